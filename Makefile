@@ -1,0 +1,26 @@
+# Wraps CMake: `make run` builds and starts the program, `make test` builds
+# and runs every test.
+JOBS      ?= $(shell nproc)
+RUN_DIR   := build/release
+TEST_DIR  := build/test
+GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
+
+.PHONY: run build test test-deps clean
+
+build:
+	@cmake -S . -B $(RUN_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build $(RUN_DIR) --target brenmoor -j $(JOBS)
+
+run: build
+	@$(RUN_DIR)/src/brenmoor
+
+test-deps:
+	@scripts/ensure-test-deps
+
+test: test-deps
+	cmake -S . -B $(TEST_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	ctest --test-dir $(TEST_DIR) --output-on-failure --no-tests=error -j $(JOBS)
+
+clean:
+	rm -rf build

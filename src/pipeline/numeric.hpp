@@ -1,0 +1,40 @@
+// Precision helpers: the extended type and every rounding and truncation the
+// program's arithmetic names explicitly.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace pipeline {
+
+// Which cell a step or a pixel lands in depends on intermediate results kept
+// with a 64-bit significand (x87 double-extended); a narrower long double
+// would change the output bytes.
+using Extended = long double;
+static_assert(std::numeric_limits<Extended>::digits == 64,
+              "Brenmoor needs long double with a 64-bit significand (x87 "
+              "double-extended): its output depends on those roundings");
+
+inline constexpr double PI = 3.141592653589793;
+
+inline float RoundToFloat(Extended v) { return static_cast<float>(v); }
+inline double RoundToDouble(Extended v) { return static_cast<double>(v); }
+
+// True when v truncates to a value representable as a signed 32-bit integer
+// (false for NaN and infinities).
+inline bool FitsInt32(Extended v) {
+    return v > -2147483649.0L && v < 2147483648.0L;
+}
+
+// Truncation toward zero. The caller guarantees FitsInt32(v): a bare
+// conversion of NaN, an infinity or an out-of-range value is undefined.
+inline std::int32_t Trunc32(Extended v) { return static_cast<std::int32_t>(v); }
+
+// The argument of every square root, arctangent and arc cosine is a double;
+// the result keeps the extended precision.
+inline Extended Sqrt(double v) { return std::sqrt(static_cast<Extended>(v)); }
+inline Extended Atan(double v) { return std::atan(static_cast<Extended>(v)); }
+inline Extended Acos(double v) { return std::acos(static_cast<Extended>(v)); }
+
+}  // namespace pipeline

@@ -1,0 +1,26 @@
+// The raster cursor: which output pixel is delivered next, walked in the
+// four-pass interlaced row order (or top to bottom).
+#pragma once
+
+#include <cstdint>
+
+namespace projection {
+
+struct RasterCursor {
+    std::int32_t Width = 0;      // raster width in pixels
+    std::int32_t Height = 0;     // raster height in pixels
+    std::int32_t curx = 0;       // column of the next pixel
+    std::int32_t cury = 0;       // row of the next pixel
+    std::int32_t CountDown = 0;  // pixels not yet delivered
+    std::int32_t Interlace = 0;  // non-zero: four-pass row order
+    std::int32_t Pass = 0;       // current interlace pass, 0 to 3
+};
+extern RasterCursor Cursor;  // the one cursor of the run
+
+// Points the cursor at pixel (0, 0) of a width x height raster.
+void SetUpCursor(std::int32_t Width, std::int32_t Height, std::int32_t Interlace);
+
+// Advances the cursor by one pixel.
+void BumpPixel();
+
+}  // namespace projection
