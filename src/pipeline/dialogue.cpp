@@ -1,0 +1,160 @@
+// The parameter dialogue. Answers are read as a stream, not as lines: several
+// may stand on one line, and answers typed ahead are used without waiting.
+#include "pipeline/dialogue.hpp"
+
+#include <cctype>
+#include <cstring>
+
+#include "pipeline/world_map.hpp"
+
+#ifndef BRENMOOR_VERSION
+#error "BRENMOOR_VERSION must come from the build"
+#endif
+
+namespace pipeline {
+
+namespace {
+
+constexpr std::int32_t Int32Max = 2147483647;
+
+constexpr std::array<const char*, 9> ProjectionNames = {
+    "Square",           "Mercator",         "Spherical", "Orthographic NP", "Orthographic SP",
+    "Stereographic NP", "Stereographic SP", "Gnomic NP", "Gnomic SP",
+};
+
+enum class Reply { Number, NotANumber, EndOfInput };
+
+bool IsSpace(int c) { return c != EOF && std::isspace(c) != 0; }
+bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+
+// Skips white space; returns the first other character (or EOF), still unread.
+int PeekWord(std::FILE* in) {
+    int c = std::getc(in);
+    while (IsSpace(c)) c = std::getc(in);
+    if (c != EOF) std::ungetc(c, in);
+    return c;
+}
+
+void DiscardWord(std::FILE* in) {
+    int c = std::getc(in);
+    while (c != EOF && !IsSpace(c)) c = std::getc(in);
+    if (c != EOF) std::ungetc(c, in);
+}
+
+// Reads one decimal integer the way "%d" does: an optional sign and digits,
+// stopping before the first character that cannot continue the number. A word
+// that does not start a number is discarded whole. A value outside the 32-bit
+// range is clamped just past it, so every range test rejects it.
+Reply ReadNumber(std::FILE* in, std::int64_t& value) {
+    if (PeekWord(in) == EOF) return Reply::EndOfInput;
+    int c = std::getc(in);
+    bool negative = false;
+    if (c == '+' || c == '-') {
+        negative = c == '-';
+        c = std::getc(in);
+    }
+    if (!IsDigit(c)) {
+        if (c != EOF) std::ungetc(c, in);
+        DiscardWord(in);
+        return Reply::NotANumber;
+    }
+    constexpr std::int64_t Limit = std::int64_t{Int32Max} + 2;
+    std::int64_t magnitude = 0;
+    for (; IsDigit(c); c = std::getc(in)) {
+        if (magnitude < Limit) magnitude = magnitude * 10 + (c - '0');
+    }
+    if (c != EOF) std::ungetc(c, in);
+    if (magnitude > Limit) magnitude = Limit;
+    value = negative ? -magnitude : magnitude;
+    return Reply::Number;
+}
+
+class Questioner {
+public:
+    Questioner(std::FILE* in, std::FILE* out) : in_(in), out_(out) {}
+
+    // Asks until the answer lies in [low, high]; false when the input ends.
+    bool Ask(const char* prompt, std::int32_t low, std::int32_t high, std::int32_t& answer,
+             void (*preamble)(std::FILE*) = nullptr) {
+        for (;;) {
+            if (preamble != nullptr) preamble(out_);
+            std::fputs(prompt, out_);
+            std::fflush(out_);
+            std::int64_t value = 0;
+            switch (ReadNumber(in_, value)) {
+                case Reply::EndOfInput:
+                    return false;
+                case Reply::NotANumber:
+                    continue;
+                case Reply::Number:
+                    break;
+            }
+            if (value >= low && value <= high) {
+                answer = static_cast<std::int32_t>(value);
+                return true;
+            }
+        }
+    }
+
+    // Asks for one word of at most 59 characters. The word is read in full
+    // before its length is tested. At the end of input the name is kept.
+    void AskName(std::array<char, BaseNameSize>& name) {
+        for (;;) {
+            std::fputs("\nEnter file name(.gif will be appended): ", out_);
+            std::fflush(out_);
+            if (PeekWord(in_) == EOF) return;
+            std::array<char, BaseNameSize> word{};
+            std::size_t length = 0;
+            int c = std::getc(in_);
+            for (; c != EOF && !IsSpace(c); c = std::getc(in_)) {
+                if (length < word.size()) word[length] = static_cast<char>(c);
+                ++length;
+            }
+            if (c != EOF) std::ungetc(c, in_);
+            if (length < word.size()) {
+                name = word;
+                return;
+            }
+        }
+    }
+
+private:
+    std::FILE* in_;
+    std::FILE* out_;
+};
+
+void PrintBanner(std::FILE* out) {
+    std::fputs("\nBrenmoor\nVersion " BRENMOOR_VERSION, out);
+    std::fputs(" by the Brenmoor developers", out);
+    std::fputs("\nModified from CGI version", out);
+    std::fputs(" by the Brenmoor maintainers", out);
+    std::fputs("\n", out);
+}
+
+void PrintProjectionMenu(std::FILE* out) {
+    for (std::size_t i = 0; i < ProjectionNames.size(); ++i)
+        std::fprintf(out, "\n%zu %s", i, ProjectionNames[i]);
+}
+
+}  // namespace
+
+bool RunDialogue(std::FILE* in, std::FILE* out, Answers& answers) {
+    Questioner ask(in, out);
+    PrintBanner(out);
+    char seed_prompt[64];
+    std::snprintf(seed_prompt, sizeof seed_prompt, "\nEnter seed value(0-%d): ", Int32Max);
+    const bool answered =
+        ask.Ask(seed_prompt, 0, Int32Max, answers.Seed) &&
+        ask.Ask("\nEnter map height(1-512): ", 1, 512, answers.MapHeight) &&
+        ask.Ask("\nEnter number of iterations(1-5000): ", 1, 5000, answers.Iterations) &&
+        ask.Ask("\nEnter surface water percentage(0-100): ", 0, 100, answers.WaterPercentage) &&
+        ask.Ask("\nEnter ice cap percentage(0-100): ", 0, 100, answers.IceCapPercentage) &&
+        ask.Ask("\nEnter rotation degrees(0-360): ", 0, 360, View.ScrollDegrees) &&
+        ask.Ask("\nEnter Color Mode(0=no,1=yes): ", 0, 1, answers.ColorMode) &&
+        ask.Ask("\nEnter Projection Number: ", 0, 8, View.ProjectionType, PrintProjectionMenu);
+    if (!answered) return false;
+    ask.AskName(answers.BaseName);
+    return true;
+}
+
+}  // namespace pipeline

@@ -1,0 +1,45 @@
+// Runs the real executable with a given standard input and captures what it
+// prints, its exit status and the files it leaves.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct ProgramResult {
+    int exit_status = -1;  // valid when signal is 0
+    int signal = 0;        // the signal that ended the process, or 0
+    bool timed_out = false;
+    std::string out;
+    std::string err;
+};
+
+// Path of the brenmoor executable (from BRENMOOR_EXE, set by the test runner).
+std::string BrenmoorExe();
+
+// Runs program in workdir with input on its standard input.
+ProgramResult RunProgram(const std::string& program, const std::string& input,
+                         const std::string& workdir,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(120));
+
+// A fresh empty directory, removed with everything in it when the object dies.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    std::vector<std::string> Files() const;  // names in the directory, sorted
+
+private:
+    std::string path_;
+};
+
+std::vector<unsigned char> ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+}  // namespace testsupport
