@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,7 +33,7 @@ std::string BrenmoorExe() {
 }
 
 ProgramResult RunProgram(const std::string& program, const std::string& input,
-                         const std::string& workdir, std::chrono::milliseconds timeout) {
+                         const std::string& workdir, const RunOptions& options) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
         throw std::runtime_error("pipe failed");
@@ -45,6 +46,13 @@ ProgramResult RunProgram(const std::string& program, const std::string& input,
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
             close(fd);
         if (chdir(workdir.c_str()) != 0) _exit(126);
+        if (options.file_size_limit >= 0) {
+            // A write past the limit then fails with EFBIG instead of killing the process.
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
+                               static_cast<rlim_t>(options.file_size_limit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -57,7 +65,7 @@ ProgramResult RunProgram(const std::string& program, const std::string& input,
 
     ProgramResult result;
     std::size_t written = 0;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + options.timeout;
     struct sigaction ignore_pipe {};
     ignore_pipe.sa_handler = SIG_IGN;
     struct sigaction previous {};

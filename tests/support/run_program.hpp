@@ -19,10 +19,14 @@ struct ProgramResult {
 // Path of the brenmoor executable (from BRENMOOR_EXE, set by the test runner).
 std::string BrenmoorExe();
 
+struct RunOptions {
+    std::chrono::milliseconds timeout = std::chrono::seconds(120);
+    long file_size_limit = -1;  // bytes a file may grow to (RLIMIT_FSIZE); -1 for none
+};
+
 // Runs program in workdir with input on its standard input.
 ProgramResult RunProgram(const std::string& program, const std::string& input,
-                         const std::string& workdir,
-                         std::chrono::milliseconds timeout = std::chrono::seconds(120));
+                         const std::string& workdir, const RunOptions& options = {});
 
 // A fresh empty directory, removed with everything in it when the object dies.
 class TempDir {
