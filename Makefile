@@ -5,7 +5,9 @@ RUN_DIR   := build/release
 TEST_DIR  := build/test
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
-.PHONY: run build test test-deps clean
+.PHONY: run build test test-deps install uninstall clean
+
+PREFIX    ?= /usr/local
 
 build:
 	@cmake -S . -B $(RUN_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
@@ -21,6 +23,15 @@ test: test-deps
 	cmake -S . -B $(TEST_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	ctest --test-dir $(TEST_DIR) --output-on-failure --no-tests=error -j $(JOBS)
+
+install: build
+	cmake --install $(RUN_DIR) --prefix "$(PREFIX)"
+
+# Removes what the last install put in place, as listed in its manifest.
+uninstall:
+	@if [ -f $(RUN_DIR)/install_manifest.txt ]; then \
+	  xargs -d '\n' rm -fv < $(RUN_DIR)/install_manifest.txt; \
+	else echo "nothing to uninstall: $(RUN_DIR)/install_manifest.txt is missing"; fi
 
 clean:
 	rm -rf build
