@@ -5,9 +5,11 @@ RUN_DIR   := build/release
 TEST_DIR  := build/test
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
-.PHONY: run build test test-deps install uninstall clean
+.PHONY: run build test test-deps install uninstall fuzz clean
 
 PREFIX    ?= /usr/local
+FUZZ_SECONDS ?= 60
+FUZZ_DIR  := build/fuzz
 
 build:
 	@cmake -S . -B $(RUN_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
@@ -32,6 +34,13 @@ uninstall:
 	@if [ -f $(RUN_DIR)/install_manifest.txt ]; then \
 	  xargs -d '\n' rm -fv < $(RUN_DIR)/install_manifest.txt; \
 	else echo "nothing to uninstall: $(RUN_DIR)/install_manifest.txt is missing"; fi
+
+# Each fuzz target for FUZZ_SECONDS (default 60), built with clang.
+fuzz: test-deps
+	cmake -S . -B $(FUZZ_DIR) -G "$(GENERATOR)" -DCMAKE_CXX_COMPILER=clang++ \
+	      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRENMOOR_FUZZ=ON -DBUILD_TESTING=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_dialogue fuzz_gif_writer fuzz_pipeline
+	scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build
