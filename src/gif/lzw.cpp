@@ -1,0 +1,97 @@
+// LZW string table: an open-addressed hash of (prefix code, pixel) keys with
+// a secondary probe, cleared only when all codes are in use.
+#include "gif/lzw.hpp"
+
+#include <algorithm>
+
+#include "gif/code_packer.hpp"
+
+namespace gif {
+
+LzwState Lzw;
+
+namespace {
+
+constexpr std::int32_t EndOfRaster = -1;  // what the pixel source returns after the last pixel
+constexpr std::int32_t EmptySlot = -1;
+
+// 8 minus the doublings that take hsize past 65535: spreads the pixel over the slots.
+constexpr std::int32_t hash_shift() {
+    std::int32_t doublings = 0;
+    for (std::int32_t fcode = hsize; fcode < 65536; fcode *= 2) ++doublings;
+    return 8 - doublings;
+}
+constexpr std::int32_t hshift = hash_shift();
+
+struct Lookup {
+    std::int32_t slot;  // where the string is, or the free slot it goes to
+    bool found;
+};
+
+// A key of 0 at the first slot counts as occupied, but met while probing it
+// ends the probe like an empty slot and is overwritten.
+Lookup find_slot(std::int32_t fcode, std::int32_t prefix, std::int32_t c) {
+    std::int32_t i = (c << hshift) ^ prefix;
+    const auto key_at = [](std::int32_t slot) { return Lzw.htab[static_cast<std::size_t>(slot)]; };
+    if (key_at(i) == fcode) return {i, true};
+    if (key_at(i) < 0) return {i, false};
+    const std::int32_t disp = i == 0 ? 1 : hsize - i;
+    do {
+        i -= disp;
+        if (i < 0) i += hsize;
+        if (key_at(i) == fcode) return {i, true};
+    } while (key_at(i) > 0);
+    return {i, false};
+}
+
+}  // namespace
+
+void compress(std::int32_t init_bits, std::FILE* outfile) {
+    Lzw.g_init_bits = init_bits;
+    Lzw.g_outfile = outfile;
+    Lzw.clear_flg = 0;
+    Lzw.n_bits = Lzw.g_init_bits;
+    Lzw.maxcode = (1 << Lzw.n_bits) - 1;
+    Lzw.ClearCode = 1 << (init_bits - 1);
+    Lzw.EOFCode = Lzw.ClearCode + 1;
+    Lzw.free_ent = Lzw.ClearCode + 2;
+
+    char_init();
+    std::int32_t ent = Lzw.NextPixel();  // the raster is never empty
+    cl_hash(hsize);
+    output(Lzw.ClearCode);
+
+    for (std::int32_t c = Lzw.NextPixel(); c != EndOfRaster; c = Lzw.NextPixel()) {
+        const std::int32_t fcode = (c << maxbits) + ent;
+        const Lookup hit = find_slot(fcode, ent, c);
+        if (hit.found) {
+            ent = Lzw.codetab[static_cast<std::size_t>(hit.slot)];
+            continue;
+        }
+        // out before the entry is made: output sees free_ent as the code to come
+        output(ent);
+        ent = c;
+        if (Lzw.free_ent < maxmaxcode) {
+            Lzw.codetab[static_cast<std::size_t>(hit.slot)] = static_cast<std::uint16_t>(Lzw.free_ent);
+            ++Lzw.free_ent;
+            Lzw.htab[static_cast<std::size_t>(hit.slot)] = fcode;
+        } else {
+            cl_block();
+        }
+    }
+    output(ent);
+    output(Lzw.EOFCode);
+}
+
+void cl_block() {
+    cl_hash(hsize);
+    Lzw.free_ent = Lzw.ClearCode + 2;
+    Lzw.clear_flg = 1;
+    output(Lzw.ClearCode);
+}
+
+void cl_hash(std::int32_t count) {
+    std::fill_n(Lzw.htab.begin(), count, EmptySlot);
+}
+
+}  // namespace gif
