@@ -1,0 +1,182 @@
+// Map sizes, the sine table, the initial map and the two allocation failures.
+#include "pipeline/world_map.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/run_program.hpp"
+
+namespace {
+
+// Names a parameterised test, and its case in failure messages, after the case.
+template <class Case>
+std::string CaseName(const testing::TestParamInfo<Case>& param_info) {
+    return param_info.param.name;
+}
+template <class Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+using pipeline::MapSize;
+using pipeline::World;
+
+// ---- Map sizes ------------------------------------------------------------
+
+struct SizeCase {
+    std::int32_t height;
+    std::array<MapSize, 9> sizes;  // columns x rows for projections 0 to 8
+};
+
+// Hand-worked: h * pi and h * pi / 2 truncated; Mercator widths made even.
+constexpr std::array<SizeCase, 4> SizeCases{{
+    {1, {{{2, 1}, {2, 1}, {3, 1}, {3, 1}, {3, 1}, {3, 1}, {3, 1}, {3, 1}, {3, 1}}}},
+    {3, {{{6, 3}, {4, 3}, {9, 4}, {9, 4}, {9, 4}, {9, 3}, {9, 3}, {9, 4}, {9, 4}}}},
+    {100,
+     {{{200, 100}, {158, 100}, {314, 157}, {314, 157}, {314, 157}, {314, 100}, {314, 100},
+       {314, 157}, {314, 157}}}},
+    {512,
+     {{{1024, 512}, {804, 512}, {1608, 804}, {1608, 804}, {1608, 804}, {1608, 512}, {1608, 512},
+       {1608, 804}, {1608, 804}}}},
+}};
+
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << "height " << c.height; }
+
+class SizeMapCase : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(SizeMapCase, GivesTheTabulatedSizes) {
+    const SizeCase& c = GetParam();
+    for (std::int32_t projection = 0; projection < 9; ++projection) {
+        const MapSize size = pipeline::SizeMap(c.height, projection);
+        const MapSize& expected = c.sizes[static_cast<std::size_t>(projection)];
+        EXPECT_EQ(size.XRange, expected.XRange) << "projection " << projection;
+        EXPECT_EQ(size.YRange, expected.YRange) << "projection " << projection;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, SizeMapCase, testing::ValuesIn(SizeCases),
+                         [](const testing::TestParamInfo<SizeCase>& param_info) {
+                             return "Height" + std::to_string(param_info.param.height);
+                         });
+
+TEST(SizeMap, EveryHeightGivesAnEvenMercatorWidthAndFitsTheLargestMap) {
+    constexpr std::int64_t LargestMap = 1608 * 804;
+    for (std::int32_t height = 1; height <= 512; ++height) {
+        EXPECT_EQ(pipeline::SizeMap(height, 1).XRange % 2, 0) << "height " << height;
+        for (std::int32_t projection = 0; projection < 9; ++projection) {
+            const MapSize size = pipeline::SizeMap(height, projection);
+            EXPECT_GE(size.YRange, 1) << height << " " << projection;
+            EXPECT_GE(size.XRange, 2) << height << " " << projection;
+            EXPECT_LE(std::int64_t{size.XRange} * size.YRange, LargestMap)
+                << height << " " << projection;
+        }
+    }
+}
+
+// ---- Sine table -----------------------------------------------------------
+
+float Sine(std::size_t index) { return World.SinIterPhi[index]; }
+
+TEST(SetUpWorldMap, SineTableHoldsOnePeriodTwice) {
+    pipeline::SetUpWorldMap({4, 3});
+    ASSERT_EQ(World.SinIterPhi.size(), 8u);
+    EXPECT_EQ(Sine(0), 0.0f);
+    EXPECT_EQ(Sine(4), 0.0f);
+    EXPECT_EQ(Sine(1), 1.0f);
+    EXPECT_EQ(Sine(5), 1.0f);
+    EXPECT_EQ(Sine(3), -1.0f);
+    EXPECT_EQ(Sine(7), -1.0f);
+
+    pipeline::SetUpWorldMap({1608, 804});
+    ASSERT_EQ(World.SinIterPhi.size(), 3216u);
+    EXPECT_EQ(Sine(0), 0.0f);
+    EXPECT_EQ(Sine(1608), 0.0f);
+    EXPECT_EQ(Sine(402), 1.0f);  // a quarter turn
+    for (std::size_t i = 0; i < 1608; ++i) ASSERT_EQ(Sine(i), Sine(i + 1608)) << i;
+}
+
+TEST(SetUpWorldMap, SineTableArgumentIsFormedInExtendedPrecision) {
+    // 22 columns: entry 11 is half a turn. 22 * pi / 22 in extended precision is
+    // exactly the double pi, whose sine is 1.2246467991473532e-16 (as a float,
+    // 0x1.1a6264p-53). In double arithmetic 22 * pi rounds, the quotient is
+    // the double below pi, and the float would be 0x1.469898p-51.
+    pipeline::SetUpWorldMap({22, 11});
+    EXPECT_EQ(Sine(11), 0x1.1a6264p-53f);
+    EXPECT_EQ(Sine(33), 0x1.1a6264p-53f);
+}
+
+// ---- Initial map ----------------------------------------------------------
+
+TEST(SetUpWorldMap, PutsZeroInRowZeroAndNoStepBelow) {
+    pipeline::SetUpWorldMap({9, 4});
+    World.WorldMapArray.assign(World.WorldMapArray.size(), 7);  // a used map
+    pipeline::SetUpWorldMap(pipeline::SizeMap(100, 4));
+    ASSERT_EQ(World.XRange, 314);
+    ASSERT_EQ(World.YRange, 157);
+    ASSERT_EQ(World.WorldMapArray.size(), 314u * 157u);
+    for (std::int32_t x = 0; x < World.XRange; ++x) {
+        ASSERT_EQ(World.Cell(x, 0), 0) << x;
+        for (std::int32_t y = 1; y < World.YRange; ++y)
+            ASSERT_EQ(World.Cell(x, y), pipeline::NoStep) << x << "," << y;
+    }
+    EXPECT_EQ(World.YRangeDiv2, 78.0f);  // 157 div 2, not 78.5
+    // 157 / pi = 49.974652131, nearest float 49.97465133666992 (mpmath).
+    EXPECT_EQ(World.YRangeDivPI, 49.97465133666992f);
+}
+
+TEST(SetUpWorldMap, SingleRowMapHoldsOnlyZeros) {
+    pipeline::SetUpWorldMap(pipeline::SizeMap(1, 2));
+    EXPECT_EQ(World.WorldMapArray, std::vector<std::int32_t>(3, 0));
+    EXPECT_EQ(World.YRangeDiv2, 0.0f);
+}
+
+// ---- Allocation failures --------------------------------------------------
+
+bool FailCells(std::vector<std::int32_t>&, std::size_t) { return false; }
+bool FailSines(std::vector<float>&, std::size_t) { return false; }
+
+struct FailureCase {
+    const char* name;
+    pipeline::Allocator allocator;
+    const char* text;  // the whole of standard output
+};
+
+const std::array<FailureCase, 2> FailureCases{{
+    {"Map",
+     {FailCells, pipeline::DefaultAllocator.Sines},
+     "I can't allocate enough memory!!!\nI don't think this error should occurr, but one never "
+     "knows...\nPlease try again some time later...\n"},
+    {"SineTable",
+     {pipeline::DefaultAllocator.Cells, FailSines},
+     "I can't allocate enough memory!!!\n I don't think this error should occur, but one never "
+     "knows...\nPlease try again some time later...\n"},
+}};
+
+class AllocationFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(AllocationFailure, PrintsItsTextOnStdoutAndExitsWithOne) {
+    const testsupport::TempDir dir;
+    const std::string out = dir / "stdout.txt";
+    EXPECT_EXIT(
+        {
+            std::fflush(stdout);
+            if (std::freopen(out.c_str(), "w", stdout) == nullptr) std::abort();
+            pipeline::SetUpWorldMap({1608, 804}, GetParam().allocator);
+        },
+        testing::ExitedWithCode(1), testing::Eq(std::string()));
+    const std::vector<unsigned char> printed = testsupport::ReadFileBytes(out);
+    EXPECT_EQ(std::string(printed.begin(), printed.end()), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, AllocationFailure, testing::ValuesIn(FailureCases),
+                         CaseName<FailureCase>);
+
+}  // namespace

@@ -1,0 +1,350 @@
+// Great-circle faults: the circles made from given draws, the cells one fault
+// changes, and the rule of one step per visited column.
+#include "terrain/fault.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "pipeline/world_map.hpp"
+#include "terrain/random.hpp"
+
+namespace {
+
+// Names a parameterised test, and its case in failure messages, after the case.
+template <class Case>
+std::string CaseName(const testing::TestParamInfo<Case>& param_info) {
+    return param_info.param.name;
+}
+template <class Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+using pipeline::World;
+using terrain::FaultDraws;
+
+constexpr std::int32_t Level = 1073741824;  // a draw that gives the angle 0
+
+void SetUpMap(std::int32_t height, std::int32_t projection) {
+    pipeline::SetUpWorldMap(pipeline::SizeMap(height, projection));
+}
+
+// One fault from given draws, with the rows main uses for the projection.
+void MakeFault(const FaultDraws& draws, std::int32_t projection) {
+    const terrain::FaultCircle circle = terrain::MakeFaultCircle(draws, World.XRange);
+    if (projection == 1)
+        terrain::RecordFault(circle, terrain::MercatorRowOffset, World.YRangeDiv2);
+    else
+        terrain::RecordFault(circle, terrain::SquareRowOffset, World.YRangeDivPI);
+}
+
+struct Cell {
+    std::int32_t col, row, value;
+    bool operator==(const Cell&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Cell& c) {
+    return out << "(" << c.col << "," << c.row << ")=" << c.value;
+}
+
+// The cells whose content differs from before, in map order.
+std::vector<Cell> ChangedCells(const std::vector<std::int32_t>& before) {
+    std::vector<Cell> changed;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (World.WorldMapArray[i] == before[i]) continue;
+        const auto rows = static_cast<std::size_t>(World.YRange);
+        changed.push_back({static_cast<std::int32_t>(i / rows), static_cast<std::int32_t>(i % rows),
+                           World.WorldMapArray[i]});
+    }
+    return changed;
+}
+
+// Steps of one value in one row of consecutive columns.
+struct CellRun {
+    std::int32_t first_col, last_col, row, value;  // value 0 ends the list
+};
+using CellRuns = std::array<CellRun, 3>;
+
+std::vector<Cell> Expand(const CellRuns& runs) {
+    std::vector<Cell> cells;
+    for (const CellRun& run : runs) {
+        if (run.value == 0) break;
+        for (std::int32_t col = run.first_col; col <= run.last_col; ++col)
+            cells.push_back({col, run.row, run.value});
+    }
+    std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
+        return a.col != b.col ? a.col < b.col : a.row < b.row;
+    });
+    return cells;
+}
+
+// ---- Circles --------------------------------------------------------------
+
+struct CircleCase {
+    const char* name;
+    FaultDraws draws;
+    std::int32_t XRange;
+    std::int32_t Side;
+    float A, B, G;
+    std::int32_t P;
+};
+
+// Values not given with the examples were cross-checked with an mpmath model
+// that rounds every step as the generator does.
+constexpr std::array<CircleCase, 10> CircleCases{{
+    // The two faults after srand(1): angles and tilt factors as given to eight
+    // digits (each names one float), phase offsets for 16 and 12 columns.
+    {"FirstWorkedSquare", {262236772, 208042609, 800207362}, 16, 0,
+     -1.2664471f, -0.40015852f, 3.4824817f, 10},
+    {"FirstWorkedMercator", {262236772, 208042609, 800207362}, 12, 0,
+     -1.2664471f, -0.40015852f, 3.4824817f, 7},
+    {"SecondWorkedSquare", {428428949, 47718728, 1793958355}, 16, 1,
+     -1.5009878f, 1.0536178f, 28.978855f, 2},
+    {"SecondWorkedMercator", {428428949, 47718728, 1793958355}, 12, 1,
+     -1.5009878f, 1.0536178f, 28.978855f, 1},
+    // A = B = 0: the equator, crossing half a turn on.
+    {"Equator", {0, Level, Level}, 16, 0, 0.0f, 0.0f, 0.0f, 8},
+    // Draw 0 gives the float just below -pi/2, whose cosine is -4.37e-8: the
+    // tilt factor is -1/4.37e-8 and B spans a hair more than half a turn.
+    {"LowestSecondDraw", {1, Level, 0}, 16, 1,
+     0.0f, -1.5707963705062866f, -2.2877332e7f, 16},
+    // (10 / 2^31 - 0.5) pi is still nearer -1.5707963705 than -1.5707962513.
+    {"LastDrawOfTheLowEnd", {0, Level, 10}, 16, 0,
+     0.0f, -1.5707963705062866f, -2.2877332e7f, 16},
+    // Draw 11 rounds to the next float, whose cosine is +7.55e-8.
+    {"FirstDrawPastTheLowEnd", {0, Level, 11}, 16, 0,
+     0.0f, -1.5707962512969971f, 13245402.0f, 15},
+    // With an odd width the extreme angle gives at most XRange - 1.
+    {"LowestSecondDrawOddWidth", {0, Level, 0}, 9, 0,
+     0.0f, -1.5707963705062866f, -2.2877332e7f, 8},
+    // The largest draw gives the float just above +pi/2; B = 0 keeps P in the middle.
+    {"HighestFirstDraw", {0, 2147483647, Level}, 16, 0,
+     1.5707963705062866f, 0.0f, -2.2877332e7f, 8},
+}};
+
+class MakeFaultCircleCase : public testing::TestWithParam<CircleCase> {};
+
+TEST_P(MakeFaultCircleCase, GivesTheExpectedCircle) {
+    const CircleCase& c = GetParam();
+    const terrain::FaultCircle circle = terrain::MakeFaultCircle(c.draws, c.XRange);
+    EXPECT_EQ(circle.Side, c.Side);
+    EXPECT_EQ(circle.A, c.A);
+    EXPECT_EQ(circle.B, c.B);
+    EXPECT_EQ(circle.G, c.G);
+    EXPECT_EQ(circle.P, c.P);
+}
+
+INSTANTIATE_TEST_SUITE_P(Draws, MakeFaultCircleCase, testing::ValuesIn(CircleCases),
+                         CaseName<CircleCase>);
+
+TEST(MakeFaultCircle, BothAnglesExtremeGiveTheLargestTiltFactor) {
+    // cos A * cos B = 1.9e-15; the acos rounded to double and then tan give
+    // about 5.44e14 (without the rounding to double it would be 5.23e14).
+    const terrain::FaultCircle circle = terrain::MakeFaultCircle({0, 0, 0}, 16);
+    EXPECT_NEAR(circle.G, 5.44e14f, 0.005e14f);
+    EXPECT_EQ(circle.P, 16);
+}
+
+// ---- Worked examples through the public generators ------------------------
+
+struct WorkedExample {
+    const char* name;
+    std::int32_t projection;
+    std::array<std::int32_t, 8> first_rows;   // +1 in each visited column
+    std::array<std::int32_t, 8> second_rows;  // -1 in each visited column
+};
+
+constexpr std::array<WorkedExample, 2> WorkedExamples{{
+    // 16 x 8, 8 visited columns; column 2 gets +1 and -1 in row 4 and holds 0.
+    {"Square", 0, {1, 2, 4, 6, 7, 7, 7, 7}, {7, 7, 4, 1, 1, 1, 1, 1}},
+    // 12 x 8, 6 visited columns; column 1 gets +1 and -1 in row 4.
+    {"Mercator", 1, {2, 4, 6, 6, 7, 6}, {7, 4, 1, 1, 1, 1}},
+}};
+
+class GenerateWorldMap : public testing::TestWithParam<WorkedExample> {};
+
+TEST_P(GenerateWorldMap, TwoFaultsAfterSeedOneMatchTheWorkedExample) {
+    const WorkedExample& example = GetParam();
+    SetUpMap(8, example.projection);
+    std::vector<std::int32_t> expected = World.WorldMapArray;
+    const auto add = [&](std::int32_t col, std::int32_t row, std::int32_t step) {
+        std::int32_t& cell = expected[static_cast<std::size_t>(col * World.YRange + row)];
+        cell = (cell == pipeline::NoStep ? 0 : cell) + step;
+    };
+    const auto fault = example.projection == 1 ? terrain::GenerateMercatorWorldMap
+                                               : terrain::GenerateSquareWorldMap;
+    terrain::srand(1);
+
+    fault();
+    for (std::int32_t col = 0; col < World.XRange / 2; ++col)
+        add(col, example.first_rows[static_cast<std::size_t>(col)], 1);
+    EXPECT_EQ(World.WorldMapArray, expected);
+
+    fault();
+    for (std::int32_t col = 0; col < World.XRange / 2; ++col)
+        add(col, example.second_rows[static_cast<std::size_t>(col)], -1);
+    EXPECT_EQ(World.WorldMapArray, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(SeedOne, GenerateWorldMap, testing::ValuesIn(WorkedExamples),
+                         CaseName<WorkedExample>);
+
+// ---- Cells changed by chosen draws ----------------------------------------
+
+struct StepCase {
+    const char* name;
+    std::int32_t height, projection;
+    FaultDraws draws;
+    CellRuns changes;  // every cell the fault changes, with its new value
+};
+
+// Each row worked out from the circle, and cross-checked with the mpmath model.
+constexpr std::array<StepCase, 11> StepCases{{
+    // G = 0: every visited column steps in the middle row.
+    {"EquatorSquare", 8, 0, {0, Level, Level}, {{{0, 7, 4, 1}}}},
+    // 10 x 7 Mercator: the middle row is 7 div 2 = 3.
+    {"EquatorMercatorOddRows", 7, 1, {1, Level, Level}, {{{0, 4, 3, -1}}}},
+    // 9 x 4: 4 visited columns; the last column (8) is never visited.
+    {"EquatorOddWidth", 3, 2, {1, Level, Level}, {{{0, 3, 2, -1}}}},
+    // P = 16: column 0 reads index 32, which stands for entry 0 (sine 0), so
+    // it steps in the middle row. Elsewhere x = 2.29e7 sin(2 pi i / 16), atan(x)
+    // is within 2.3e-7 of pi/2, and 2.5464790 (8 / pi rounded down) makes k = 3.
+    {"PhaseOffsetXRangeSquare", 8, 0, {0, Level, 0}, {{{0, 0, 4, 1}, {1, 7, 7, 1}}}},
+    // The same circle on 12 x 8 Mercator: tan(atan(x) / 2) is just below 1, k = 3.
+    {"PhaseOffsetXRangeMercator", 8, 1, {1, Level, 0}, {{{0, 0, 4, -1}, {1, 5, 7, -1}}}},
+    // 3 x 1 and 2 x 1: the only row is row 0, which holds 0, so it becomes 1 or -1.
+    {"SingleRowSquare", 1, 2, {0, 0, 0}, {{{0, 0, 0, 1}}}},
+    {"SingleRowMercator", 1, 1, {1, 0, Level}, {{{0, 0, 0, -1}}}},
+    // 9 x 3, odd rows: a steep circle (|x| > 1.8 everywhere) gives
+    // atan(x) * 0.95492965 <= -1, k = -1, row 0 of each column.
+    {"OddRowsSteepCircleUsesRowZero", 3, 5, {0, 0, Level}, {{{0, 3, 0, 1}}}},
+    // 36 x 18, both angles extreme, G = 5.44e14, P = 36: x <= -1e14 past column 0,
+    // atan(x) is -pi/2 within 1e-14, and 5.7295780 (18 / pi rounded up by
+    // 1.2e-8) makes k = -9: step row 0 of the column itself.
+    {"ExtremeRowZero", 18, 0, {0, 0, 0}, {{{0, 0, 9, 1}, {1, 17, 0, 1}}}},
+    // 36 x 18, G = -3.06e14, P = 0: x >= 5e13 past column 0, k = +9, step row 18,
+    // which is row 0 of the next column; the last visited column (17) changes
+    // row 0 of column 18, still inside the map.
+    {"ExtremeRowYRangeIsRowZeroOfNextColumn", 18, 0, {0, 0, 2147483630},
+     {{{0, 0, 9, 1}, {2, 18, 0, 1}}}},
+    // 53 x 26 (odd width), G = -7.7e8, P = 51: columns 0 to 24 step in row 26
+    // (26 / pi is rounded up by 2.4e-8, more than atan misses pi/2 by); column
+    // 25 sees the sine's sign change and steps in its own row 0, the cell
+    // column 24 reached too: it receives both steps.
+    {"TwoColumnsShareOneCell", 17, 2, {1, 0, 20260037}, {{{1, 24, 0, -1}, {25, 25, 0, -2}}}},
+}};
+
+class RecordFaultCase : public testing::TestWithParam<StepCase> {};
+
+TEST_P(RecordFaultCase, ChangesExactlyTheExpectedCells) {
+    const StepCase& c = GetParam();
+    SetUpMap(c.height, c.projection);
+    const std::vector<std::int32_t> before = World.WorldMapArray;
+    MakeFault(c.draws, c.projection);
+    EXPECT_EQ(ChangedCells(before), Expand(c.changes));
+}
+
+INSTANTIATE_TEST_SUITE_P(ChosenDraws, RecordFaultCase, testing::ValuesIn(StepCases),
+                         CaseName<StepCase>);
+
+TEST(RecordFault, StepsAddUpAndACancelledStepHoldsZero) {
+    SetUpMap(8, 0);
+    MakeFault({0, Level, Level}, 0);
+    MakeFault({1, Level, Level}, 0);
+    for (std::int32_t col = 0; col < 8; ++col) EXPECT_EQ(World.Cell(col, 4), 0) << col;
+    MakeFault({1, Level, Level}, 0);
+    MakeFault({1, Level, Level}, 0);
+    for (std::int32_t col = 0; col < 8; ++col) EXPECT_EQ(World.Cell(col, 4), -2) << col;
+}
+
+// ---- One step per visited column ------------------------------------------
+
+struct MapCase {
+    const char* name;
+    std::int32_t height, projection;
+};
+
+constexpr std::array<MapCase, 9> MapCases{{
+    {"Square16x8", 8, 0},
+    {"Mercator12x8", 8, 1},
+    {"Mercator10x7", 7, 1},
+    {"OddWidth9x4", 3, 2},
+    {"OddRows9x3", 3, 5},
+    {"SingleRow3x1", 1, 2},
+    {"SingleRow2x1", 1, 1},
+    {"Square36x18", 18, 0},  // extreme steps reach the next column
+    {"Globe53x26", 17, 2},   // odd width, extreme steps can share a cell
+}};
+
+// Draws near the ends and the middle of the range, and the draw of the shared cell.
+constexpr std::array<std::int32_t, 7> SpecialDraws{0,          10,         11,        Level,
+                                                   2147483630, 2147483647, 20260037};
+
+class OneStepPerColumn : public testing::TestWithParam<MapCase> {
+protected:
+    void SetUp() override { SetUpMap(GetParam().height, GetParam().projection); }
+
+    // Every visited column adds one step of the circle's sign in rows 0 to
+    // YRange of its own column (row YRange being row 0 of the next). Sorted
+    // by cell, the i-th step therefore lies in column i's range.
+    void ExpectOneStepPerColumn(const std::vector<std::int32_t>& before, std::int32_t side) {
+        const std::int32_t step = side == 1 ? -1 : 1;
+        std::vector<std::int32_t> steps;  // flat index of each step, one entry per unit
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            if (World.WorldMapArray[i] == before[i]) continue;
+            const std::int32_t old = before[i] == pipeline::NoStep ? 0 : before[i];
+            const std::int32_t delta = World.WorldMapArray[i] - old;
+            ASSERT_EQ(delta % step, 0);
+            ASSERT_GT(delta / step, 0) << "cell " << i << " moved against the step";
+            steps.insert(steps.end(), static_cast<std::size_t>(delta / step),
+                         static_cast<std::int32_t>(i));
+        }
+        ASSERT_EQ(steps.size(), static_cast<std::size_t>(World.XRange / 2));
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const auto first = static_cast<std::int32_t>(i) * World.YRange;
+            EXPECT_GE(steps[i], first) << "column " << i;
+            EXPECT_LE(steps[i], first + World.YRange) << "column " << i;
+            if (GetParam().projection == 1 && World.YRange > 1) {
+                EXPECT_NE(steps[i] % World.YRange, 0) << "Mercator steps never reach row 0";
+            }
+        }
+    }
+};
+
+TEST_P(OneStepPerColumn, ForSeededFaults) {
+    const auto fault = GetParam().projection == 1 ? terrain::GenerateMercatorWorldMap
+                                                  : terrain::GenerateSquareWorldMap;
+    terrain::srand(20240229);
+    for (int n = 0; n < 300; ++n) {
+        const terrain::RandomSource state = terrain::Random;
+        const std::int32_t side = terrain::rand() & 1;
+        terrain::Random = state;
+        const std::vector<std::int32_t> before = World.WorldMapArray;
+        fault();
+        ASSERT_NO_FATAL_FAILURE(ExpectOneStepPerColumn(before, side)) << "fault " << n;
+    }
+}
+
+TEST_P(OneStepPerColumn, ForDrawsNearTheEnds) {
+    for (const std::int32_t r2 : SpecialDraws) {
+        for (const std::int32_t r3 : SpecialDraws) {
+            for (const std::int32_t side : {0, 1}) {
+                const std::vector<std::int32_t> before = World.WorldMapArray;
+                MakeFault({side, r2, r3}, GetParam().projection);
+                ASSERT_NO_FATAL_FAILURE(ExpectOneStepPerColumn(before, side))
+                    << "draws " << side << " " << r2 << " " << r3;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, OneStepPerColumn, testing::ValuesIn(MapCases), CaseName<MapCase>);
+
+}  // namespace

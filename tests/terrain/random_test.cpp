@@ -1,0 +1,68 @@
+// The random source: pinned sequences for a few seeds and the state a seed leaves.
+#include "terrain/random.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+namespace {
+
+// Names a parameterised test, and its case in failure messages, after the case.
+template <class Case>
+std::string CaseName(const testing::TestParamInfo<Case>& param_info) {
+    return param_info.param.name;
+}
+template <class Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+struct SeedCase {
+    const char* name;
+    std::int32_t seed;
+    std::array<std::int32_t, 5> first;  // the first five values after srand(seed)
+};
+
+constexpr std::array<SeedCase, 4> SeedCases{{
+    // Given with the generator's definition.
+    {"One", 1, {262236772, 208042609, 800207362, 428428949, 47718728}},
+    // The state becomes 1: value 0, then the sequence of seed 1 one step late.
+    {"Zero", 0, {0, 262236772, 208042609, 800207362, 428428949}},
+    // Largest seed of the dialogue; values from an independent Python model of the LCG.
+    {"LargestSeed", 2147483647, {1180387739, 1368653400, 2109642464, 282286446, 463106019}},
+    // A negative seed reads as 2^32 - 1, not sign-extended (Python model).
+    {"MinusOne", -1, {475528603, 273392216, 308439776, 1540070766, 117072867}},
+}};
+
+class RandAfterSrand : public testing::TestWithParam<SeedCase> {};
+
+TEST_P(RandAfterSrand, GivesThePinnedValues) {
+    const SeedCase& c = GetParam();
+    terrain::srand(c.seed);
+    for (const std::int32_t expected : c.first) EXPECT_EQ(terrain::rand(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandAfterSrand, testing::ValuesIn(SeedCases), CaseName<SeedCase>);
+
+TEST(Rand, UnseededStartsAsIfSeededWithOne) {
+    terrain::Random = {};
+    EXPECT_EQ(terrain::rand(), 262236772);
+    EXPECT_EQ(terrain::rand(), 208042609);
+}
+
+TEST(Srand, PutsTheSeedPatternInTheLowHalfOnly) {
+    terrain::srand(2147483647);
+    EXPECT_EQ(terrain::Random.next, 0x7FFFFFFFu);
+    terrain::srand(-1);
+    EXPECT_EQ(terrain::Random.next, 0xFFFFFFFFu);
+    // Reseeding replaces the whole state, whatever the draws before did.
+    terrain::rand();
+    terrain::srand(5);
+    EXPECT_EQ(terrain::Random.next, 5u);
+}
+
+}  // namespace
