@@ -1,0 +1,160 @@
+// Heights from the fault steps, the sea level picked from a height histogram,
+// and the colour index that replaces every height.
+#include "pipeline/classify.hpp"
+
+#include <algorithm>
+#include <span>
+#include <vector>
+
+#include "pipeline/numeric.hpp"
+#include "pipeline/world_map.hpp"
+
+namespace pipeline {
+
+Classification Classify;
+
+namespace {
+
+constexpr std::int32_t HistogramSteps = 30;  // bins 1 to 31 split the height range in 30
+constexpr Extended HistogramScale = 30.0L;
+constexpr Extended ShadeScale = 15.0L;       // 15 steps per band of the graded map
+constexpr std::int32_t FirstSea = 1;         // deepest sea
+constexpr std::int32_t FirstLand = 16;       // lowest land
+constexpr std::int32_t TwoColourMode = 1;
+constexpr std::int32_t TwoColourSea = 3;
+constexpr std::int32_t TwoColourLand = 20;
+
+// Neighbouring cells mostly share a bin: counting into separate copies keeps
+// one increment from waiting on the store of the one before.
+constexpr std::size_t PartialHistograms = 4;
+
+std::span<std::int32_t> Column(std::int32_t x) {
+    const auto rows = static_cast<std::size_t>(World.YRange);
+    return std::span<std::int32_t>(World.WorldMapArray).subspan(static_cast<std::size_t>(x) * rows,
+                                                                rows);
+}
+
+// trunc(offset / range * scale) with the quotient and the product in extended
+// precision; range is positive, so the result lies in 0..scale.
+std::int32_t ScaledFraction(std::int32_t offset, std::int32_t range, Extended scale) {
+    const Extended fraction = static_cast<Extended>(offset) / static_cast<Extended>(range);
+    return Trunc32(fraction * scale);
+}
+
+}  // namespace
+
+void MirrorSteps() {
+    const std::int32_t m = World.XRange / 2;
+    for (std::int32_t x = 0; x < m; ++x) {
+        const std::span<std::int32_t> source = Column(x);
+        const std::span<std::int32_t> target = Column(x + m);
+        // (x, y) goes to (x + m, YRange - y) for y >= 1: rows 1 onward reversed.
+        std::reverse_copy(source.begin() + 1, source.end(), target.begin() + 1);
+    }
+}
+
+void IntegrateHeights() {
+    for (std::int32_t x = 0; x < World.XRange; ++x) {
+        const std::span<std::int32_t> column = Column(x);
+        std::int32_t sum = column[0];
+        for (std::int32_t& cell : column.subspan(1)) {
+            if (cell != NoStep) sum += cell;
+            cell = sum;
+        }
+    }
+}
+
+void FindExtremes() {
+    std::int32_t lowest = -1;
+    std::int32_t highest = 1;
+    for (const std::int32_t v : World.WorldMapArray) {
+        lowest = std::min(lowest, v);
+        highest = std::max(highest, v);
+    }
+    Classify.MinHeight = lowest;
+    Classify.MaxHeight = highest;
+}
+
+std::int32_t HistogramBin(std::int32_t v, std::int32_t MinHeight, std::int32_t D) {
+    return 1 + ScaledFraction(v - MinHeight + 1, D, HistogramScale);
+}
+
+void BuildHistogram() {
+    const std::int32_t min_height = Classify.MinHeight;
+    const std::int32_t d = Classify.MaxHeight - min_height + 1;
+    std::array<std::array<std::int32_t, HistogramBins>, PartialHistograms> partial{};
+    const auto count = [&](std::size_t copy, std::int32_t v) {
+        ++partial[copy][static_cast<std::size_t>(HistogramBin(v, min_height, d))];
+    };
+    const std::span<const std::int32_t> cells(World.WorldMapArray);
+    std::size_t i = 0;
+    for (; i + PartialHistograms <= cells.size(); i += PartialHistograms) {
+        for (std::size_t copy = 0; copy < PartialHistograms; ++copy) count(copy, cells[i + copy]);
+    }
+    for (; i < cells.size(); ++i) count(0, cells[i]);
+    for (std::size_t bin = 0; bin < HistogramBins; ++bin) {
+        for (const auto& counts : partial) Classify.Histogram[bin] += counts[bin];
+    }
+}
+
+std::int32_t WaterTarget(std::int32_t WaterPercentage, std::int32_t XRange, std::int32_t YRange) {
+    return WaterPercentage * XRange * YRange / 100;
+}
+
+std::int32_t FindSeaLevelBin(const std::array<std::int32_t, HistogramBins>& Histogram,
+                             std::int32_t WaterCells) {
+    std::int32_t count = 0;
+    std::int32_t r = 0;
+    for (; r < static_cast<std::int32_t>(HistogramBins); ++r) {
+        count += Histogram[static_cast<std::size_t>(r)];
+        if (count > WaterCells) break;
+    }
+    return r;
+}
+
+std::int32_t ComputeSeaLevel(std::int32_t MinHeight, std::int32_t MaxHeight, std::int32_t r) {
+    const std::int32_t d = MaxHeight - MinHeight + 1;
+    return MinHeight + d * r / HistogramSteps;
+}
+
+std::int32_t GradedColour(std::int32_t v, std::int32_t MinHeight, std::int32_t SeaLevel,
+                          std::int32_t MaxHeight) {
+    if (v < SeaLevel) return FirstSea + ScaledFraction(v - MinHeight, SeaLevel - MinHeight, ShadeScale);
+    // Sea level at the top: the cells there have a land range of zero and
+    // take the deepest sea instead of a shade of 0 / 0.
+    if (SeaLevel == MaxHeight) return FirstSea;
+    return FirstLand + ScaledFraction(v - SeaLevel, MaxHeight - SeaLevel, ShadeScale);
+}
+
+std::int32_t TwoColour(std::int32_t v, std::int32_t SeaLevel) {
+    return v < SeaLevel ? TwoColourSea : TwoColourLand;
+}
+
+void ColourCells(std::int32_t ColorMode) {
+    std::vector<std::int32_t>& cells = World.WorldMapArray;
+    const std::int32_t sea_level = Classify.SeaLevel;
+    if (ColorMode == TwoColourMode) {
+        std::ranges::transform(cells, cells.begin(),
+                               [=](std::int32_t v) { return TwoColour(v, sea_level); });
+        return;
+    }
+    const std::int32_t min_height = Classify.MinHeight;
+    const std::int32_t max_height = Classify.MaxHeight;
+    std::ranges::transform(cells, cells.begin(), [=](std::int32_t v) {
+        return GradedColour(v, min_height, sea_level, max_height);
+    });
+}
+
+void ClassifyWorldMap(std::int32_t WaterPercentage, std::int32_t ColorMode) {
+    Classify = {};
+    MirrorSteps();
+    IntegrateHeights();
+    FindExtremes();
+    BuildHistogram();
+    Classify.WaterCells = WaterTarget(WaterPercentage, World.XRange, World.YRange);
+    Classify.SeaLevelBin = FindSeaLevelBin(Classify.Histogram, Classify.WaterCells);
+    Classify.SeaLevel = ComputeSeaLevel(Classify.MinHeight, Classify.MaxHeight, Classify.SeaLevelBin);
+    ColourCells(ColorMode);
+}
+
+}  // namespace pipeline

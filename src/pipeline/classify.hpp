@@ -1,0 +1,66 @@
+// From fault steps to colour indices: mirroring, heights, the height
+// histogram, the sea level and the colour of every cell of pipeline::World.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace pipeline {
+
+inline constexpr std::size_t HistogramBins = 256;
+
+// The results of classification, kept for the run (and for inspection).
+struct Classification {
+    std::array<std::int32_t, HistogramBins> Histogram{};  // cells per height bin; only 1 to 31 count
+    std::int32_t MinHeight = -1;   // lowest height, never above -1
+    std::int32_t MaxHeight = 1;    // highest height, never below 1
+    std::int32_t WaterCells = 0;   // how many cells the sea should cover
+    std::int32_t SeaLevelBin = 0;  // first bin whose running count exceeds WaterCells, else 256
+    std::int32_t SeaLevel = 0;     // lowest height that is land
+};
+extern Classification Classify;
+
+// Copies the steps of the first half of the columns into the second half,
+// rows 1 to YRange - 1 in reverse order. Row 0 and, for an odd XRange, the
+// last column are left alone.
+void MirrorSteps();
+
+// Turns each column into running sums from row 0 down; NoStep adds nothing.
+void IntegrateHeights();
+
+// Sets MinHeight and MaxHeight, starting from -1 and 1.
+void FindExtremes();
+
+// Histogram bin (1 to 31) of height v, for D = MaxHeight - MinHeight + 1.
+std::int32_t HistogramBin(std::int32_t v, std::int32_t MinHeight, std::int32_t D);
+
+// Counts every cell into Histogram.
+void BuildHistogram();
+
+// The number of cells to be sea: WaterPercentage percent of the map, truncated.
+std::int32_t WaterTarget(std::int32_t WaterPercentage, std::int32_t XRange, std::int32_t YRange);
+
+// The first bin r at which the running count of bins 0 to r exceeds
+// WaterCells, or 256 when no bin does.
+std::int32_t FindSeaLevelBin(const std::array<std::int32_t, HistogramBins>& Histogram,
+                             std::int32_t WaterCells);
+
+// MinHeight + D * r / 30 in integer arithmetic.
+std::int32_t ComputeSeaLevel(std::int32_t MinHeight, std::int32_t MaxHeight, std::int32_t r);
+
+// Colour index of height v in the graded map: 1 to 15 sea, 16 to 31 land.
+std::int32_t GradedColour(std::int32_t v, std::int32_t MinHeight, std::int32_t SeaLevel,
+                          std::int32_t MaxHeight);
+
+// Colour index of height v in the two-colour map: 3 sea, 20 land.
+std::int32_t TwoColour(std::int32_t v, std::int32_t SeaLevel);
+
+// Replaces every height by its colour index (ColorMode 1: two colours, else graded).
+void ColourCells(std::int32_t ColorMode);
+
+// The whole step, from the fault steps to the colour indices. Resets
+// Classify first, so it may run more than once.
+void ClassifyWorldMap(std::int32_t WaterPercentage, std::int32_t ColorMode);
+
+}  // namespace pipeline
