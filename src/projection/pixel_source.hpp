@@ -3,9 +3,22 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace projection {
 
+// A cell of pipeline::World.
+struct MapCell {
+    std::int32_t Column;
+    std::int32_t Row;
+};
+
+// The cell that the cursor's pixel shows under View.ProjectionType, inside the
+// map, or none for a pixel outside the disc. Moves nothing.
+std::optional<MapCell> CursorCell();
+
+// Delivers the cursor's pixel (its cell's value, 0 outside the disc) and
+// advances the cursor; -1 once the raster is done, on this and every later call.
 std::int32_t GIFNextPixel();
 
 }  // namespace projection

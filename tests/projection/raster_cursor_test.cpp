@@ -1,0 +1,169 @@
+// The raster cursor: interlaced and top-to-bottom row orders, each pixel once.
+#include "projection/raster_cursor.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using projection::BumpPixel;
+using projection::Cursor;
+using projection::SetUpCursor;
+
+// Names a parameterised test after its case.
+template <class Case>
+std::string CaseName(const testing::TestParamInfo<Case>& param_info) {
+    return param_info.param.name;
+}
+
+// The rows of a width x height raster in the order the cursor walks them,
+// checking on the way that each row runs from column 0 to Width - 1.
+std::vector<std::int32_t> WalkRows(std::int32_t width, std::int32_t height,
+                                   std::int32_t interlace) {
+    SetUpCursor(width, height, interlace);
+    std::vector<std::int32_t> rows;
+    for (std::int32_t i = 0; i < width * height; ++i) {
+        EXPECT_EQ(Cursor.curx, i % width);
+        if (Cursor.curx == 0) rows.push_back(Cursor.cury);
+        BumpPixel();
+    }
+    return rows;
+}
+
+// The GIF89a interlace order written out pass by pass, independent of the
+// cursor's step-and-skip logic.
+std::vector<std::int32_t> InterlacedRows(std::int32_t height) {
+    constexpr std::array<std::pair<std::int32_t, std::int32_t>, 4> passes{
+        {{0, 8}, {4, 8}, {2, 4}, {1, 2}}};
+    std::vector<std::int32_t> rows;
+    for (const auto& [first, step] : passes)
+        for (std::int32_t row = first; row < height; row += step) rows.push_back(row);
+    return rows;
+}
+
+class BumpPixelTest : public testing::Test {
+protected:
+    void SetUp() override { Cursor = {}; }
+};
+
+struct RowOrderCase {
+    const char* name;
+    std::int32_t height;
+    std::vector<std::int32_t> rows;
+};
+
+// Row orders as listed with the cursor's definition (9: two rows in pass 0).
+const std::array<RowOrderCase, 8> RowOrderCases{{
+    {"One", 1, {0}},
+    {"Two", 2, {0, 1}},
+    {"Three", 3, {0, 2, 1}},
+    {"Four", 4, {0, 2, 1, 3}},
+    {"Five", 5, {0, 4, 2, 1, 3}},
+    {"Eight", 8, {0, 4, 2, 6, 1, 3, 5, 7}},
+    {"Nine", 9, {0, 8, 4, 2, 6, 1, 3, 5, 7}},
+    {"Ten", 10, {0, 8, 4, 2, 6, 1, 3, 5, 7, 9}},
+}};
+
+class InterlacedRowOrder : public testing::TestWithParam<RowOrderCase> {
+protected:
+    void SetUp() override { Cursor = {}; }
+};
+
+TEST_P(InterlacedRowOrder, MatchesTheTable) {
+    const RowOrderCase& c = GetParam();
+    EXPECT_EQ(WalkRows(3, c.height, 1), c.rows);
+}
+
+TEST_P(InterlacedRowOrder, IsTheSameWithWidthOne) {
+    const RowOrderCase& c = GetParam();
+    EXPECT_EQ(WalkRows(1, c.height, 1), c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, InterlacedRowOrder, testing::ValuesIn(RowOrderCases),
+                         CaseName<RowOrderCase>);
+
+TEST_F(BumpPixelTest, HeightNineFillsThePasses) {
+    SetUpCursor(1, 9, 1);
+    std::array<std::vector<std::int32_t>, 4> rows_of_pass;
+    for (std::int32_t i = 0; i < 9; ++i) {
+        rows_of_pass[static_cast<std::size_t>(Cursor.Pass)].push_back(Cursor.cury);
+        BumpPixel();
+    }
+    EXPECT_EQ(rows_of_pass[0], (std::vector<std::int32_t>{0, 8}));
+    EXPECT_EQ(rows_of_pass[1], (std::vector<std::int32_t>{4}));
+    EXPECT_EQ(rows_of_pass[2], (std::vector<std::int32_t>{2, 6}));
+    EXPECT_EQ(rows_of_pass[3], (std::vector<std::int32_t>{1, 3, 5, 7}));
+}
+
+TEST_F(BumpPixelTest, VisitsEveryRowOnceInPassOrderForManySizes) {
+    for (std::int32_t height = 1; height <= 70; ++height)
+        for (const std::int32_t width : {1, 2, 7, 16}) {
+            SCOPED_TRACE(testing::Message() << width << " x " << height);
+            EXPECT_EQ(WalkRows(width, height, 1), InterlacedRows(height));
+        }
+}
+
+TEST_F(BumpPixelTest, DeliversEachPixelOnceEndingOnTheLargestOddRow) {
+    for (std::int32_t height = 1; height <= 40; ++height)
+        for (std::int32_t width = 1; width <= 12; ++width) {
+            SCOPED_TRACE(testing::Message() << width << " x " << height);
+            SetUpCursor(width, height, 1);
+            std::vector<std::int32_t> seen(static_cast<std::size_t>(width * height), 0);
+            std::int32_t last_x = -1, last_y = -1;
+            for (std::int32_t i = 0; i < width * height; ++i) {
+                ASSERT_GE(Cursor.cury, 0);
+                ASSERT_LT(Cursor.cury, height);
+                ++seen[static_cast<std::size_t>(Cursor.cury * width + Cursor.curx)];
+                last_x = Cursor.curx;
+                last_y = Cursor.cury;
+                BumpPixel();
+            }
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), width * height);
+            const std::int32_t largest_odd_row =
+                height == 1 ? 0 : (height % 2 == 0 ? height - 1 : height - 2);
+            EXPECT_EQ(last_x, width - 1);
+            EXPECT_EQ(last_y, largest_odd_row);
+            EXPECT_GE(Cursor.cury, height);  // the spent cursor stands outside the raster
+        }
+}
+
+TEST_F(BumpPixelTest, WithWidthOneEveryStepCompletesARow) {
+    SetUpCursor(1, 5, 1);
+    for (const std::int32_t next_row : {4, 2, 1, 3}) {
+        BumpPixel();
+        EXPECT_EQ(Cursor.curx, 0);
+        EXPECT_EQ(Cursor.cury, next_row);
+    }
+}
+
+TEST_F(BumpPixelTest, WithoutInterlaceWalksTopToBottomInPassZero) {
+    SetUpCursor(4, 11, 0);
+    std::vector<std::int32_t> rows;
+    for (std::int32_t i = 0; i < 44; ++i) {
+        EXPECT_EQ(Cursor.Pass, 0);
+        if (Cursor.curx == 0) rows.push_back(Cursor.cury);
+        BumpPixel();
+    }
+    EXPECT_EQ(rows, (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+}
+
+TEST_F(BumpPixelTest, SetUpStartsAFreshRasterAtTheFirstPixel) {
+    Cursor = {.Width = 9, .Height = 9, .curx = 5, .cury = 7, .CountDown = 3, .Interlace = 0,
+              .Pass = 3};
+    SetUpCursor(6, 5, 1);
+    EXPECT_EQ(Cursor.Width, 6);
+    EXPECT_EQ(Cursor.Height, 5);
+    EXPECT_EQ(Cursor.CountDown, 30);
+    EXPECT_EQ(Cursor.Interlace, 1);
+    EXPECT_EQ(Cursor.Pass, 0);
+    EXPECT_EQ(Cursor.curx, 0);
+    EXPECT_EQ(Cursor.cury, 0);
+}
+
+}  // namespace

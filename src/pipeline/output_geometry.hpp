@@ -1,0 +1,27 @@
+// The values fixed before the file is written: the column shift of the
+// rotation, the parameter text and the raster size with the disc geometry.
+#pragma once
+
+#include <cstdint>
+
+namespace pipeline {
+
+// Sets Output.ScrollDistance from View.ScrollDegrees and World.XRange.
+void ComputeScrollDistance();
+
+// Writes the four-line parameter text (always 115 characters) into
+// Output.ImageInfo, with the current Output.ScrollDistance.
+void FormatImageInfo(std::int32_t Seed, std::int32_t WaterPercentage,
+                     std::int32_t IceCapPercentage);
+
+struct RasterSize {
+    std::int32_t Width, Height;
+};
+
+// The output raster for View.ProjectionType. The disc projections get a square
+// of the even diameter MapHeight or MapHeight + 1, which also sets
+// Output.Diameter, Radius and RSquared; the map projections show one pixel per
+// map cell.
+RasterSize SizeRaster(std::int32_t MapHeight);
+
+}  // namespace pipeline
