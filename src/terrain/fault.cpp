@@ -93,19 +93,21 @@ std::int32_t MercatorRowOffset(double x, float scale) {
 }
 
 void RecordFault(const FaultCircle& circle, RowOffsetFunction row_offset, float scale) {
+    const std::int32_t columns = World.XRange / 2;
     const auto y_range = static_cast<std::size_t>(World.YRange);
-    for (std::int32_t i = 0; i < World.XRange / 2; ++i) {
+    // YRangeDiv2 holds a whole number, so k + YRangeDiv2 is exact in any precision.
+    const std::int32_t middle_row = Trunc32(static_cast<Extended>(World.YRangeDiv2));
+    std::int32_t* const map = World.WorldMapArray.data();
+    for (std::int32_t i = 0; i < columns; ++i) {
         // Two floats: the product is exact in double.
         const double x =
             static_cast<double>(ColumnSine(circle.P, i)) * static_cast<double>(circle.G);
-        const std::int32_t k = row_offset(x, scale);
-        const std::int32_t row =
-            Trunc32(static_cast<Extended>(k) + static_cast<Extended>(World.YRangeDiv2));
+        const std::int32_t row = row_offset(x, scale) + middle_row;
         // A row of YRange (only for a huge tilt factor) is row 0 of column i + 1,
         // which still lies inside the map.
         const std::size_t cell =
             static_cast<std::size_t>(i) * y_range + static_cast<std::size_t>(row);
-        AddStep(World.WorldMapArray[cell], circle.Side);
+        AddStep(map[cell], circle.Side);
     }
 }
 

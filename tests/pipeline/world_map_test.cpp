@@ -29,7 +29,7 @@ void PrintTo(const Case& c, std::ostream* out) {
 using pipeline::MapSize;
 using pipeline::World;
 
-// ---- Map sizes ------------------------------------------------------------
+// Map sizes.
 
 struct SizeCase {
     std::int32_t height;
@@ -81,7 +81,7 @@ TEST(SizeMap, EveryHeightGivesAnEvenMercatorWidthAndFitsTheLargestMap) {
     }
 }
 
-// ---- Sine table -----------------------------------------------------------
+// Sine table.
 
 float Sine(std::size_t index) { return World.SinIterPhi[index]; }
 
@@ -113,7 +113,7 @@ TEST(SetUpWorldMap, SineTableArgumentIsFormedInExtendedPrecision) {
     EXPECT_EQ(Sine(33), 0x1.1a6264p-53f);
 }
 
-// ---- Initial map ----------------------------------------------------------
+// Initial map.
 
 TEST(SetUpWorldMap, PutsZeroInRowZeroAndNoStepBelow) {
     pipeline::SetUpWorldMap({9, 4});
@@ -138,7 +138,7 @@ TEST(SetUpWorldMap, SingleRowMapHoldsOnlyZeros) {
     EXPECT_EQ(World.YRangeDiv2, 0.0f);
 }
 
-// ---- Allocation failures --------------------------------------------------
+// Allocation failures.
 
 bool FailCells(std::vector<std::int32_t>&, std::size_t) { return false; }
 bool FailSines(std::vector<float>&, std::size_t) { return false; }

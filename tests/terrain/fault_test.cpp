@@ -85,7 +85,7 @@ std::vector<Cell> Expand(const CellRuns& runs) {
     return cells;
 }
 
-// ---- Circles --------------------------------------------------------------
+// Circles.
 
 struct CircleCase {
     const char* name;
@@ -96,18 +96,18 @@ struct CircleCase {
     std::int32_t P;
 };
 
-// Values not given with the examples were cross-checked with an mpmath model
+// Values beyond the reference faults were cross-checked with an mpmath model
 // that rounds every step as the generator does.
 constexpr std::array<CircleCase, 10> CircleCases{{
-    // The two faults after srand(1): angles and tilt factors as given to eight
-    // digits (each names one float), phase offsets for 16 and 12 columns.
-    {"FirstWorkedSquare", {262236772, 208042609, 800207362}, 16, 0,
+    // The two faults after srand(1): the reference angles and tilt factors,
+    // to eight digits (each names one float), phase offsets for 16 and 12 columns.
+    {"FirstReferenceSquare", {262236772, 208042609, 800207362}, 16, 0,
      -1.2664471f, -0.40015852f, 3.4824817f, 10},
-    {"FirstWorkedMercator", {262236772, 208042609, 800207362}, 12, 0,
+    {"FirstReferenceMercator", {262236772, 208042609, 800207362}, 12, 0,
      -1.2664471f, -0.40015852f, 3.4824817f, 7},
-    {"SecondWorkedSquare", {428428949, 47718728, 1793958355}, 16, 1,
+    {"SecondReferenceSquare", {428428949, 47718728, 1793958355}, 16, 1,
      -1.5009878f, 1.0536178f, 28.978855f, 2},
-    {"SecondWorkedMercator", {428428949, 47718728, 1793958355}, 12, 1,
+    {"SecondReferenceMercator", {428428949, 47718728, 1793958355}, 12, 1,
      -1.5009878f, 1.0536178f, 28.978855f, 1},
     // A = B = 0: the equator, crossing half a turn on.
     {"Equator", {0, Level, Level}, 16, 0, 0.0f, 0.0f, 0.0f, 8},
@@ -152,51 +152,52 @@ TEST(MakeFaultCircle, BothAnglesExtremeGiveTheLargestTiltFactor) {
     EXPECT_EQ(circle.P, 16);
 }
 
-// ---- Worked examples through the public generators ------------------------
+// The reference faults through the public generators: 16 x 8 square and
+// 12 x 8 Mercator maps, two faults after srand(1).
 
-struct WorkedExample {
+struct ReferenceRun {
     const char* name;
     std::int32_t projection;
     std::array<std::int32_t, 8> first_rows;   // +1 in each visited column
     std::array<std::int32_t, 8> second_rows;  // -1 in each visited column
 };
 
-constexpr std::array<WorkedExample, 2> WorkedExamples{{
+constexpr std::array<ReferenceRun, 2> ReferenceRuns{{
     // 16 x 8, 8 visited columns; column 2 gets +1 and -1 in row 4 and holds 0.
     {"Square", 0, {1, 2, 4, 6, 7, 7, 7, 7}, {7, 7, 4, 1, 1, 1, 1, 1}},
     // 12 x 8, 6 visited columns; column 1 gets +1 and -1 in row 4.
     {"Mercator", 1, {2, 4, 6, 6, 7, 6}, {7, 4, 1, 1, 1, 1}},
 }};
 
-class GenerateWorldMap : public testing::TestWithParam<WorkedExample> {};
+class GenerateWorldMap : public testing::TestWithParam<ReferenceRun> {};
 
-TEST_P(GenerateWorldMap, TwoFaultsAfterSeedOneMatchTheWorkedExample) {
-    const WorkedExample& example = GetParam();
-    SetUpMap(8, example.projection);
+TEST_P(GenerateWorldMap, TwoFaultsAfterSeedOneGiveTheReferenceRows) {
+    const ReferenceRun& reference = GetParam();
+    SetUpMap(8, reference.projection);
     std::vector<std::int32_t> expected = World.WorldMapArray;
     const auto add = [&](std::int32_t col, std::int32_t row, std::int32_t step) {
         std::int32_t& cell = expected[static_cast<std::size_t>(col * World.YRange + row)];
         cell = (cell == pipeline::NoStep ? 0 : cell) + step;
     };
-    const auto fault = example.projection == 1 ? terrain::GenerateMercatorWorldMap
-                                               : terrain::GenerateSquareWorldMap;
+    const auto fault = reference.projection == 1 ? terrain::GenerateMercatorWorldMap
+                                                 : terrain::GenerateSquareWorldMap;
     terrain::srand(1);
 
     fault();
     for (std::int32_t col = 0; col < World.XRange / 2; ++col)
-        add(col, example.first_rows[static_cast<std::size_t>(col)], 1);
+        add(col, reference.first_rows[static_cast<std::size_t>(col)], 1);
     EXPECT_EQ(World.WorldMapArray, expected);
 
     fault();
     for (std::int32_t col = 0; col < World.XRange / 2; ++col)
-        add(col, example.second_rows[static_cast<std::size_t>(col)], -1);
+        add(col, reference.second_rows[static_cast<std::size_t>(col)], -1);
     EXPECT_EQ(World.WorldMapArray, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(SeedOne, GenerateWorldMap, testing::ValuesIn(WorkedExamples),
-                         CaseName<WorkedExample>);
+INSTANTIATE_TEST_SUITE_P(SeedOne, GenerateWorldMap, testing::ValuesIn(ReferenceRuns),
+                         CaseName<ReferenceRun>);
 
-// ---- Cells changed by chosen draws ----------------------------------------
+// Cells changed by chosen draws.
 
 struct StepCase {
     const char* name;
@@ -215,14 +216,14 @@ constexpr std::array<StepCase, 11> StepCases{{
     {"EquatorOddWidth", 3, 2, {1, Level, Level}, {{{0, 3, 2, -1}}}},
     // P = 16: column 0 reads index 32, which stands for entry 0 (sine 0), so
     // it steps in the middle row. Elsewhere x = 2.29e7 sin(2 pi i / 16), atan(x)
-    // is within 2.3e-7 of pi/2, and 2.5464790 (8 / pi rounded down) makes k = 3.
+    // is within 1.2e-7 of pi/2, and 2.5464790 (8 / pi rounded down) makes k = 3.
     {"PhaseOffsetXRangeSquare", 8, 0, {0, Level, 0}, {{{0, 0, 4, 1}, {1, 7, 7, 1}}}},
     // The same circle on 12 x 8 Mercator: tan(atan(x) / 2) is just below 1, k = 3.
     {"PhaseOffsetXRangeMercator", 8, 1, {1, Level, 0}, {{{0, 0, 4, -1}, {1, 5, 7, -1}}}},
     // 3 x 1 and 2 x 1: the only row is row 0, which holds 0, so it becomes 1 or -1.
     {"SingleRowSquare", 1, 2, {0, 0, 0}, {{{0, 0, 0, 1}}}},
     {"SingleRowMercator", 1, 1, {1, 0, Level}, {{{0, 0, 0, -1}}}},
-    // 9 x 3, odd rows: a steep circle (|x| > 1.8 everywhere) gives
+    // 9 x 3, odd rows: a steep circle (x < -1.8 in every visited column) gives
     // atan(x) * 0.95492965 <= -1, k = -1, row 0 of each column.
     {"OddRowsSteepCircleUsesRowZero", 3, 5, {0, 0, Level}, {{{0, 3, 0, 1}}}},
     // 36 x 18, both angles extreme, G = 5.44e14, P = 36: x <= -1e14 past column 0,
@@ -264,7 +265,7 @@ TEST(RecordFault, StepsAddUpAndACancelledStepHoldsZero) {
     for (std::int32_t col = 0; col < 8; ++col) EXPECT_EQ(World.Cell(col, 4), -2) << col;
 }
 
-// ---- One step per visited column ------------------------------------------
+// One step per visited column.
 
 struct MapCase {
     const char* name;

@@ -28,7 +28,7 @@ struct SeedCase {
 };
 
 constexpr std::array<SeedCase, 4> SeedCases{{
-    // Given with the generator's definition.
+    // The generator's reference sequence.
     {"One", 1, {262236772, 208042609, 800207362, 428428949, 47718728}},
     // The state becomes 1: value 0, then the sequence of seed 1 one step late.
     {"Zero", 0, {0, 262236772, 208042609, 800207362, 428428949}},
