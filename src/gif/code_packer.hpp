@@ -10,10 +10,10 @@ namespace gif {
 inline constexpr std::int32_t BlockSize = 254;  // bytes in every data sub-block but the last
 
 struct CodePacker {
-    std::uint32_t cur_accum = 0;               // pending bits, oldest in the lowest positions
-    std::int32_t cur_bits = 0;                 // number of pending bits in cur_accum
-    std::int32_t a_count = 0;                  // bytes in the current sub-block
-    std::array<unsigned char, 256> accum{};    // the current sub-block
+    std::uint32_t cur_accum = 0;             // pending bits, oldest in the lowest positions
+    std::int32_t cur_bits = 0;               // number of pending bits in cur_accum
+    std::int32_t a_count = 0;                // bytes in the current sub-block
+    std::array<unsigned char, 256> accum{};  // the current sub-block
 };
 extern CodePacker Packer;  // the one packer of the run
 

@@ -62,8 +62,8 @@ void put_screen_descriptor(std::int32_t GWidth, std::int32_t GHeight, std::int32
     put_byte(0, fp);           // pixel aspect ratio: none given
 }
 
-void put_colour_table(std::int32_t ColorMapSize, const std::int32_t* Red,
-                      const std::int32_t* Green, const std::int32_t* Blue, std::FILE* fp) {
+void put_colour_table(std::int32_t ColorMapSize, const std::int32_t* Red, const std::int32_t* Green,
+                      const std::int32_t* Blue, std::FILE* fp) {
     for (std::size_t i = 0; i < static_cast<std::size_t>(ColorMapSize); ++i) {
         put_byte(Red[i], fp);
         put_byte(Green[i], fp);

@@ -23,25 +23,19 @@ constexpr std::int32_t hash_shift() {
 }
 constexpr std::int32_t hshift = hash_shift();
 
-struct Lookup {
-    std::int32_t slot;  // where the string is, or the free slot it goes to
-    bool found;
-};
-
-// A key of 0 at the first slot counts as occupied, but met while probing it
-// ends the probe like an empty slot and is overwritten.
-Lookup find_slot(std::int32_t fcode, std::int32_t prefix, std::int32_t c) {
+// The slot that holds key fcode or, when there is none, the free slot where
+// it goes. A key of 0 at the first slot counts as occupied, but met while
+// probing it ends the probe like an empty slot and is overwritten.
+std::int32_t find_slot(std::int32_t fcode, std::int32_t prefix, std::int32_t c) {
     std::int32_t i = (c << hshift) ^ prefix;
     const auto key_at = [](std::int32_t slot) { return Lzw.htab[static_cast<std::size_t>(slot)]; };
-    if (key_at(i) == fcode) return {i, true};
-    if (key_at(i) < 0) return {i, false};
+    if (key_at(i) == fcode || key_at(i) < 0) return i;
     const std::int32_t disp = i == 0 ? 1 : hsize - i;
     do {
         i -= disp;
         if (i < 0) i += hsize;
-        if (key_at(i) == fcode) return {i, true};
-    } while (key_at(i) > 0);
-    return {i, false};
+    } while (key_at(i) != fcode && key_at(i) > 0);
+    return i;
 }
 
 }  // namespace
@@ -56,25 +50,29 @@ void compress(std::int32_t init_bits, std::FILE* outfile) {
     Lzw.EOFCode = Lzw.ClearCode + 1;
     Lzw.free_ent = Lzw.ClearCode + 2;
 
+    const PixelSource next_pixel = Lzw.NextPixel;
     char_init();
-    std::int32_t ent = Lzw.NextPixel();  // the raster is never empty
+    std::int32_t ent = next_pixel();  // the raster is never empty
     cl_hash(hsize);
     output(Lzw.ClearCode);
 
-    for (std::int32_t c = Lzw.NextPixel(); c != EndOfRaster; c = Lzw.NextPixel()) {
+    // each pixel is fetched one step ahead, so that the pixel source runs
+    // while the table is probed for the one before it
+    for (std::int32_t c = next_pixel(), following = 0; c != EndOfRaster; c = following) {
+        following = next_pixel();
         const std::int32_t fcode = (c << maxbits) + ent;
-        const Lookup hit = find_slot(fcode, ent, c);
-        if (hit.found) {
-            ent = Lzw.codetab[static_cast<std::size_t>(hit.slot)];
+        const auto slot = static_cast<std::size_t>(find_slot(fcode, ent, c));
+        if (Lzw.htab[slot] == fcode) {
+            ent = Lzw.codetab[slot];
             continue;
         }
         // out before the entry is made: output sees free_ent as the code to come
         output(ent);
         ent = c;
         if (Lzw.free_ent < maxmaxcode) {
-            Lzw.codetab[static_cast<std::size_t>(hit.slot)] = static_cast<std::uint16_t>(Lzw.free_ent);
+            Lzw.codetab[slot] = static_cast<std::uint16_t>(Lzw.free_ent);
             ++Lzw.free_ent;
-            Lzw.htab[static_cast<std::size_t>(hit.slot)] = fcode;
+            Lzw.htab[slot] = fcode;
         } else {
             cl_block();
         }
@@ -90,8 +88,6 @@ void cl_block() {
     output(Lzw.ClearCode);
 }
 
-void cl_hash(std::int32_t count) {
-    std::fill_n(Lzw.htab.begin(), count, EmptySlot);
-}
+void cl_hash(std::int32_t count) { std::fill_n(Lzw.htab.begin(), count, EmptySlot); }
 
 }  // namespace gif

@@ -10,24 +10,26 @@
 
 namespace gif {
 
-inline constexpr std::int32_t maxbits = 12;                 // widest code, in bits
-inline constexpr std::int32_t maxmaxcode = 1 << maxbits;   // codes are assigned below this
-inline constexpr std::int32_t hsize = 5003;                 // hash slots, a prime
+inline constexpr std::int32_t maxbits = 12;               // widest code, in bits
+inline constexpr std::int32_t maxmaxcode = 1 << maxbits;  // codes are assigned below this
+inline constexpr std::int32_t hsize = 5003;               // hash slots, a prime
 
 // Where the compressor takes its pixels: the next colour index, or -1 at the end.
 using PixelSource = std::int32_t (*)();
 
 struct LzwState {
-    std::array<std::int32_t, hsize> htab{};      // key of the string in each slot, -1 when empty
-    std::array<std::uint16_t, hsize> codetab{};  // code of the string in each slot
-    std::int32_t g_init_bits = 0;                // code width after every clear
-    std::FILE* g_outfile = nullptr;              // stream the packer writes to
-    std::int32_t ClearCode = 0;                  // clears the string table
-    std::int32_t EOFCode = 0;                    // ends the code stream
-    std::int32_t free_ent = 0;                   // next code to assign
-    std::int32_t clear_flg = 0;                  // 1 from a clear until its code is written
-    std::int32_t n_bits = 0;                     // current code width
-    std::int32_t maxcode = 0;                    // largest code the current width carries
+    // key of the string in each slot, -1 when empty
+    alignas(64) std::array<std::int32_t, hsize> htab{};
+    // code of the string in each slot
+    alignas(64) std::array<std::uint16_t, hsize> codetab{};
+    std::int32_t g_init_bits = 0;                      // code width after every clear
+    std::FILE* g_outfile = nullptr;                    // stream the packer writes to
+    std::int32_t ClearCode = 0;                        // clears the string table
+    std::int32_t EOFCode = 0;                          // ends the code stream
+    std::int32_t free_ent = 0;                         // next code to assign
+    std::int32_t clear_flg = 0;                        // 1 from a clear until its code is written
+    std::int32_t n_bits = 0;                           // current code width
+    std::int32_t maxcode = 0;                          // largest code the current width carries
     PixelSource NextPixel = projection::GIFNextPixel;  // tests feed their own pixels
 };
 extern LzwState Lzw;  // the one compressor of the run

@@ -55,10 +55,10 @@ struct BlockCase {
 void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
 
 const BlockCase BlockCases[] = {
-    {"NineBitCodesEndingOnAByte", 9, 8, {9}},       // 72 bits: no byte for the end
-    {"NineBitCodesOneBitOver", 9, 9, {11}},         // 81 bits: 10 bytes and one bit
+    {"NineBitCodesEndingOnAByte", 9, 8, {9}},  // 72 bits: no byte for the end
+    {"NineBitCodesOneBitOver", 9, 9, {11}},    // 81 bits: 10 bytes and one bit
     {"OneByteShortOfABlock", 8, 253, {253}},
-    {"ExactlyOneBlock", 8, 254, {254}},              // written by char_out, not the final flush
+    {"ExactlyOneBlock", 8, 254, {254}},  // written by char_out, not the final flush
     {"OneByteOverABlock", 8, 255, {254, 1}},
     {"TwoBlocksAndOneByte", 8, 509, {254, 254, 1}},
 };
@@ -86,8 +86,7 @@ TEST_P(SubBlocks, HoldUpTo254BytesEach) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(CodePacker, SubBlocks, testing::ValuesIn(BlockCases),
-                         giftest::NameOf());
+INSTANTIATE_TEST_SUITE_P(CodePacker, SubBlocks, testing::ValuesIn(BlockCases), giftest::NameOf());
 
 struct WidthCase {
     const char* name;

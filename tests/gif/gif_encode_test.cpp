@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -56,7 +56,8 @@ std::vector<std::int32_t> StoredRows(std::int32_t height, bool interlaced) {
         for (std::int32_t y = 0; y < height; ++y) rows.push_back(y);
         return rows;
     }
-    constexpr std::array<std::array<std::int32_t, 2>, 4> passes = {{{0, 8}, {4, 8}, {2, 4}, {1, 2}}};
+    constexpr std::array<std::array<std::int32_t, 2>, 4> passes = {
+        {{0, 8}, {4, 8}, {2, 4}, {1, 2}}};
     for (const auto& [first, step] : passes)
         for (std::int32_t y = first; y < height; y += step) rows.push_back(y);
     return rows;
@@ -125,8 +126,8 @@ TEST_F(GifFile, Starts640By480WithTheScreenDescriptor) {
 
 TEST_F(GifFile, LaysOutEveryBlockOfASmallImage) {
     // 2 x 2 pixels at 1 bit, no transparency, rows top to bottom
-    const Picture p{.width = 2, .height = 2, .bits_per_pixel = 1, .raster = {0, 1, 1, 0},
-                    .background = 0x101};
+    const Picture p{
+        .width = 2, .height = 2, .bits_per_pixel = 1, .raster = {0, 1, 1, 0}, .background = 0x101};
     Palette palette{};
     palette.red = {0x12, 0x1AB};
     palette.green = {0x34, 0xCD};
@@ -135,13 +136,13 @@ TEST_F(GifFile, LaysOutEveryBlockOfASmallImage) {
     const Bytes bytes = Encode(p, palette);
 
     const Bytes head = {
-        'G', 'I', 'F', '8', '9', 'a',  // signature and version
-        0x02, 0x00, 0x02, 0x00,        // screen 2 by 2
-        0x80,                          // global colour table of 2 entries, 1-bit resolution
-        0x01,                          // background: low byte of 0x101
-        0x00,                          // pixel aspect ratio
-        0x12, 0x34, 0x56,              // colour 0
-        0xAB, 0xCD, 0xFF,              // colour 1: low bytes of 0x1AB and -1
+        'G',  'I',  'F',  '8',  '9', 'a',  // signature and version
+        0x02, 0x00, 0x02, 0x00,            // screen 2 by 2
+        0x80,                              // global colour table of 2 entries, 1-bit resolution
+        0x01,                              // background: low byte of 0x101
+        0x00,                              // pixel aspect ratio
+        0x12, 0x34, 0x56,                  // colour 0
+        0xAB, 0xCD, 0xFF,                  // colour 1: low bytes of 0x1AB and -1
     };
     ASSERT_EQ(Slice(bytes, 0, head.size()), head);
 
@@ -177,9 +178,9 @@ struct DepthCase {
 void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr DepthCase DepthCases[] = {
-    {"OneBit", 1, 0x80, 6, 2},     // 1 0 0 0 . 0 0 0; code size raised to 2
-    {"TwoBits", 2, 0x91, 12, 2},   // 1 0 0 1 . 0 0 1
-    {"ThreeBits", 3, 0xA2, 24, 3}, // 1 0 1 0 . 0 1 0
+    {"OneBit", 1, 0x80, 6, 2},      // 1 0 0 0 . 0 0 0; code size raised to 2
+    {"TwoBits", 2, 0x91, 12, 2},    // 1 0 0 1 . 0 0 1
+    {"ThreeBits", 3, 0xA2, 24, 3},  // 1 0 1 0 . 0 1 0
     {"EightBits", 8, 0xF7, 768, 8},
 };
 
@@ -187,8 +188,8 @@ class GifDepth : public GifFile, public testing::WithParamInterface<DepthCase> {
 
 TEST_P(GifDepth, SizesTheColourTableAndTheCodes) {
     const DepthCase& c = GetParam();
-    const Bytes bytes = Encode({.width = 3, .height = 1, .bits_per_pixel = c.bits_per_pixel,
-                                .raster = {1, 0, 1}});
+    const Bytes bytes =
+        Encode({.width = 3, .height = 1, .bits_per_pixel = c.bits_per_pixel, .raster = {1, 0, 1}});
     EXPECT_EQ(bytes[10], c.packed);
     const std::size_t descriptor = SkipComment(bytes, 13 + c.colour_table_bytes);
     ASSERT_EQ(bytes[descriptor], 0x2C);
@@ -200,8 +201,7 @@ TEST_P(GifDepth, SizesTheColourTableAndTheCodes) {
     EXPECT_EQ(decoded.pixels, (std::vector<std::uint8_t>{1, 0, 1}));
 }
 
-INSTANTIATE_TEST_SUITE_P(GifFile, GifDepth, testing::ValuesIn(DepthCases),
-                         giftest::NameOf());
+INSTANTIATE_TEST_SUITE_P(GifFile, GifDepth, testing::ValuesIn(DepthCases), giftest::NameOf());
 
 std::vector<std::size_t> LineLengths(const std::string& text) {
     std::vector<std::size_t> lengths;
@@ -275,7 +275,8 @@ TEST_F(GifFile, StoresInterlacedRowsInPassOrder) {
         testsupport::ReadLzwStream(testsupport::JoinSubBlocks(bytes, descriptor + 11), 8).pixels;
     std::vector<std::uint8_t> first_of_each_row;
     for (std::size_t i = 0; i < stored.size(); i += 3) first_of_each_row.push_back(stored[i]);
-    EXPECT_EQ(first_of_each_row, (std::vector<std::uint8_t>{10, 18, 14, 12, 16, 11, 13, 15, 17, 19}));
+    EXPECT_EQ(first_of_each_row,
+              (std::vector<std::uint8_t>{10, 18, 14, 12, 16, 11, 13, 15, 17, 19}));
 
     const auto decoded = testsupport::DecodeGif(bytes);
     EXPECT_TRUE(decoded.interlaced);
@@ -297,7 +298,9 @@ std::FILE* OpenFailing(FailingDevice& device) {
         d->written += size;
         return static_cast<ssize_t>(size);
     };
-    io.close = [](void* cookie) { return static_cast<FailingDevice*>(cookie)->close_fails ? -1 : 0; };
+    io.close = [](void* cookie) {
+        return static_cast<FailingDevice*>(cookie)->close_fails ? -1 : 0;
+    };
     return fopencookie(&device, "wb", io);
 }
 
@@ -336,8 +339,7 @@ TEST_P(WriteFailure, IsReportedOnceAndReturned) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "error writing output file");
 }
 
-INSTANTIATE_TEST_SUITE_P(GifFile, WriteFailure, testing::ValuesIn(FailureCases),
-                         giftest::NameOf());
+INSTANTIATE_TEST_SUITE_P(GifFile, WriteFailure, testing::ValuesIn(FailureCases), giftest::NameOf());
 
 TEST_F(GifFile, ReportsAFullDevice) {
     std::FILE* full = std::fopen("/dev/full", "wb");
@@ -369,14 +371,14 @@ constexpr RoundTrip RoundTrips[] = {
     {"OnePixel", 1, 1, 1, 8, Pattern::Random},
     {"Checker3x2At1Bit", 3, 2, 0, 1, Pattern::Checker},
     {"ThreeRowsInterlacedAt2Bits", 4, 3, 1, 2, Pattern::Random},  // pass 1 has no row
-    {"OneRowInterlacedAt3Bits", 9, 1, 1, 3, Pattern::Bands},       // passes 1 to 3 empty
+    {"OneRowInterlacedAt3Bits", 9, 1, 1, 3, Pattern::Bands},      // passes 1 to 3 empty
     {"SevenRowsInterlacedAt4Bits", 5, 7, 1, 4, Pattern::Random},
     {"Odd17x13At5Bits", 17, 13, 1, 5, Pattern::Random},
     {"Bands64x48At6Bits", 64, 48, 0, 6, Pattern::Bands},
     {"Random200x150At7Bits", 200, 150, 1, 7, Pattern::Random},  // several table clears
     {"Random640x480At8Bits", 640, 480, 0, 8, Pattern::Random},
-    {"Constant300x200", 300, 200, 1, 8, Pattern::Constant},     // long strings
-    {"Bands1024x512", 1024, 512, 1, 8, Pattern::Bands},         // the largest map
+    {"Constant300x200", 300, 200, 1, 8, Pattern::Constant},  // long strings
+    {"Bands1024x512", 1024, 512, 1, 8, Pattern::Bands},      // the largest map
 };
 
 std::vector<std::int32_t> MakeRaster(const RoundTrip& c) {
@@ -387,10 +389,18 @@ std::vector<std::int32_t> MakeRaster(const RoundTrip& c) {
         for (std::int32_t x = 0; x < c.width; ++x) {
             std::int32_t v = 0;
             switch (c.pattern) {
-                case Pattern::Random: v = static_cast<std::int32_t>(engine() % 256u); break;
-                case Pattern::Bands: v = 1 + (x / 7 + y / 5) % 48; break;
-                case Pattern::Checker: v = (x + y) % 2; break;
-                case Pattern::Constant: v = 200; break;
+                case Pattern::Random:
+                    v = static_cast<std::int32_t>(engine() % 256u);
+                    break;
+                case Pattern::Bands:
+                    v = 1 + (x / 7 + y / 5) % 48;
+                    break;
+                case Pattern::Checker:
+                    v = (x + y) % 2;
+                    break;
+                case Pattern::Constant:
+                    v = 200;
+                    break;
             }
             raster.push_back(v % colours);
         }
@@ -402,8 +412,11 @@ class GifRoundTrip : public GifFile, public testing::WithParamInterface<RoundTri
 
 TEST_P(GifRoundTrip, DecodesPixelForPixel) {
     const RoundTrip& c = GetParam();
-    const Picture p{.width = c.width, .height = c.height, .interlace = c.interlace,
-                    .bits_per_pixel = c.bits_per_pixel, .raster = MakeRaster(c),
+    const Picture p{.width = c.width,
+                    .height = c.height,
+                    .interlace = c.interlace,
+                    .bits_per_pixel = c.bits_per_pixel,
+                    .raster = MakeRaster(c),
                     .transparent = 1};
     const auto decoded = testsupport::DecodeGif(Encode(p));
     EXPECT_EQ(decoded.width, c.width);
@@ -413,14 +426,14 @@ TEST_P(GifRoundTrip, DecodesPixelForPixel) {
     ASSERT_EQ(decoded.colour_table_size, 1 << c.bits_per_pixel);
     const Palette palette = TestPalette();
     for (std::size_t i = 0; i < decoded.colours.size(); ++i) {
-        const std::array<std::int32_t, 3> entry = {palette.red[i], palette.green[i], palette.blue[i]};
+        const std::array<std::int32_t, 3> entry = {palette.red[i], palette.green[i],
+                                                   palette.blue[i]};
         ASSERT_TRUE(std::equal(entry.begin(), entry.end(), decoded.colours[i].begin())) << i;
     }
     ASSERT_EQ(decoded.pixels.size(), p.raster.size());
     EXPECT_TRUE(std::equal(decoded.pixels.begin(), decoded.pixels.end(), p.raster.begin()));
 }
 
-INSTANTIATE_TEST_SUITE_P(GifFile, GifRoundTrip, testing::ValuesIn(RoundTrips),
-                         giftest::NameOf());
+INSTANTIATE_TEST_SUITE_P(GifFile, GifRoundTrip, testing::ValuesIn(RoundTrips), giftest::NameOf());
 
 }  // namespace

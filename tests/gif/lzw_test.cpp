@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -60,21 +60,29 @@ const Example Examples[] = {
     // one pixel: clear, the pixel, end, all 9 bits
     {"OnePixel", 9, {1}, {256, 1, 257}, {0x04, 0x00, 0x03, 0x04, 0x04}},
     // the pair 0 0 becomes 258 at the second pixel; pixels 2 and 3 go out as 258
-    {"FourZeros", 9, {0, 0, 0, 0}, {256, 0, 258, 0, 257},
+    {"FourZeros",
+     9,
+     {0, 0, 0, 0},
+     {256, 0, 258, 0, 257},
      {0x06, 0x00, 0x01, 0x08, 0x04, 0x10, 0x10}},
     // no string repeats: every pixel is a code of its own
-    {"ZeroOneTwoThree", 9, {0, 1, 2, 3}, {256, 0, 1, 2, 3, 257},
+    {"ZeroOneTwoThree",
+     9,
+     {0, 1, 2, 3},
+     {256, 0, 1, 2, 3, 257},
      {0x07, 0x00, 0x01, 0x04, 0x10, 0x30, 0x20, 0x20}},
     // 1 bit per pixel: initial width 3, clear 4, end 5
     {"OneBitPerPixel", 3, {0, 1}, {4, 0, 1, 5}, {0x02, 0x44, 0x0A}},
     // 0 0 takes slot 0 with key 0; 16 1 also starts at slot 0, finds it
     // occupied and probes on, so the last 0 0 is still found as code 258
-    {"KeyZeroAtTheFirstSlotIsOccupied", 9, {0, 0, 16, 1, 0, 0},
-     {256, 0, 0, 16, 1, 258, 257}, {}},
+    {"KeyZeroAtTheFirstSlotIsOccupied", 9, {0, 0, 16, 1, 0, 0}, {256, 0, 0, 16, 1, 258, 257}, {}},
     // 16 1 takes slot 0, 0 0 probes to slot 5002 with key 0, 32 2 probes to
     // 5002 and overwrites it, so the last 0 0 is not found and goes out as two zeros
-    {"KeyZeroMetWhileProbingIsOverwritten", 9, {16, 1, 0, 0, 32, 2, 0, 0},
-     {256, 16, 1, 0, 0, 32, 2, 0, 0, 257}, {}},
+    {"KeyZeroMetWhileProbingIsOverwritten",
+     9,
+     {16, 1, 0, 0, 32, 2, 0, 0},
+     {256, 16, 1, 0, 0, 32, 2, 0, 0, 257},
+     {}},
 };
 
 class CompressExample : public testing::TestWithParam<Example> {};
@@ -91,8 +99,7 @@ TEST_P(CompressExample, GivesTheExpectedCodesAndDecodesBack) {
               example.pixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lzw, CompressExample, testing::ValuesIn(Examples),
-                         giftest::NameOf());
+INSTANTIATE_TEST_SUITE_P(Lzw, CompressExample, testing::ValuesIn(Examples), giftest::NameOf());
 
 // Counting the codes after each clear code: where each width begins.
 struct WidthRun {

@@ -75,8 +75,7 @@ DecodedGif DecodeGif(const std::vector<unsigned char>& bytes) {
 
     const SavedImage& image = gif->SavedImages[0];
     const GifImageDesc& desc = image.ImageDesc;
-    if (desc.Left != 0 || desc.Top != 0 || desc.Width != gif->SWidth ||
-        desc.Height != gif->SHeight)
+    if (desc.Left != 0 || desc.Top != 0 || desc.Width != gif->SWidth || desc.Height != gif->SHeight)
         throw std::runtime_error("the image does not cover the logical screen");
 
     DecodedGif result;
@@ -122,8 +121,8 @@ std::vector<std::vector<std::uint8_t>> ReadSubBlocks(const std::vector<unsigned 
     return blocks;
 }
 
-std::vector<std::uint8_t> JoinSubBlocks(const std::vector<unsigned char>& bytes,
-                                        std::size_t offset, std::size_t* end) {
+std::vector<std::uint8_t> JoinSubBlocks(const std::vector<unsigned char>& bytes, std::size_t offset,
+                                        std::size_t* end) {
     std::vector<std::uint8_t> data;
     for (const auto& block : ReadSubBlocks(bytes, offset, end))
         data.insert(data.end(), block.begin(), block.end());
@@ -143,7 +142,8 @@ public:
     void Reset() {
         prefix_.assign(static_cast<std::size_t>(roots_), -1);
         last_.resize(static_cast<std::size_t>(roots_));
-        for (int i = 0; i < roots_; ++i) last_[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+        for (int i = 0; i < roots_; ++i)
+            last_[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
         prefix_.resize(static_cast<std::size_t>(roots_ + 2), -1);  // clear and end codes
         last_.resize(static_cast<std::size_t>(roots_ + 2), 0);
     }

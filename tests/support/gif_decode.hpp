@@ -17,10 +17,10 @@ struct DecodedGif {
     bool interlaced = false;
     int transparent_index = -1;  // -1 when there is no graphic control extension
     int background = 0;
-    int colour_table_size = 0;   // entries of the global colour table
+    int colour_table_size = 0;                         // entries of the global colour table
     std::vector<std::array<std::uint8_t, 3>> colours;  // red, green, blue per entry
-    std::vector<std::string> comment_blocks;  // each sub-block of the comment extension
-    std::vector<std::uint8_t> pixels;         // row-major in display order
+    std::vector<std::string> comment_blocks;           // each sub-block of the comment extension
+    std::vector<std::uint8_t> pixels;                  // row-major in display order
 };
 
 // Decodes a one-image GIF; throws std::runtime_error with giflib's message
@@ -34,8 +34,8 @@ std::vector<std::vector<std::uint8_t>> ReadSubBlocks(const std::vector<unsigned 
                                                      std::size_t offset,
                                                      std::size_t* end = nullptr);
 // The same sub-blocks joined into one byte string.
-std::vector<std::uint8_t> JoinSubBlocks(const std::vector<unsigned char>& bytes,
-                                        std::size_t offset, std::size_t* end = nullptr);
+std::vector<std::uint8_t> JoinSubBlocks(const std::vector<unsigned char>& bytes, std::size_t offset,
+                                        std::size_t* end = nullptr);
 
 struct LzwCode {
     int code;
@@ -44,9 +44,9 @@ struct LzwCode {
 };
 
 struct LzwStream {
-    std::vector<LzwCode> codes;          // every code up to and including the end code
-    std::vector<std::uint8_t> pixels;    // decoded pixels, in stored order
-    std::size_t bit_count = 0;           // bits read up to the end of the end code
+    std::vector<LzwCode> codes;        // every code up to and including the end code
+    std::vector<std::uint8_t> pixels;  // decoded pixels, in stored order
+    std::size_t bit_count = 0;         // bits read up to the end of the end code
 };
 
 // Reads an LZW code stream the way a GIF decoder does (widths from
