@@ -136,18 +136,19 @@ TEST_F(GifFile, LaysOutEveryBlockOfASmallImage) {
     const Bytes bytes = Encode(p, palette);
 
     const Bytes head = {
-        'G',  'I',  'F',  '8',  '9', 'a',  // signature and version
-        0x02, 0x00, 0x02, 0x00,            // screen 2 by 2
-        0x80,                              // global colour table of 2 entries, 1-bit resolution
-        0x01,                              // background: low byte of 0x101
-        0x00,                              // pixel aspect ratio
-        0x12, 0x34, 0x56,                  // colour 0
-        0xAB, 0xCD, 0xFF,                  // colour 1: low bytes of 0x1AB and -1
+        'G', 'I', 'F', '8', '9', 'a',  // signature and version
+        0x02, 0x00, 0x02, 0x00,        // screen 2 by 2
+        0x80,                          // global colour table of 2 entries, 1-bit resolution
+        0x01,                          // background: low byte of 0x101
+        0x00,                          // pixel aspect ratio
+        0x12, 0x34, 0x56,              // colour 0
+        0xAB, 0xCD, 0xFF,              // colour 1: low bytes of 0x1AB and -1
+        0x21, 0xFE,                    // comment extension
     };
     ASSERT_EQ(Slice(bytes, 0, head.size()), head);
 
     std::size_t after_comment = 0;
-    const auto comment = testsupport::ReadSubBlocks(bytes, head.size() + 2, &after_comment);
+    const auto comment = testsupport::ReadSubBlocks(bytes, head.size(), &after_comment);
     ASSERT_EQ(comment.size(), 4u);
     EXPECT_EQ(comment[0].size(), 218u);
     EXPECT_EQ(comment[1].size(), 206u);
@@ -159,7 +160,8 @@ TEST_F(GifFile, LaysOutEveryBlockOfASmallImage) {
         0x02, 0x00, 0x02, 0x00,  // 2 by 2
         0x00,                    // not interlaced, no local colour table
         0x02,                    // LZW minimum code size, never below 2
-        // codes 4 0 1 1 at 3 bits; 1 was written with free_ent 8, so 0 and 5 take 4 bits
+        // codes 4 0 1 1 at 3 bits, then 0 5 at 4 bits (free_ent passed 7 at the
+        // second 1): 0x50244 in 20 bits
         0x03, 0x44, 0x02, 0x05,
         0x00,  // block terminator
         0x3B,  // trailer
@@ -283,7 +285,8 @@ TEST_F(GifFile, StoresInterlacedRowsInPassOrder) {
     EXPECT_EQ(std::vector<std::int32_t>(decoded.pixels.begin(), decoded.pixels.end()), p.raster);
 }
 
-// A stream that takes limit bytes and fails every write after that.
+// A stream that takes limit bytes and fails every write after that; its
+// close fails too when close_fails is set.
 struct FailingDevice {
     std::size_t limit;
     bool close_fails;
@@ -301,7 +304,10 @@ std::FILE* OpenFailing(FailingDevice& device) {
     io.close = [](void* cookie) {
         return static_cast<FailingDevice*>(cookie)->close_fails ? -1 : 0;
     };
-    return fopencookie(&device, "wb", io);
+    std::FILE* stream = fopencookie(&device, "wb", io);
+    // a small buffer, so that a failure shows near the byte where it happens
+    if (stream != nullptr) std::setvbuf(stream, nullptr, _IOFBF, 64);
+    return stream;
 }
 
 constexpr std::size_t NoLimit = SIZE_MAX;

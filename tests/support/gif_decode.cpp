@@ -140,12 +140,11 @@ public:
     explicit StringTable(int min_code_size) : roots_(1 << min_code_size) { Reset(); }
 
     void Reset() {
-        prefix_.assign(static_cast<std::size_t>(roots_), -1);
-        last_.resize(static_cast<std::size_t>(roots_));
+        // the roots, then the clear and end codes, which stand for no string
+        prefix_.assign(static_cast<std::size_t>(roots_ + 2), -1);
+        last_.assign(static_cast<std::size_t>(roots_ + 2), 0);
         for (int i = 0; i < roots_; ++i)
             last_[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
-        prefix_.resize(static_cast<std::size_t>(roots_ + 2), -1);  // clear and end codes
-        last_.resize(static_cast<std::size_t>(roots_ + 2), 0);
     }
     int Next() const { return static_cast<int>(prefix_.size()); }
     bool Defined(int code) const { return code < Next() && (code < roots_ || code > roots_ + 1); }
@@ -181,8 +180,6 @@ public:
         }
         return value;
     }
-    std::size_t Position() const { return position_; }
-
 private:
     const std::vector<std::uint8_t>& data_;
     std::size_t position_ = 0;
@@ -222,7 +219,6 @@ LzwStream ReadLzwStream(const std::vector<std::uint8_t>& data, int min_code_size
         previous = code;
         if (table.Next() == (1 << width) && width < MaxCodeWidth) ++width;
     }
-    stream.bit_count = reader.Position();
     return stream;
 }
 

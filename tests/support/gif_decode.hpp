@@ -46,7 +46,6 @@ struct LzwCode {
 struct LzwStream {
     std::vector<LzwCode> codes;        // every code up to and including the end code
     std::vector<std::uint8_t> pixels;  // decoded pixels, in stored order
-    std::size_t bit_count = 0;         // bits read up to the end of the end code
 };
 
 // Reads an LZW code stream the way a GIF decoder does (widths from
