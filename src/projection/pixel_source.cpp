@@ -57,25 +57,33 @@ std::int32_t WrapColumn(std::int32_t column) {
 // a one-row Spherical map) land one row past the pole; they show the last row.
 std::int32_t ClampRow(std::int32_t row) { return row == World.YRange ? World.YRange - 1 : row; }
 
-}  // namespace
-
-std::optional<MapCell> CursorCell() {
+// Finds the cell of the cursor's pixel; false for a pixel outside the disc.
+bool FindCell(MapCell& cell) {
     const Projection& projection =
         Projections[static_cast<std::size_t>(pipeline::View.ProjectionType)];
     Pixel pixel{Cursor.curx, Cursor.cury, 0, 0, 0};
     if (projection.IsDisc) {
         PlaceInDisc(pixel, projection.ViewedPole);
-        if (pixel.d2 > Output.RSquared) return std::nullopt;
+        if (pixel.d2 > Output.RSquared) return false;
     }
-    const MapCell cell = projection.LookUp(pixel, projection.ViewedPole);
-    return MapCell{WrapColumn(cell.Column + Output.ScrollDistance), ClampRow(cell.Row)};
+    const MapCell found = projection.LookUp(pixel, projection.ViewedPole);
+    cell = {WrapColumn(found.Column + Output.ScrollDistance), ClampRow(found.Row)};
+    return true;
+}
+
+}  // namespace
+
+std::optional<MapCell> CursorCell() {
+    MapCell cell{};
+    if (!FindCell(cell)) return std::nullopt;
+    return cell;
 }
 
 std::int32_t GIFNextPixel() {
     if (Cursor.CountDown == 0) return EndOfRaster;
     --Cursor.CountDown;
-    const std::optional<MapCell> cell = CursorCell();
-    const std::int32_t value = cell ? World.Cell(cell->Column, cell->Row) : Background;
+    MapCell cell{};
+    const std::int32_t value = FindCell(cell) ? World.Cell(cell.Column, cell.Row) : Background;
     BumpPixel();
     return value;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "pipeline/world_map.hpp"
@@ -61,6 +62,8 @@ constexpr std::array<ScrollCase, 12> ScrollCases{{
     {"ExactColumn", 6, 360, 1, -1},
 }};
 
+void PrintTo(const ScrollCase& c, std::ostream* out) { *out << c.name; }
+
 class ScrollDistance : public testing::TestWithParam<ScrollCase> {};
 
 TEST_P(ScrollDistance, FollowsTheRotation) {
@@ -92,6 +95,8 @@ constexpr std::array<RasterCase, 7> RasterCases{{
     {"Square", 0, 100, 200, 100, 0, 0, 0},
     {"Mercator", 1, 100, 158, 100, 0, 0, 0},
 }};
+
+void PrintTo(const RasterCase& c, std::ostream* out) { *out << c.name; }
 
 class SizeRaster : public testing::TestWithParam<RasterCase> {};
 

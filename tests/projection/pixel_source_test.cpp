@@ -126,14 +126,16 @@ constexpr std::array<CellCase, 42> CellCases{{
     // Our choice for the top of the Spherical disc (dx = 0, t = 0): column
     // ScrollDistance, on the North Pole row.
     {"SphericalTopOfRim", 2, 100, 0, 50, 0, {0, 0}},
-    // Map height 1 (3 x 1 cells, Radius 1), by hand: the left rim has column
-    // term 0.75 and row 1 - trunc(0.5) = 1, past the only row; the centre has
-    // column term 1.5.
+    // Map height 1 (3 x 1 cells, Radius 1), by hand: the middle raster row
+    // has row 1 - trunc(0.5) = 1, past the only row; the column term is 0.75
+    // on the left rim and 1.5 at the centre.
     {"SphericalOneRowCorner", 2, 1, 0, 0, 0, {Outside, Outside}},
     {"SphericalOneRowTop", 2, 1, 0, 1, 0, {0, 0}},
     {"SphericalOneRowLeftRim", 2, 1, 0, 0, 1, {0, 0}},
     {"SphericalOneRowCentre", 2, 1, 0, 1, 1, {1, 0}},
 }};
+
+void PrintTo(const CellCase& c, std::ostream* out) { *out << c.name; }
 
 class PixelCell : public testing::TestWithParam<CellCase> {};
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +70,8 @@ const std::array<RowOrderCase, 8> RowOrderCases{{
     {"Nine", 9, {0, 8, 4, 2, 6, 1, 3, 5, 7}},
     {"Ten", 10, {0, 8, 4, 2, 6, 1, 3, 5, 7, 9}},
 }};
+
+void PrintTo(const RowOrderCase& c, std::ostream* out) { *out << c.name; }
 
 class InterlacedRowOrder : public testing::TestWithParam<RowOrderCase> {
 protected:
