@@ -23,12 +23,13 @@ struct Pixel {
     std::int32_t dx, dy, d2;
 };
 
-// Map projections: Column before the scroll. Disc projections: Column before
-// the scroll and the wrap, Row possibly YRange.
+// A lookup gives the column before the scroll and the wrap; the row of a disc
+// projection may be YRange, one past the last row.
 using Lookup = MapCell (*)(const Pixel&, Pole);
 
 inline constexpr Extended Pi = pipeline::PI;
-inline constexpr Extended TwoPi = 6.283185307179586;  // exactly 2 * PI
+inline constexpr Extended TwoPi = 6.283185307179586;
+static_assert(TwoPi == 2 * Pi, "the constant is exactly twice the double pi");
 inline constexpr Extended Two = 2.0;
 
 inline Extended Ext(std::int32_t v) { return static_cast<Extended>(v); }

@@ -39,8 +39,8 @@ constexpr std::array<Projection, 9> Projections = {{
     {true, Pole::South, Gnomic},          // 8 Gnomic SP
 }};
 
-// The offset from the disc centre; the North Pole views look down on the
-// pole from outside, so their pictures are mirrored left to right.
+// The offset from the disc centre, rows growing downward; the North Pole
+// views are mirrored left to right.
 void PlaceInDisc(Pixel& p, Pole pole) {
     p.dx = pole == Pole::North ? Output.Radius - p.curx : p.curx - Output.Radius;
     p.dy = p.cury - Output.Radius;
