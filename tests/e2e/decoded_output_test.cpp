@@ -1,0 +1,139 @@
+// Files written by the real executable, decoded with giflib and compared with
+// the raster the same answers give in this process.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "pipeline/dialogue.hpp"
+#include "pipeline/output_geometry.hpp"
+#include "pipeline/palette.hpp"
+#include "pipeline/run_sequence.hpp"
+#include "pipeline/world_map.hpp"
+#include "projection/pixel_source.hpp"
+#include "projection/raster_cursor.hpp"
+#include "support/gif_decode.hpp"
+#include "support/run_program.hpp"
+
+namespace {
+
+struct RunCase {
+    const char* name;
+    std::int32_t seed, height, iterations, water, ice, rotation, colour, projection;
+};
+
+// Every projection in both colour modes, the smallest heights and the largest maps.
+constexpr RunCase RunCases[] = {
+    {"Square", 11, 48, 300, 60, 10, 0, 0, 0},
+    {"Mercator", 12, 48, 300, 60, 10, 30, 0, 1},
+    {"Spherical", 13, 48, 300, 60, 10, 90, 0, 2},
+    {"OrthographicNP", 14, 48, 300, 60, 10, 0, 0, 3},
+    {"OrthographicSP", 15, 47, 300, 60, 10, 200, 0, 4},
+    {"StereographicNP", 16, 48, 300, 60, 10, 359, 0, 5},
+    {"StereographicSP", 17, 48, 300, 60, 10, 360, 0, 6},
+    {"GnomicNP", 18, 49, 300, 60, 10, 1, 0, 7},
+    {"GnomicSP", 19, 48, 300, 60, 10, 45, 0, 8},
+    {"SquareTwoColours", 21, 40, 200, 50, 30, 0, 1, 0},
+    {"MercatorTwoColours", 22, 40, 200, 50, 30, 0, 1, 1},
+    {"SphericalTwoColours", 23, 40, 200, 50, 30, 0, 1, 2},
+    {"OrthographicSPTwoColours", 24, 41, 200, 50, 30, 0, 1, 4},
+    {"GnomicNPTwoColours", 25, 40, 200, 50, 30, 0, 1, 7},
+    {"HeightOneSquare", 1, 1, 5, 50, 0, 0, 0, 0},
+    {"HeightOneSpherical", 2, 1, 5, 50, 0, 0, 0, 2},
+    {"HeightOneStereographicSP", 3, 1, 5, 50, 100, 0, 0, 6},
+    {"HeightTwoMercator", 4, 2, 7, 0, 0, 0, 0, 1},
+    {"HeightTwoGnomicSP", 5, 2, 7, 100, 0, 0, 0, 8},
+    {"HeightThreeOrthographicNP", 6, 3, 9, 40, 20, 0, 0, 3},
+    {"HeightThreeStereographicNP", 7, 3, 9, 40, 20, 180, 1, 5},
+    {"LargestSquare", 2147483647, 512, 5000, 70, 5, 0, 0, 0},
+    {"LargestMercator", 8, 512, 5000, 65, 8, 0, 0, 1},
+    {"LargestSpherical", 9, 512, 5000, 65, 8, 0, 0, 2},
+    {"LargestStereographicNP", 10, 512, 5000, 65, 8, 0, 0, 5},
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+std::string AnswersText(const RunCase& c) {
+    return std::to_string(c.seed) + " " + std::to_string(c.height) + " " +
+           std::to_string(c.iterations) + " " + std::to_string(c.water) + " " +
+           std::to_string(c.ice) + " " + std::to_string(c.rotation) + " " +
+           std::to_string(c.colour) + " " + std::to_string(c.projection) + " out\n";
+}
+
+struct Raster {
+    pipeline::RasterSize size;
+    std::vector<std::uint8_t> pixels;  // row-major, top to bottom
+    std::string image_info;
+};
+
+Raster ComputeRaster(const RunCase& c) {
+    pipeline::View = {.ScrollDegrees = c.rotation, .ProjectionType = c.projection};
+    pipeline::Answers answers;
+    answers.Seed = c.seed;
+    answers.MapHeight = c.height;
+    answers.Iterations = c.iterations;
+    answers.WaterPercentage = c.water;
+    answers.IceCapPercentage = c.ice;
+    answers.ColorMode = c.colour;
+    pipeline::BuildWorldMap(answers);
+    pipeline::ComputeScrollDistance();
+    pipeline::FormatImageInfo(c.seed, c.water, c.ice);
+
+    Raster raster{pipeline::SizeRaster(c.height), {}, pipeline::Output.ImageInfo.data()};
+    projection::SetUpCursor(raster.size.Width, raster.size.Height, 0);
+    for (std::int32_t p = projection::GIFNextPixel(); p >= 0; p = projection::GIFNextPixel())
+        raster.pixels.push_back(static_cast<std::uint8_t>(p));
+    return raster;
+}
+
+class DecodedOutput : public testing::TestWithParam<RunCase> {};
+
+TEST_P(DecodedOutput, MatchesTheRasterComputedInProcess) {
+    const RunCase& c = GetParam();
+    testsupport::TempDir dir;
+    const auto run = testsupport::RunProgram(testsupport::BrenmoorExe(), AnswersText(c), dir.path());
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const testsupport::DecodedGif gif = testsupport::DecodeGifFile(dir / "out.gif");
+    const Raster expected = ComputeRaster(c);
+
+    EXPECT_EQ(gif.width, expected.size.Width);
+    EXPECT_EQ(gif.height, expected.size.Height);
+    EXPECT_TRUE(gif.interlaced);
+    EXPECT_EQ(gif.transparent_index, 0);
+    EXPECT_EQ(gif.background, 0);
+    ASSERT_EQ(gif.colour_table_size, 256);
+    for (std::size_t i = 0; i < pipeline::PaletteSize; ++i) {
+        EXPECT_EQ(gif.colours[i][0], pipeline::Red[i]) << i;
+        EXPECT_EQ(gif.colours[i][1], pipeline::Green[i]) << i;
+        EXPECT_EQ(gif.colours[i][2], pipeline::Blue[i]) << i;
+    }
+    ASSERT_EQ(gif.comment_blocks.size(), 4u);
+    EXPECT_EQ(gif.comment_blocks[0].size(), 218u);
+    EXPECT_EQ(gif.comment_blocks[1].size(), 206u);
+    EXPECT_EQ(gif.comment_blocks[2], "The following parameters were used to create this image:\n");
+    EXPECT_EQ(gif.comment_blocks[3], expected.image_info);
+    EXPECT_EQ(gif.pixels, expected.pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(AnswerSets, DecodedOutput, testing::ValuesIn(RunCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// The parameter text for answers worked out by hand.
+TEST(DecodedOutput, CommentRecordsTheAnswers) {
+    testsupport::TempDir dir;
+    // 90 degrees of the 314 columns of a stereographic map of height 100: 78.5, so -78.
+    const auto run = testsupport::RunProgram(testsupport::BrenmoorExe(),
+                                             "12345 100 50 60 10 90 0 5 out", dir.path());
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const auto gif = testsupport::DecodeGifFile(dir / "out.gif");
+    ASSERT_EQ(gif.comment_blocks.size(), 4u);
+    EXPECT_EQ(gif.comment_blocks[3],
+              "     Random Seed:      12345\n"
+              "Water/Land ratio:         60\n"
+              " Size of ice-cap:         10\n"
+              " Scroll distance:        -78");
+}
+
+}  // namespace
