@@ -18,6 +18,13 @@ static_assert(std::numeric_limits<Extended>::digits == 64,
 
 inline constexpr double PI = 3.141592653589793;
 
+#ifndef BRENMOOR_LITERAL_ONLY
+#define BRENMOOR_LITERAL_ONLY 0
+#endif
+// True in the reference build, which evaluates every truncation literally in
+// extended precision instead of deciding it first in double precision.
+inline constexpr bool LiteralOnly = BRENMOOR_LITERAL_ONLY != 0;
+
 inline float RoundToFloat(Extended v) { return static_cast<float>(v); }
 inline double RoundToDouble(Extended v) { return static_cast<double>(v); }
 
