@@ -1,11 +1,11 @@
 # Wraps CMake: `make run` builds and starts the program, `make test` builds
-# and runs every test.
+# and runs every test; the other targets are listed in README.md.
 JOBS      ?= $(shell nproc)
 RUN_DIR   := build/release
 TEST_DIR  := build/test
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
-.PHONY: run build test test-deps install uninstall fuzz clean
+.PHONY: run build test test-deps install uninstall fuzz gallery clean
 
 PREFIX    ?= /usr/local
 FUZZ_SECONDS ?= 60
@@ -41,6 +41,11 @@ fuzz: test-deps
 	      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRENMOOR_FUZZ=ON -DBUILD_TESTING=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_dialogue fuzz_gif_writer fuzz_pipeline
 	scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+# Draws docs/gallery/ and the README's gallery section from the table of
+# answers in scripts/make-gallery.
+gallery: build
+	scripts/make-gallery $(RUN_DIR)/src/brenmoor
 
 clean:
 	rm -rf build
