@@ -2,12 +2,15 @@
 // +1 or -1 step in each column of the first half of the map.
 #include "terrain/fault.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
 #include "pipeline/numeric.hpp"
 #include "pipeline/world_map.hpp"
 #include "terrain/random.hpp"
+#include "terrain/row_offset.hpp"
 
 namespace terrain {
 
@@ -22,6 +25,9 @@ namespace {
 constexpr float DrawScale = 2147483648.0f;  // 2^31: a draw over it lies in [0, 1)
 constexpr double DrawCentre = 0.5;
 constexpr double HalfAngleDivisor = 2.0;
+// Columns whose step rows are all found before their cells change: the cell
+// loads then overlap instead of each waiting for its column's arithmetic.
+constexpr std::int32_t ColumnBlock = 256;
 
 FaultDraws DrawFault() {
     FaultDraws draws{};
@@ -66,9 +72,29 @@ float ColumnSine(std::int32_t P, std::int32_t i) {
     return World.SinIterPhi[static_cast<std::size_t>(wrapped)];
 }
 
+// Row of the step in column i.
+std::int32_t StepRow(const FaultCircle& circle, RowOffsetFunction row_offset, float scale,
+                     std::int32_t i) {
+    // Two floats: the product is exact in double.
+    const double x = static_cast<double>(ColumnSine(circle.P, i)) * static_cast<double>(circle.G);
+    // YRangeDiv2 holds a whole number, so k + YRangeDiv2 is exact in any precision.
+    return row_offset(x, scale) + Trunc32(static_cast<Extended>(World.YRangeDiv2));
+}
+
+// A row of YRange (only for a huge tilt factor) is row 0 of column i + 1,
+// which still lies inside the map.
+std::int32_t& StepCell(std::int32_t i, std::int32_t row) {
+    const std::size_t column_start =
+        static_cast<std::size_t>(i) * static_cast<std::size_t>(World.YRange);
+    return World.WorldMapArray[column_start + static_cast<std::size_t>(row)];
+}
+
+// Without a branch on the cell, which mostly misses the cache: a branch on it
+// would hold up the loads of the following cells.
 void AddStep(std::int32_t& cell, std::int32_t Side) {
     const std::int32_t step = Side == 1 ? -1 : 1;
-    cell = (cell == pipeline::NoStep ? 0 : cell) + step;
+    const std::int32_t keep = -static_cast<std::int32_t>(cell != pipeline::NoStep);
+    cell = (cell & keep) + step;
 }
 
 }  // namespace
@@ -94,29 +120,26 @@ std::int32_t MercatorRowOffset(double x, float scale) {
 
 void RecordFault(const FaultCircle& circle, RowOffsetFunction row_offset, float scale) {
     const std::int32_t columns = World.XRange / 2;
-    const auto y_range = static_cast<std::size_t>(World.YRange);
-    // YRangeDiv2 holds a whole number, so k + YRangeDiv2 is exact in any precision.
-    const std::int32_t middle_row = Trunc32(static_cast<Extended>(World.YRangeDiv2));
-    std::int32_t* const map = World.WorldMapArray.data();
-    for (std::int32_t i = 0; i < columns; ++i) {
-        // Two floats: the product is exact in double.
-        const double x =
-            static_cast<double>(ColumnSine(circle.P, i)) * static_cast<double>(circle.G);
-        const std::int32_t row = row_offset(x, scale) + middle_row;
-        // A row of YRange (only for a huge tilt factor) is row 0 of column i + 1,
-        // which still lies inside the map.
-        const std::size_t cell =
-            static_cast<std::size_t>(i) * y_range + static_cast<std::size_t>(row);
-        AddStep(map[cell], circle.Side);
+    std::array<std::int32_t, ColumnBlock> rows;
+    for (std::int32_t first = 0; first < columns; first += ColumnBlock) {
+        const std::int32_t count = std::min(ColumnBlock, columns - first);
+        for (std::int32_t n = 0; n < count; ++n)
+            rows[static_cast<std::size_t>(n)] = StepRow(circle, row_offset, scale, first + n);
+        for (std::int32_t n = 0; n < count; ++n)
+            AddStep(StepCell(first + n, rows[static_cast<std::size_t>(n)]), circle.Side);
     }
 }
 
 void GenerateSquareWorldMap() {
-    RecordFault(MakeFaultCircle(DrawFault(), World.XRange), SquareRowOffset, World.YRangeDivPI);
+    RowOffsetFunction row_offset = FilteredSquareRowOffset;
+    if constexpr (pipeline::LiteralOnly) row_offset = SquareRowOffset;
+    RecordFault(MakeFaultCircle(DrawFault(), World.XRange), row_offset, World.YRangeDivPI);
 }
 
 void GenerateMercatorWorldMap() {
-    RecordFault(MakeFaultCircle(DrawFault(), World.XRange), MercatorRowOffset, World.YRangeDiv2);
+    RowOffsetFunction row_offset = FilteredMercatorRowOffset;
+    if constexpr (pipeline::LiteralOnly) row_offset = MercatorRowOffset;
+    RecordFault(MakeFaultCircle(DrawFault(), World.XRange), row_offset, World.YRangeDiv2);
 }
 
 }  // namespace terrain
