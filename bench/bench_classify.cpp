@@ -1,0 +1,118 @@
+// Classification and ice caps on the largest maps: time per cell, and the
+// peak heap memory of the ice fills.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <vector>
+
+#include "pipeline/classify.hpp"
+#include "pipeline/ice_caps.hpp"
+#include "pipeline/world_map.hpp"
+#include "terrain/fault.hpp"
+#include "terrain/random.hpp"
+
+namespace {
+
+// Heap bytes in use, and the most in use since Peak was last reset.
+struct HeapUse {
+    std::size_t Live = 0;
+    std::size_t Peak = 0;
+};
+HeapUse Heap;
+
+constexpr std::int32_t MapHeight = 512;
+constexpr std::int32_t Iterations = 5000;
+constexpr std::int32_t Seed = 2024;
+constexpr std::int32_t WaterPercentage = 65;
+
+// The fault steps of a realistic map, made once per projection. Leaves World
+// sized for that projection.
+const std::vector<std::int32_t>& GeneratedSteps(std::int32_t projection) {
+    static std::map<std::int32_t, std::vector<std::int32_t>> steps;
+    pipeline::SetUpWorldMap(pipeline::SizeMap(MapHeight, projection));
+    auto found = steps.find(projection);
+    if (found == steps.end()) {
+        terrain::srand(Seed);
+        for (std::int32_t i = 0; i < Iterations; ++i) terrain::GenerateSquareWorldMap();
+        found = steps.emplace(projection, pipeline::World.WorldMapArray).first;
+    }
+    return found->second;
+}
+
+void SetCellCounters(benchmark::State& state) {
+    const auto cells = static_cast<double>(pipeline::World.WorldMapArray.size());
+    state.counters["time_per_cell"] = benchmark::Counter(
+        cells, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_ClassifyAndIceCaps(benchmark::State& state) {
+    const auto projection = static_cast<std::int32_t>(state.range(0));
+    const auto ice = static_cast<std::int32_t>(state.range(1));
+    const std::vector<std::int32_t>& steps = GeneratedSteps(projection);
+    std::size_t fill_peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        pipeline::World.WorldMapArray = steps;
+        state.ResumeTiming();
+        pipeline::ClassifyWorldMap(WaterPercentage, 0);
+        const std::size_t before = Heap.Live;
+        Heap.Peak = before;
+        pipeline::GrowIceCaps(ice);
+        fill_peak = std::max(fill_peak, Heap.Peak - before);
+        benchmark::DoNotOptimize(pipeline::World.WorldMapArray.data());
+        benchmark::ClobberMemory();
+    }
+    SetCellCounters(state);
+    const auto map_bytes =
+        static_cast<double>(pipeline::World.WorldMapArray.size() * sizeof(std::int32_t));
+    state.counters["fill_peak_bytes"] = static_cast<double>(fill_peak);
+    state.counters["fill_peak_per_map"] = static_cast<double>(fill_peak) / map_bytes;
+}
+BENCHMARK(BM_ClassifyAndIceCaps)
+    ->ArgNames({"projection", "ice"})
+    ->ArgsProduct({{0, 2}, {10, 100}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ClassifyOnly(benchmark::State& state) {
+    const std::vector<std::int32_t>& steps = GeneratedSteps(static_cast<std::int32_t>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        pipeline::World.WorldMapArray = steps;
+        state.ResumeTiming();
+        pipeline::ClassifyWorldMap(WaterPercentage, 0);
+        benchmark::DoNotOptimize(pipeline::World.WorldMapArray.data());
+        benchmark::ClobberMemory();
+    }
+    SetCellCounters(state);
+}
+BENCHMARK(BM_ClassifyOnly)->ArgName("projection")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void* Allocate(std::size_t size) {
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr) throw std::bad_alloc();
+    Heap.Live += malloc_usable_size(block);
+    Heap.Peak = std::max(Heap.Peak, Heap.Live);
+    return block;
+}
+
+void Release(void* block) {
+    if (block == nullptr) return;
+    Heap.Live -= malloc_usable_size(block);
+    std::free(block);
+}
+
+}  // namespace
+
+// Every ordinary allocation goes through the counter.
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void operator delete(void* block) noexcept { Release(block); }
+void operator delete[](void* block) noexcept { Release(block); }
+void operator delete(void* block, std::size_t) noexcept { Release(block); }
+void operator delete[](void* block, std::size_t) noexcept { Release(block); }

@@ -28,6 +28,11 @@ constexpr std::int32_t TwoColourLand = 20;
 // one increment from waiting on the store of the one before.
 constexpr std::size_t PartialHistograms = 4;
 
+// Bins and shades depend on the height alone. With at most 5000 faults no
+// height lies further than 10000 from 0, so MinHeight to MaxHeight spans at
+// most this many heights.
+constexpr std::size_t HeightTableSize = 20001;
+
 std::span<std::int32_t> Column(std::int32_t x) {
     const auto rows = static_cast<std::size_t>(World.YRange);
     return std::span<std::int32_t>(World.WorldMapArray).subspan(static_cast<std::size_t>(x) * rows,
@@ -39,6 +44,25 @@ std::span<std::int32_t> Column(std::int32_t x) {
 std::int32_t ScaledFraction(std::int32_t offset, std::int32_t range, Extended scale) {
     const Extended fraction = static_cast<Extended>(offset) / static_cast<Extended>(range);
     return Trunc32(fraction * scale);
+}
+
+// Calls use(i, rule(v)) for every cell i of height v. rule is worked out
+// once per height from MinHeight to MaxHeight and looked up per cell, unless
+// the range is too wide for the table (only hand-made maps make it so).
+template <class Rule, class Use>
+void ForEveryCell(Rule rule, Use use) {
+    const std::span<const std::int32_t> cells(World.WorldMapArray);
+    const std::int32_t min_height = Classify.MinHeight;
+    const auto heights = static_cast<std::size_t>(Classify.MaxHeight - min_height) + 1;
+    if (heights > HeightTableSize) {
+        for (std::size_t i = 0; i < cells.size(); ++i) use(i, rule(cells[i]));
+        return;
+    }
+    std::array<std::uint8_t, HeightTableSize> table;
+    for (std::size_t h = 0; h < heights; ++h)
+        table[h] = static_cast<std::uint8_t>(rule(min_height + static_cast<std::int32_t>(h)));
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        use(i, table[static_cast<std::size_t>(cells[i] - min_height)]);
 }
 
 }  // namespace
@@ -83,15 +107,10 @@ void BuildHistogram() {
     const std::int32_t min_height = Classify.MinHeight;
     const std::int32_t d = Classify.MaxHeight - min_height + 1;
     std::array<std::array<std::int32_t, HistogramBins>, PartialHistograms> partial{};
-    const auto count = [&](std::size_t copy, std::int32_t v) {
-        ++partial[copy][static_cast<std::size_t>(HistogramBin(v, min_height, d))];
-    };
-    const std::span<const std::int32_t> cells(World.WorldMapArray);
-    std::size_t i = 0;
-    for (; i + PartialHistograms <= cells.size(); i += PartialHistograms) {
-        for (std::size_t copy = 0; copy < PartialHistograms; ++copy) count(copy, cells[i + copy]);
-    }
-    for (; i < cells.size(); ++i) count(0, cells[i]);
+    ForEveryCell([=](std::int32_t v) { return HistogramBin(v, min_height, d); },
+                 [&](std::size_t i, std::int32_t bin) {
+                     ++partial[i % PartialHistograms][static_cast<std::size_t>(bin)];
+                 });
     for (std::size_t bin = 0; bin < HistogramBins; ++bin) {
         for (const auto& counts : partial) Classify.Histogram[bin] += counts[bin];
     }
@@ -132,17 +151,16 @@ std::int32_t TwoColour(std::int32_t v, std::int32_t SeaLevel) {
 
 void ColourCells(std::int32_t ColorMode) {
     std::vector<std::int32_t>& cells = World.WorldMapArray;
+    const auto colour = [&](std::size_t i, std::int32_t index) { cells[i] = index; };
     const std::int32_t sea_level = Classify.SeaLevel;
     if (ColorMode == TwoColourMode) {
-        std::ranges::transform(cells, cells.begin(),
-                               [=](std::int32_t v) { return TwoColour(v, sea_level); });
+        ForEveryCell([=](std::int32_t v) { return TwoColour(v, sea_level); }, colour);
         return;
     }
     const std::int32_t min_height = Classify.MinHeight;
     const std::int32_t max_height = Classify.MaxHeight;
-    std::ranges::transform(cells, cells.begin(), [=](std::int32_t v) {
-        return GradedColour(v, min_height, sea_level, max_height);
-    });
+    ForEveryCell(
+        [=](std::int32_t v) { return GradedColour(v, min_height, sea_level, max_height); }, colour);
 }
 
 void ClassifyWorldMap(std::int32_t WaterPercentage, std::int32_t ColorMode) {

@@ -291,7 +291,15 @@ constexpr std::array<BinCount, 3> BinsOneRow{{{6, 1}, {21, 1}, {31, 1}}};
 // 2 -> 16 + floor(15 * 1 / 1) = 31, 0 -> 1 + floor(15 * 3 / 4) = 12, -3 -> 1.
 constexpr std::array<std::int32_t, 3> ColoursOneRow{31, 12, 1};
 
-constexpr std::array<MapCase, 10> MapCases{{
+// Row 0 only, heights 15000 0 -15000: D = 30001, wider than any run of faults
+// makes. Bins 31, 1 + floor(30 * 15001 / 30001) = 16 and 1 + floor(30 / 30001) = 1;
+// WaterCells 1 is passed at bin 16: SeaLevel = -15000 + 480016 / 30 = 1000.
+constexpr std::array<std::int32_t, 3> TallRow{15000, 0, -15000};
+constexpr std::array<BinCount, 3> BinsTallRow{{{1, 1}, {16, 1}, {31, 1}}};
+// 15000 -> 31; 0 -> 1 + floor(15 * 15000 / 16000) = 1 + 14; -15000 -> 1.
+constexpr std::array<std::int32_t, 3> ColoursTallRow{31, 15, 1};
+
+constexpr std::array<MapCase, 11> MapCases{{
     // WaterCells 9 is passed at bin 21; SeaLevel -1 + 63 / 30 = 1; 0 -> 1 + floor(15 / 2).
     {"FlatHalfWater", 6, 3, Flat6x3, 50, 0, -1, 1, FlatBins, 9, 21, 1, AllEight},
     // WaterCells 0 stops at the first filled bin: the same sea level, still all sea.
@@ -308,6 +316,7 @@ constexpr std::array<MapCase, 10> MapCases{{
     {"StepsTwoColours", 5, 3, Steps5x3, 50, 1, -1, 3, Bins5x3, 7, 13, 1, Two5x3},
     {"SeaLevelAtMaxHeight", 2, 3, Steps2x3, 50, 0, -1, 1, Bins2x3, 3, 21, 1, Top2x3},
     {"OneRow", 3, 1, OneRow, 34, 0, -3, 2, BinsOneRow, 1, 21, 1, ColoursOneRow},
+    {"TallRange", 3, 1, TallRow, 34, 0, -15000, 15000, BinsTallRow, 1, 16, 1000, ColoursTallRow},
 }};
 
 class ClassifySmallMap : public testing::TestWithParam<MapCase> {};
