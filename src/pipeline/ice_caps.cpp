@@ -75,34 +75,44 @@ struct RegionFill {
         while (bottom + 1 < World.YRange && column[bottom + 1] == Value) column[++bottom] = Ice;
         IceCaps.FilledPixels += bottom - top;  // (x, y) itself was counted when pushed
         const std::int32_t last_column = World.XRange - 1;
-        PushBeside(x == 0 ? last_column : x - 1, top, bottom);
-        PushBeside(x == last_column ? 0 : x + 1, top, bottom);
+        PushBeside(x == 0 ? last_column : x - 1, x == last_column ? 0 : x + 1, top, bottom);
     }
 
     // Pushes the first cell of every stretch of Value in rows top to bottom of
-    // column x. The cells below it in the stretch are reached by its downward run.
-    void PushBeside(std::int32_t x, std::int32_t top, std::int32_t bottom) const {
-        const std::int32_t* const column = Column(x);
-        bool above_matches = false;
+    // the neighbour columns left and right (one column if XRange is 2). The
+    // cells below it in a stretch are reached by its downward run.
+    void PushBeside(std::int32_t left, std::int32_t right, std::int32_t top,
+                    std::int32_t bottom) const {
+        const std::int32_t* const left_column = Column(left);
+        const std::int32_t* const right_column = Column(right);
+        bool left_above = false;
+        bool right_above = false;
         for (std::int32_t y = top; y <= bottom; ++y) {
-            const bool matches = column[y] == Value;
-            if (matches && !above_matches) Push(x, y);
-            above_matches = matches;
+            const bool left_matches = left_column[y] == Value;
+            if (left_matches && !left_above) Push(left, y);
+            const bool right_matches = right_column[y] == Value;
+            if (right_matches && !right_above) Push(right, y);
+            left_above = left_matches;
+            right_above = right_matches;
         }
     }
 };
 
 // One pass over the rows from first_row in steps of row_step, starting a fill
-// at every cell that is not ice yet, until more than target cells froze.
-void IcePass(std::int32_t target, std::int32_t first_row, std::int32_t row_step) {
+// at every cell that is not ice yet, until more than target cells froze. It
+// also ends once no cell is left unfrozen: all it would still visit is ice.
+void IcePass(std::int32_t target, std::int32_t first_row, std::int32_t row_step,
+             std::int32_t& unfrozen) {
     IceCaps.FilledPixels = 0;
-    for (std::int32_t y = first_row; y >= 0 && y < World.YRange; y += row_step) {
+    for (std::int32_t y = first_row; y >= 0 && y < World.YRange && unfrozen > 0; y += row_step) {
         for (std::int32_t x = 0; x < World.XRange; ++x) {
             const std::int32_t v = World.Cell(x, y);
             if (v > LastUnfrozen) continue;
+            const std::int32_t before = IceCaps.FilledPixels;
             FloodFill4(x, y, v);
+            unfrozen -= IceCaps.FilledPixels - before;
             // checked between fills only: the fill that crosses the target completes
-            if (IceCaps.FilledPixels > target) return;
+            if (IceCaps.FilledPixels > target || unfrozen == 0) return;
         }
     }
 }
@@ -127,8 +137,10 @@ void FloodFill4(std::int32_t x, std::int32_t y, std::int32_t v) {
 void GrowIceCaps(std::int32_t IceCapPercentage) {
     const std::int32_t target = IceTarget(IceCapPercentage, World.XRange, World.YRange);
     if (target <= 0 || target > World.XRange * World.YRange) return;
-    IcePass(target, 0, 1);                  // north cap, from row 0 down
-    IcePass(target, World.YRange - 1, -1);  // south cap, from the last row up
+    auto unfrozen = static_cast<std::int32_t>(std::ranges::count_if(
+        World.WorldMapArray, [](std::int32_t v) { return v <= LastUnfrozen; }));
+    IcePass(target, 0, 1, unfrozen);                  // north cap, from row 0 down
+    IcePass(target, World.YRange - 1, -1, unfrozen);  // south cap, from the last row up
     std::vector<std::uint32_t>().swap(IceCaps.Pending);  // release the fills' storage
 }
 
