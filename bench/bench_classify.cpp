@@ -80,7 +80,8 @@ BENCHMARK(BM_ClassifyAndIceCaps)
     ->Unit(benchmark::kMillisecond);
 
 void BM_ClassifyOnly(benchmark::State& state) {
-    const std::vector<std::int32_t>& steps = GeneratedSteps(static_cast<std::int32_t>(state.range(0)));
+    const std::vector<std::int32_t>& steps =
+        GeneratedSteps(static_cast<std::int32_t>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         pipeline::World.WorldMapArray = steps;
@@ -92,6 +93,27 @@ void BM_ClassifyOnly(benchmark::State& state) {
     SetCellCounters(state);
 }
 BENCHMARK(BM_ClassifyOnly)->ArgName("projection")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// One region as large as the largest map: the first fill freezes everything.
+void BM_IceCapsOneColour(benchmark::State& state) {
+    pipeline::SetUpWorldMap(pipeline::SizeMap(MapHeight, 2));
+    const std::size_t cells = pipeline::World.WorldMapArray.size();
+    std::size_t fill_peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        pipeline::World.WorldMapArray.assign(cells, 7);
+        state.ResumeTiming();
+        const std::size_t before = Heap.Live;
+        Heap.Peak = before;
+        pipeline::GrowIceCaps(10);
+        fill_peak = std::max(fill_peak, Heap.Peak - before);
+        benchmark::DoNotOptimize(pipeline::World.WorldMapArray.data());
+        benchmark::ClobberMemory();
+    }
+    SetCellCounters(state);
+    state.counters["fill_peak_bytes"] = static_cast<double>(fill_peak);
+}
+BENCHMARK(BM_IceCapsOneColour)->Unit(benchmark::kMillisecond);
 
 void* Allocate(std::size_t size) {
     void* block = std::malloc(size == 0 ? 1 : size);

@@ -17,9 +17,9 @@ namespace {
 
 constexpr std::int32_t HistogramSteps = 30;  // bins 1 to 31 split the height range in 30
 constexpr Extended HistogramScale = 30.0L;
-constexpr Extended ShadeScale = 15.0L;       // 15 steps per band of the graded map
-constexpr std::int32_t FirstSea = 1;         // deepest sea
-constexpr std::int32_t FirstLand = 16;       // lowest land
+constexpr Extended ShadeScale = 15.0L;  // 15 steps per band of the graded map
+constexpr std::int32_t FirstSea = 1;    // deepest sea
+constexpr std::int32_t FirstLand = 16;  // lowest land
 constexpr std::int32_t TwoColourMode = 1;
 constexpr std::int32_t TwoColourSea = 3;
 constexpr std::int32_t TwoColourLand = 20;
@@ -35,8 +35,8 @@ constexpr std::size_t HeightTableSize = 20001;
 
 std::span<std::int32_t> Column(std::int32_t x) {
     const auto rows = static_cast<std::size_t>(World.YRange);
-    return std::span<std::int32_t>(World.WorldMapArray).subspan(static_cast<std::size_t>(x) * rows,
-                                                                rows);
+    return std::span<std::int32_t>(World.WorldMapArray)
+        .subspan(static_cast<std::size_t>(x) * rows, rows);
 }
 
 // trunc(offset / range * scale) with the quotient and the product in extended
@@ -138,7 +138,8 @@ std::int32_t ComputeSeaLevel(std::int32_t MinHeight, std::int32_t MaxHeight, std
 
 std::int32_t GradedColour(std::int32_t v, std::int32_t MinHeight, std::int32_t SeaLevel,
                           std::int32_t MaxHeight) {
-    if (v < SeaLevel) return FirstSea + ScaledFraction(v - MinHeight, SeaLevel - MinHeight, ShadeScale);
+    if (v < SeaLevel)
+        return FirstSea + ScaledFraction(v - MinHeight, SeaLevel - MinHeight, ShadeScale);
     // Sea level at the top: the cells there have a land range of zero and
     // take the deepest sea instead of a shade of 0 / 0.
     if (SeaLevel == MaxHeight) return FirstSea;
@@ -159,8 +160,8 @@ void ColourCells(std::int32_t ColorMode) {
     }
     const std::int32_t min_height = Classify.MinHeight;
     const std::int32_t max_height = Classify.MaxHeight;
-    ForEveryCell(
-        [=](std::int32_t v) { return GradedColour(v, min_height, sea_level, max_height); }, colour);
+    ForEveryCell([=](std::int32_t v) { return GradedColour(v, min_height, sea_level, max_height); },
+                 colour);
 }
 
 void ClassifyWorldMap(std::int32_t WaterPercentage, std::int32_t ColorMode) {
@@ -171,7 +172,8 @@ void ClassifyWorldMap(std::int32_t WaterPercentage, std::int32_t ColorMode) {
     BuildHistogram();
     Classify.WaterCells = WaterTarget(WaterPercentage, World.XRange, World.YRange);
     Classify.SeaLevelBin = FindSeaLevelBin(Classify.Histogram, Classify.WaterCells);
-    Classify.SeaLevel = ComputeSeaLevel(Classify.MinHeight, Classify.MaxHeight, Classify.SeaLevelBin);
+    Classify.SeaLevel =
+        ComputeSeaLevel(Classify.MinHeight, Classify.MaxHeight, Classify.SeaLevelBin);
     ColourCells(ColorMode);
 }
 

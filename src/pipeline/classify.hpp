@@ -12,10 +12,10 @@ inline constexpr std::size_t HistogramBins = 256;
 
 // The results of classification, kept for the run (and for inspection).
 struct Classification {
-    std::array<std::int32_t, HistogramBins> Histogram{};  // cells per height bin; only 1 to 31 count
-    std::int32_t MinHeight = -1;   // lowest height, never above -1
-    std::int32_t MaxHeight = 1;    // highest height, never below 1
-    std::int32_t WaterCells = 0;   // how many cells the sea should cover
+    std::array<std::int32_t, HistogramBins> Histogram{};  // cells per bin; only 1 to 31 count
+    std::int32_t MinHeight = -1;                          // lowest height, never above -1
+    std::int32_t MaxHeight = 1;                           // highest height, never below 1
+    std::int32_t WaterCells = 0;                          // how many cells the sea should cover
     std::int32_t SeaLevelBin = 0;  // first bin whose running count exceeds WaterCells, else 256
     std::int32_t SeaLevel = 0;     // lowest height that is land
 };

@@ -139,8 +139,8 @@ void GrowIceCaps(std::int32_t IceCapPercentage) {
     if (target <= 0 || target > World.XRange * World.YRange) return;
     auto unfrozen = static_cast<std::int32_t>(std::ranges::count_if(
         World.WorldMapArray, [](std::int32_t v) { return v <= LastUnfrozen; }));
-    IcePass(target, 0, 1, unfrozen);                  // north cap, from row 0 down
-    IcePass(target, World.YRange - 1, -1, unfrozen);  // south cap, from the last row up
+    IcePass(target, 0, 1, unfrozen);                     // north cap, from row 0 down
+    IcePass(target, World.YRange - 1, -1, unfrozen);     // south cap, from the last row up
     std::vector<std::uint32_t>().swap(IceCaps.Pending);  // release the fills' storage
 }
 

@@ -45,15 +45,15 @@ struct BinCase {
 
 // Each bin is 1 + floor(30 * (v - MinHeight + 1) / D), worked out by hand.
 constexpr std::array<BinCase, 9> BinCases{{
-    {"ZeroInFlatMap", 0, -1, 3, 21},          // 1 + floor(60 / 3) = 21
-    {"MinInFlatMap", -1, -1, 3, 11},          // 1 + floor(30 / 3) = 11: 1/3 * 30 must not fall below 10
-    {"MaxInFlatMap", 1, -1, 3, 31},           // 1 + floor(90 / 3) = 31
-    {"MinOfWideRange", -10000, -10000, 20001, 1},   // 1 + floor(30 / 20001) = 1
+    {"ZeroInFlatMap", 0, -1, 3, 21},  // 1 + floor(60 / 3)
+    {"MinInFlatMap", -1, -1, 3, 11},  // 1 + floor(30 / 3): 1/3 * 30 must not fall below 10
+    {"MaxInFlatMap", 1, -1, 3, 31},   // 1 + floor(90 / 3)
+    {"MinOfWideRange", -10000, -10000, 20001, 1},       // 1 + floor(30 / 20001)
     {"BelowMiddleOfWideRange", -1, -10000, 20001, 15},  // 1 + floor(300000 / 20001) = 1 + 14
     {"MiddleOfWideRange", 0, -10000, 20001, 16},        // 1 + floor(300030 / 20001) = 1 + 15
-    {"MaxOfWideRange", 10000, -10000, 20001, 31},       // 1 + floor(600030 / 20001) = 31
-    {"ExactThirtieth", -15, -15, 30, 2},      // 1 + floor(30 / 30) = 2: 1/30 * 30 must reach 1
-    {"ExactSeventh", -1, -7, 35, 7},          // 1 + floor(210 / 35) = 7: 6/35 * 30 must reach 6
+    {"MaxOfWideRange", 10000, -10000, 20001, 31},       // 1 + floor(600030 / 20001)
+    {"ExactThirtieth", -15, -15, 30, 2},  // 1 + floor(30 / 30): 1/30 * 30 must reach 1
+    {"ExactSeventh", -1, -7, 35, 7},      // 1 + floor(210 / 35): 6/35 * 30 must reach 6
 }};
 
 class HistogramBinCase : public testing::TestWithParam<BinCase> {};
@@ -249,21 +249,15 @@ struct MapCase {
 constexpr std::array<std::int32_t, 18> Flat6x3{0, N, N, 0, N, N, 0, N, N,
                                                0, N, N, 0, N, N, 0, N, N};
 constexpr std::array<BinCount, 1> FlatBins{{{21, 18}}};  // 1 + floor(2 / 3 * 30)
-constexpr std::array<std::int32_t, 18> AllEight = [] {
-    std::array<std::int32_t, 18> a{};
-    a.fill(8);
-    return a;
-}();
-constexpr std::array<std::int32_t, 18> AllOne = [] {
-    std::array<std::int32_t, 18> a{};
-    a.fill(1);
-    return a;
-}();
-constexpr std::array<std::int32_t, 18> AllThree = [] {
-    std::array<std::int32_t, 18> a{};
-    a.fill(3);
-    return a;
-}();
+template <std::size_t Cells>
+constexpr std::array<std::int32_t, Cells> Every(std::int32_t colour) {
+    std::array<std::int32_t, Cells> cells{};
+    cells.fill(colour);
+    return cells;
+}
+constexpr auto AllEight = Every<18>(8);
+constexpr auto AllOne = Every<18>(1);
+constexpr auto AllThree = Every<18>(3);
 
 // Heights5x3: -1 four times (bin 1 + floor(1/5 * 30) = 7), 0 eight times
 // (bin 13), 2 twice (bin 25), 3 once (bin 31); D = 5.
@@ -420,7 +414,8 @@ TEST_P(ClassifyGeneratedMap, ColoursRiseWithHeight) {
     EXPECT_EQ(by_height.front().first, Classify.MinHeight);
     EXPECT_EQ(by_height.front().second, 1);
     EXPECT_EQ(by_height.back().first, Classify.MaxHeight);
-    // All water: SeaLevel = MinHeight + 256 D / 30, so the top is 1 + floor(15 (D - 1) / (8.5 D)) = 2.
+    // All water: SeaLevel - MinHeight = 256 D / 30, about 8.5 D, so the highest
+    // cells get 1 + floor(15 (D - 1) / 8.5 D) = 2.
     EXPECT_EQ(by_height.back().second, GetParam().water < 100 ? 31 : 2);
     for (std::size_t i = 1; i < by_height.size(); ++i)
         ASSERT_LE(by_height[i - 1].second, by_height[i].second) << "height " << by_height[i].first;
