@@ -1,6 +1,8 @@
-// The fault stage of the largest runs (map height 512, 5000 faults), against a
-// bare loop that makes the same extended-precision arctangent (and, for the
-// Mercator rows, tangent) calls on arguments of the same kind.
+// The fault stage of the largest runs (map height 512, 5000 faults) as the
+// program runs it, with the rows decided in double precision, against the same
+// stage with every row evaluated literally and against a bare loop that makes
+// the literal extended-precision arctangent (and, for the Mercator rows,
+// tangent) calls on arguments of the same kind.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,6 +19,7 @@ namespace {
 
 using pipeline::Extended;
 using pipeline::World;
+using terrain::FaultDraws;
 
 constexpr std::int32_t MapHeight = 512;
 constexpr std::int32_t Iterations = 5000;
@@ -36,10 +39,29 @@ void CountColumns(benchmark::State& state) {
         columns, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_FaultStage(benchmark::State& state) {
+using Fault = void (*)();
+
+FaultDraws NextDraws() {
+    FaultDraws draws{};
+    draws.r1 = terrain::rand();
+    draws.r2 = terrain::rand();
+    draws.r3 = terrain::rand();
+    return draws;
+}
+
+void LiteralSquareFault() {
+    terrain::RecordFault(terrain::MakeFaultCircle(NextDraws(), World.XRange),
+                         terrain::SquareRowOffset, World.YRangeDivPI);
+}
+
+void LiteralMercatorFault() {
+    terrain::RecordFault(terrain::MakeFaultCircle(NextDraws(), World.XRange),
+                         terrain::MercatorRowOffset, World.YRangeDiv2);
+}
+
+void RunFaultStage(benchmark::State& state, Fault square, Fault mercator) {
     const auto projection = static_cast<std::int32_t>(state.range(0));
-    const auto fault = IsMercator(projection) ? terrain::GenerateMercatorWorldMap
-                                              : terrain::GenerateSquareWorldMap;
+    const Fault fault = IsMercator(projection) ? mercator : square;
     for (auto _ : state) {
         state.PauseTiming();
         SetUpRun(projection);
@@ -51,6 +73,14 @@ void BM_FaultStage(benchmark::State& state) {
     CountColumns(state);
 }
 
+void BM_FaultStage(benchmark::State& state) {
+    RunFaultStage(state, terrain::GenerateSquareWorldMap, terrain::GenerateMercatorWorldMap);
+}
+
+void BM_LiteralFaultStage(benchmark::State& state) {
+    RunFaultStage(state, LiteralSquareFault, LiteralMercatorFault);
+}
+
 // The run's own tilt factors, and per column a sine from the table: the same
 // kind of arguments, with no draws, rounding chain, row arithmetic or cell update.
 void BM_BareTrigonometry(benchmark::State& state) {
@@ -58,8 +88,7 @@ void BM_BareTrigonometry(benchmark::State& state) {
     SetUpRun(projection);
     std::vector<float> tilts;
     for (std::int32_t n = 0; n < Iterations; ++n) {
-        const terrain::FaultDraws draws{terrain::rand(), terrain::rand(), terrain::rand()};
-        tilts.push_back(terrain::MakeFaultCircle(draws, World.XRange).G);
+        tilts.push_back(terrain::MakeFaultCircle(NextDraws(), World.XRange).G);
     }
     const auto columns = static_cast<std::size_t>(World.XRange / 2);
     const bool mercator = IsMercator(projection);
@@ -85,6 +114,7 @@ void Projections(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_FaultStage)->Apply(Projections);
+BENCHMARK(BM_LiteralFaultStage)->Apply(Projections);
 BENCHMARK(BM_BareTrigonometry)->Apply(Projections);
 
 }  // namespace

@@ -10,21 +10,20 @@ namespace terrain {
 
 namespace {
 
-// The estimate and the literal extended value each lie within a few ulps of
-// the exact value v = atan(x) * scale or tan(atan(x) / 2) * scale. Granting
-// every library call 8 ulps (glibc lists at most 1 for atan and atanl, 2 for
-// tanl, on x86_64; atanl is fpatan, within 1 ulp), the square estimate is
-// within 17 double roundings of v, the Mercator one within 5 (the identity
-// tan(atan(x) / 2) = x / (1 + sqrt(1 + x^2)) needs only correctly rounded
-// operations, and x^2 <= 2^256 cannot overflow), and the extended value is
-// within 49 extended roundings (tan at most doubles the error of its
-// argument below pi/4). With |v| < 2 scale the two differ by less than
-// scale * 2^-48. Any row boundary more than scale * 2^-40 from the estimate
-// thus lies on the same side of both; the margin of 2^8 also covers the
-// rounding of estimate +- tolerance.
+// The estimate and the literal extended value both lie near the exact
+// v = atan(x) * scale or tan(atan(x) / 2) * scale. Granting each library call
+// 8 ulps (glibc's atan and the fpatan behind atanl are within 1, tanl within
+// 2), the square estimate has a relative error below 17 * 2^-53, the Mercator
+// one below 5 * 2^-53 (tan(atan(x) / 2) = x / (1 + sqrt(1 + x^2)) takes only
+// correctly rounded operations, and x^2 <= 2^256 cannot overflow), and the
+// extended value below 49 * 2^-64 (under pi/4, tan at most doubles the
+// relative error of its argument). With |v| < scale * pi / 2 the two differ
+// by less than scale * 2^-48, so a row boundary more than scale * 2^-40 from
+// the estimate lies on the same side of both; the margin of 2^8 also covers
+// the rounding of estimate +- tolerance.
 constexpr double RelativeTolerance = 0x1p-40;
 
-// |v| < 2^31: the estimate is below 2 scale <= 2^21.
+// For |v| < 2^31 only; estimates stay below 2 scale <= 2^21.
 std::int32_t TruncDouble(double v) { return static_cast<std::int32_t>(v); }
 
 // trunc(estimate) when every value within the tolerance truncates alike;
