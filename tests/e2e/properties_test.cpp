@@ -30,8 +30,16 @@ constexpr std::uint8_t TwoColourLand = 20;
 constexpr std::uint8_t FirstIce = 32;
 constexpr std::uint8_t LastColour = 48;
 
+// Uniform in [low, high], with one draw in five taking an end of the range.
 std::int32_t Pick(std::mt19937_64& rng, std::int32_t low, std::int32_t high) {
-    return std::uniform_int_distribution<std::int32_t>(low, high)(rng);
+    switch (std::uniform_int_distribution<int>(0, 9)(rng)) {
+        case 0:
+            return low;
+        case 1:
+            return high;
+        default:
+            return std::uniform_int_distribution<std::int32_t>(low, high)(rng);
+    }
 }
 
 // Every answer over its full range, except the map height (1 to 40) and the

@@ -1,7 +1,8 @@
-// The real executable fed a few hundred random byte streams: every run ends
-// promptly and by itself, either with status 0, nothing on standard error
-// and exactly the named file, which giflib reads, or with status 1, a
-// message on standard error and no file at all.
+// The real executable fed several hundred random byte streams, now and then
+// with a limit on the size of the files it may write: every run ends promptly
+// and by itself, either with status 0, nothing on standard error and exactly
+// the named file, which giflib reads, or with status 1, a message on standard
+// error and no file at all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@ constexpr std::chrono::seconds RunTimeout{5};
 constexpr std::uint8_t LastColour = 48;
 constexpr std::string_view InputEnded = "brenmoor: the input ended before all answers were given\n";
 constexpr std::string_view CannotCreate = "brenmoor: cannot create ";
+constexpr std::string_view WriteError = "error writing output file";
 constexpr std::string_view Saved = " file saved.";
 
 std::int64_t Pick(Random& rng, std::int64_t low, std::int64_t high) {
@@ -45,7 +47,8 @@ const T& OneOf(Random& rng, const std::array<T, N>& items) {
 std::string Repeat(Random& rng, std::string_view alphabet, std::int64_t length) {
     std::string s;
     for (std::int64_t i = 0; i < length; ++i)
-        s += alphabet[static_cast<std::size_t>(Pick(rng, 0, static_cast<std::int64_t>(alphabet.size()) - 1))];
+        s += alphabet[static_cast<std::size_t>(
+            Pick(rng, 0, static_cast<std::int64_t>(alphabet.size()) - 1))];
     return s;
 }
 
@@ -85,11 +88,14 @@ std::string Separator(Random& rng) {
 // A reply that no question takes as it stands.
 std::string NoiseToken(Random& rng) {
     using namespace std::string_view_literals;
+    // clang-format off
     static constexpr std::array<std::string_view, 16> Rejected = {
-        "-1", "513", "5001", "101", "361", "2", "9", "0", "-0",
-        "2147483648", "-2147483648", "-2147483649", "4294967297", "+", "-", "+-3"};
+        "-1", "513", "5001", "101", "361", "2", "9", "0", "-0", "+", "-", "+-3",
+        "2147483648", "-2147483648", "-2147483649", "4294967297"};
     static constexpr std::array<std::string_view, 12> Junk = {
-        "seven", "x", "NaN", "inf", "0x1F", "1e3", "3.5", "12abc", "abc12", "--7", "\xff\xfe", "\0\0"sv};
+        "seven", "x", "NaN", "inf", "0x1F", "1e3", "3.5", "12abc", "abc12", "--7", "\xff\xfe",
+        "\0\0"sv};
+    // clang-format on
     switch (Pick(rng, 0, 4)) {
         case 0:
             return std::string(OneOf(rng, Rejected));
@@ -130,12 +136,14 @@ std::string Answer(Random& rng, std::size_t q) {
 
 std::string Name(Random& rng) {
     using namespace std::string_view_literals;
+    // clang-format off
     static constexpr std::array<std::string_view, 12> Names = {
-        "map", "a", "Out_1", ".", "..", "-", "-5", "123", "x\0tail"sv, "\xc3\xa9t\xc3\xa9",
-        "missing/x", "\0lead"sv};
+        "map", "a", "Out_1", ".", "..", "-", "-5", "123", "x\0tail"sv, "\0lead"sv,
+        "\xc3\xa9t\xc3\xa9", "missing/x"};
+    // clang-format on
     switch (Pick(rng, 0, 3)) {
-        case 0:
-            return std::string(static_cast<std::size_t>(Pick(rng, 58, 61)), 'n');  // the longest names and just past them
+        case 0:  // the longest names and just past them
+            return std::string(static_cast<std::size_t>(Pick(rng, 58, 61)), 'n');
         default:
             return std::string(OneOf(rng, Names));
     }
@@ -207,14 +215,16 @@ void CheckWrittenFile(const std::string& input, const testsupport::TempDir& dir,
         const testsupport::DecodedGif gif = testsupport::DecodeGifFile(dir / name);
         EXPECT_GT(gif.width, 0);
         EXPECT_GT(gif.height, 0);
-        EXPECT_TRUE(std::ranges::all_of(gif.pixels, [](std::uint8_t p) { return p <= LastColour; }));
+        EXPECT_TRUE(
+            std::ranges::all_of(gif.pixels, [](std::uint8_t p) { return p <= LastColour; }));
     } catch (const std::exception& e) {
         ADD_FAILURE() << name << " does not decode: " << e.what();
     }
 }
 
 void CheckFailure(const testsupport::TempDir& dir, const testsupport::ProgramResult& r) {
-    EXPECT_TRUE(r.err == InputEnded || (r.err.starts_with(CannotCreate) && r.err.ends_with("\n")))
+    EXPECT_TRUE(r.err == InputEnded || r.err == WriteError ||
+                (r.err.starts_with(CannotCreate) && r.err.ends_with("\n")))
         << "standard error: " << Escaped(r.err);
     EXPECT_EQ(r.out.find(Saved), std::string::npos);
     EXPECT_EQ(dir.Files(), std::vector<std::string>{});
@@ -224,11 +234,14 @@ class RandomInput : public testing::TestWithParam<int> {};
 
 TEST_P(RandomInput, EndsWithTheNamedFileOrAMessage) {
     Random rng(GeneratorSeed + static_cast<std::uint64_t>(GetParam()));
-    testsupport::RunOptions options;
-    options.timeout = RunTimeout;
     for (int run = 0; run < RunsPerShard; ++run) {
         const std::string input = MakeInput(rng);
-        SCOPED_TRACE("input \"" + Escaped(input) + "\"");
+        testsupport::RunOptions options;
+        options.timeout = RunTimeout;
+        // now and then a disk that fills up before the file is complete
+        if (Chance(rng, 0.1)) options.file_size_limit = Pick(rng, 0, 4000);
+        SCOPED_TRACE("input \"" + Escaped(input) + "\", file size limit " +
+                     std::to_string(options.file_size_limit));
         testsupport::TempDir dir;
         const testsupport::ProgramResult r =
             testsupport::RunProgram(testsupport::BrenmoorExe(), input, dir.path(), options);

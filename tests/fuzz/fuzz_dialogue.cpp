@@ -30,8 +30,8 @@ bool IsWordOf(std::string_view name, std::string_view text) {
     for (std::size_t at = text.find(name); at != std::string_view::npos;
          at = text.find(name, at + 1)) {
         const std::size_t end = at + name.size();
-        const bool starts = at == 0 || IsSpace(text[at - 1]) ||
-                            (text[at - 1] >= '0' && text[at - 1] <= '9');
+        const bool starts =
+            at == 0 || IsSpace(text[at - 1]) || (text[at - 1] >= '0' && text[at - 1] <= '9');
         const bool ends =
             end == text.size() ? !name.empty() : IsSpace(text[end]) || text[end] == '\0';
         if (starts && ends) return true;
@@ -54,15 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(out);
 
     if (answered) {
-        const bool valid = InRange(answers.Seed, 0, 2147483647) &&
-                           InRange(answers.MapHeight, 1, 512) &&
-                           InRange(answers.Iterations, 1, 5000) &&
-                           InRange(answers.WaterPercentage, 0, 100) &&
-                           InRange(answers.IceCapPercentage, 0, 100) &&
-                           InRange(pipeline::View.ScrollDegrees, 0, 360) &&
-                           InRange(answers.ColorMode, 0, 1) &&
-                           InRange(pipeline::View.ProjectionType, 0, 8) &&
-                           std::memchr(answers.BaseName.data(), '\0', answers.BaseName.size()) != nullptr;
+        const bool valid =
+            InRange(answers.Seed, 0, 2147483647) && InRange(answers.MapHeight, 1, 512) &&
+            InRange(answers.Iterations, 1, 5000) && InRange(answers.WaterPercentage, 0, 100) &&
+            InRange(answers.IceCapPercentage, 0, 100) &&
+            InRange(pipeline::View.ScrollDegrees, 0, 360) && InRange(answers.ColorMode, 0, 1) &&
+            InRange(pipeline::View.ProjectionType, 0, 8) &&
+            std::memchr(answers.BaseName.data(), '\0', answers.BaseName.size()) != nullptr;
         if (!valid) std::abort();
         const std::string_view name(answers.BaseName.data());
         if (name != "brnm" && !IsWordOf(name, std::string_view(input.data(), input.size())))

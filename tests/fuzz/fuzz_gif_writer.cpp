@@ -45,8 +45,9 @@ std::int32_t NextRasterPixel() {
         cursor.cury >= Raster.Height)
         Fail("the cursor left the raster with pixels still to deliver");
     --cursor.CountDown;
-    const std::size_t at = static_cast<std::size_t>(cursor.cury) * static_cast<std::size_t>(Raster.Width) +
-                           static_cast<std::size_t>(cursor.curx);
+    const std::size_t at =
+        static_cast<std::size_t>(cursor.cury) * static_cast<std::size_t>(Raster.Width) +
+        static_cast<std::size_t>(cursor.curx);
     projection::BumpPixel();
     return Raster.pixels[at];
 }

@@ -18,7 +18,11 @@
 
 namespace {
 
+constexpr std::uint8_t Background = 0;
+constexpr std::uint8_t TwoColourSea = 3;
+constexpr std::uint8_t TwoColourLand = 20;
 constexpr std::uint8_t LastColour = 48;
+constexpr std::size_t ParameterTextLength = 115;
 
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr, "fuzz_pipeline: %s\n", what.c_str());
@@ -27,7 +31,8 @@ constexpr std::uint8_t LastColour = 48;
 
 inprocess::RunAnswers ConsumeAnswers(FuzzedDataProvider& input) {
     inprocess::RunAnswers a{};
-    a.Seed = input.ConsumeIntegralInRange<std::int32_t>(0, std::numeric_limits<std::int32_t>::max());
+    a.Seed =
+        input.ConsumeIntegralInRange<std::int32_t>(0, std::numeric_limits<std::int32_t>::max());
     a.MapHeight = input.ConsumeIntegralInRange<std::int32_t>(1, 64);
     a.Iterations = input.ConsumeIntegralInRange<std::int32_t>(1, 200);
     a.WaterPercentage = input.ConsumeIntegralInRange<std::int32_t>(0, 100);
@@ -63,5 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              std::to_string(expected.Height));
     if (std::ranges::any_of(gif.pixels, [](std::uint8_t p) { return p > LastColour; }))
         Fail("a pixel outside the 49 palette colours");
+    const bool disc = answers.ProjectionType >= 2;
+    if (!disc && std::ranges::find(gif.pixels, Background) != gif.pixels.end())
+        Fail("the background in a map projection");
+    const auto two_colour = [](std::uint8_t p) {
+        return p == Background || p == TwoColourSea || p == TwoColourLand;
+    };
+    if (answers.ColorMode == 1 && !std::ranges::all_of(gif.pixels, two_colour))
+        Fail("a colour other than sea and land in the two-colour map");
+    if (gif.comment_blocks.size() != 4 || gif.comment_blocks[3].size() != ParameterTextLength)
+        Fail("the parameter text is not the last of four comment blocks of 115 characters");
     return 0;
 }
