@@ -16,32 +16,46 @@ namespace {
 // The distance of the disc pixel from the centre, sqrt(d2).
 Extended Distance(const Pixel& p) { return Sqrt(static_cast<double>(p.d2)); }
 
-// The South Pole views count their rows up from the last one.
+}  // namespace
+
+ColumnCase CaseOf(const Pixel& p) {
+    if (p.dx >= 0) return ColumnCase::HalfTurn;
+    return p.dy >= 0 ? ColumnCase::FromFullTurn : ColumnCase::FromZero;
+}
+
+// A full turn around the centre covers XRange columns. The three cases are
+// equal in exact arithmetic but round differently; each is kept as it is.
+Extended PolarColumnTerm(double q, ColumnCase c) {
+    const Extended a = Atan(q);
+    if (c == ColumnCase::HalfTurn) return HalfTurnColumnTerm(a);
+    const Extended turns = (a * Ext(World.XRange)) / TwoPi;
+    if (c == ColumnCase::FromFullTurn) return turns + Ext(World.XRange);
+    return turns;
+}
+
+Extended PolarColumnTerm(const Pixel& p) {
+    return PolarColumnTerm(RoundToDouble(Ext(p.dy) / Ext(p.dx)), CaseOf(p));
+}
+
+std::int32_t TurnForPole(std::int32_t column, Pole pole) {
+    return pole == Pole::North ? column - World.XRange / 4 : column;
+}
+
+std::int32_t PolarColumn(const Pixel& p, Pole pole) {
+    return TurnForPole(TruncTerm(PolarColumnTerm(p)), pole);
+}
+
 std::int32_t FromPole(Pole pole, std::int32_t rows) {
     return pole == Pole::South ? World.YRange - rows : rows;
 }
 
-}  // namespace
-
-// A full turn around the centre covers XRange columns. The three cases are
-// equal in exact arithmetic but round differently; each is kept as it is.
-Extended PolarColumnTerm(const Pixel& p) {
-    const Extended a = Atan(RoundToDouble(Ext(p.dy) / Ext(p.dx)));
-    if (p.dx >= 0) return HalfTurnColumnTerm(a);
-    const Extended turns = (a * Ext(World.XRange)) / TwoPi;
-    if (p.dy >= 0) return turns + Ext(World.XRange);
-    return turns;
-}
-
-// The North Pole views turn a quarter of the map back.
-std::int32_t PolarColumn(const Pixel& p, Pole pole) {
-    const std::int32_t column = TruncTerm(PolarColumnTerm(p));
-    return pole == Pole::North ? column - World.XRange / 4 : column;
+Extended StereographicRowTerm(double q) {
+    const double a = RoundToDouble(Atan(q));
+    return ((Ext(a) + Ext(a)) * Ext(World.YRange)) / Pi;
 }
 
 Extended StereographicRowTerm(const Pixel& p) {
-    const double a = RoundToDouble(Atan(RoundToDouble(Distance(p) / Ext(Output.Diameter))));
-    return ((Ext(a) + Ext(a)) * Ext(World.YRange)) / Pi;
+    return StereographicRowTerm(RoundToDouble(Distance(p) / Ext(Output.Diameter)));
 }
 
 MapCell Stereographic(const Pixel& p, Pole pole) {
@@ -49,9 +63,13 @@ MapCell Stereographic(const Pixel& p, Pole pole) {
 }
 
 // The angle stays in extended precision here.
-Extended GnomicRowTerm(const Pixel& p) {
-    const Extended a = Atan(RoundToDouble(Distance(p) / Ext(Output.Radius)));
+Extended GnomicRowTerm(double q) {
+    const Extended a = Atan(q);
     return (Ext(World.YRange) * a) / Pi;
+}
+
+Extended GnomicRowTerm(const Pixel& p) {
+    return GnomicRowTerm(RoundToDouble(Distance(p) / Ext(Output.Radius)));
 }
 
 MapCell Gnomic(const Pixel& p, Pole pole) {

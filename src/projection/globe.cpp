@@ -9,22 +9,16 @@ using pipeline::Acos;
 using pipeline::Atan;
 using pipeline::Output;
 using pipeline::RoundToDouble;
-using pipeline::Sqrt;
 using pipeline::World;
-
-namespace {
-
-// (YRange * phi) / pi: the rows from the North Pole down to the colatitude phi.
-Extended ColatitudeRowTerm(double phi) { return (Ext(World.YRange) * Ext(phi)) / Pi; }
-
-// The height of the sphere over the disc pixel, sqrt(RSquared - d2).
-Extended Height(const Pixel& p) { return Sqrt(static_cast<double>(Output.RSquared - p.d2)); }
-
-}  // namespace
 
 Extended HalfTurnColumnTerm(Extended a) {
     const Extended quarter_turns = (a * Ext(World.XRange)) / Pi;
     return (quarter_turns + Ext(World.XRange)) / Two;
+}
+
+Extended ArcCosineRowTerm(double q) {
+    const double phi = RoundToDouble(Acos(q));
+    return (Ext(World.YRange) * Ext(phi)) / Pi;
 }
 
 Extended SphericalColumnTerm(const Pixel& p) {
@@ -34,8 +28,7 @@ Extended SphericalColumnTerm(const Pixel& p) {
 }
 
 Extended SphericalRowTerm(const Pixel& p) {
-    const double phi = RoundToDouble(Acos(RoundToDouble(Ext(p.dy) / Ext(Output.Radius))));
-    return ColatitudeRowTerm(phi);
+    return ArcCosineRowTerm(RoundToDouble(Ext(p.dy) / Ext(Output.Radius)));
 }
 
 MapCell Spherical(const Pixel& p, Pole) {
@@ -46,8 +39,7 @@ MapCell Spherical(const Pixel& p, Pole) {
 Extended OrthographicRowTerm(const Pixel& p, Pole pole) {
     const Extended root = Height(p);
     const double z = RoundToDouble(pole == Pole::South ? -root : root);
-    const double phi = RoundToDouble(Acos(RoundToDouble(Ext(z) / Ext(Output.Radius))));
-    return ColatitudeRowTerm(phi);
+    return ArcCosineRowTerm(RoundToDouble(Ext(z) / Ext(Output.Radius)));
 }
 
 MapCell Orthographic(const Pixel& p, Pole pole) {

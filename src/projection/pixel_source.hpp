@@ -17,6 +17,11 @@ struct MapCell {
 // map, or none for a pixel outside the disc. Moves nothing.
 std::optional<MapCell> CursorCell();
 
+// The same cell from the literal extended-precision evaluation alone, whatever
+// the build: the reference that the filtered evaluation is checked and timed
+// against.
+std::optional<MapCell> LiteralCursorCell();
+
 // Delivers the cursor's pixel (its cell's value, 0 outside the disc) and
 // advances the cursor; -1 once the raster is done, on this and every later call.
 std::int32_t GIFNextPixel();
