@@ -64,7 +64,7 @@ void InitialiseCells(WorldMap& world) {
 const Allocator DefaultAllocator{ResizeBlock<std::int32_t>, ResizeBlock<float>};
 
 MapSize SizeMap(std::int32_t MapHeight, std::int32_t ProjectionType) {
-    const Extended pi = PI;
+    const Extended pi = static_cast<Extended>(PI);
     const Extended half_pi = pi / 2.0L;
     switch (ProjectionType) {
         case 0:
