@@ -270,9 +270,9 @@ private:
 template <class Arguments>
 void CheckRandomArguments(const Variant& variant, const std::vector<float>& scales,
                           Arguments arguments, Tally& tally) {
-    for (std::int64_t n = 0; n < ArgumentsPerCase; ++n) {
-        const float scale = scales[static_cast<std::size_t>(n) % scales.size()];
-        tally.Check(variant, arguments.Next(), scale);
+    const auto per_scale = ArgumentsPerCase / static_cast<std::int64_t>(scales.size()) + 1;
+    for (const float scale : scales) {
+        for (std::int64_t n = 0; n < per_scale; ++n) tally.Check(variant, arguments.Next(), scale);
     }
 }
 
@@ -304,6 +304,8 @@ struct BoundaryCase {
 constexpr std::array<BoundaryCase, 3> BoundaryCases{{{"Square", 0}, {"Disc", 2}, {"Mercator", 1}}};
 constexpr std::int32_t BoundaryHeightStep = Sanitized ? 64 : 4;
 
+constexpr Extended HalfPi = 1.57079632679489661923132169163975144L;
+
 // The argument at which the exact scaled value reaches j, computed in extended
 // precision, or nothing when no finite argument reaches it.
 std::optional<double> Boundary(bool mercator, std::int32_t j, float scale) {
@@ -316,6 +318,17 @@ std::optional<double> Boundary(bool mercator, std::int32_t j, float scale) {
     const Extended x = std::tan(ratio);  // negative once ratio passes pi/2
     if (!(x > 0.0L) || x > 1e300L) return std::nullopt;
     return pipeline::RoundToDouble(x);
+}
+
+// The argument whose exact scaled value is k + 1/2, or nothing past the last row.
+std::optional<double> Middle(bool mercator, std::int32_t k, float scale) {
+    const Extended ratio = (static_cast<Extended>(k) + 0.5L) / static_cast<Extended>(scale);
+    if (mercator) {
+        if (ratio >= 1.0L) return std::nullopt;
+        return pipeline::RoundToDouble(2.0L * ratio / (1.0L - ratio * ratio));
+    }
+    if (ratio >= HalfPi) return std::nullopt;
+    return pipeline::RoundToDouble(std::tan(ratio));
 }
 
 constexpr std::int32_t WalkedUlps = 300;
@@ -352,6 +365,22 @@ TEST_P(NextToBoundaries, DecidedRowsAreTheLiteralRows) {
         }
     }
     tally.ExpectAgreement();
+}
+
+// The middle of row k, where the scaled value is k + 1/2, is decided as k on
+// every map (a map whose boundaries did not fit would decide nothing).
+TEST_P(NextToBoundaries, TheMiddleOfEveryRowOfEveryMapIsDecided) {
+    const std::int32_t projection = GetParam().projection;
+    const Variant& variant = projection == 1 ? Mercator : Square;
+    for (std::int32_t height = 1; height <= 512; ++height) {
+        const float scale = ScaleOf(height, projection);
+        for (std::int32_t k = 0;; ++k) {
+            const std::optional<double> x = Middle(projection == 1, k, scale);
+            if (!x) break;
+            EXPECT_EQ(variant.decide(*x, scale), k) << "height " << height << ", row " << k;
+            EXPECT_EQ(variant.decide(-*x, scale), -k) << "height " << height << ", row " << k;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, NextToBoundaries, testing::ValuesIn(BoundaryCases),
