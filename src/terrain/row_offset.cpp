@@ -26,7 +26,7 @@ using pipeline::RoundToDouble;
 // below pi/4, tan at most doubles the relative error of its argument), and
 // |v| < scale * pi / 2. Each row boundary gets a band of scale * 2^-40 on
 // either side, far wider than that and than the error of either filter below.
-constexpr double BoundaryBand = 0x1p-40;  // in rows per unit of scale
+constexpr double BoundaryBand = 0x1p-40;  // 2^-40 in angle, scale * 2^-40 in the scaled value
 
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 // The long double nearest pi/2 lies above it: every angle below it is below pi/2.

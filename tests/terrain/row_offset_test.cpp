@@ -399,7 +399,7 @@ constexpr float Scale18 = 5.7295780f;  // 18 rows / pi, rounded up to float
 constexpr double LargestTilt = 5.44e14;
 constexpr double LargestProduct = 1.1579208e77;  // FLT_MAX^2
 
-constexpr std::array<SpecialCase, 10> SpecialCases{{
+constexpr std::array<SpecialCase, 11> SpecialCases{{
     // Zero of either sign truncates to 0.
     {"PlusZero", 0.0, 256.0f, 0, 0},
     {"MinusZero", -0.0, 256.0f, 0, 0},
@@ -421,6 +421,9 @@ constexpr std::array<SpecialCase, 10> SpecialCases{{
     {"LargestProduct", LargestProduct, 255.5f, 401, 255},
     // atan(1) = pi/4: 256 * 0.785398 = 201.06; tan(pi/8) = 0.414214 gives 106.04.
     {"One", 1.0, 256.0f, 201, 106},
+    // Past the square tables (scale 256), left to the literal evaluation:
+    // 1000 * 0.785398 = 785.4 and 1000 * 0.414214 = 414.2.
+    {"ScalePastTheSquareTables", 1.0, 1000.0f, 785, 414},
 }};
 
 class FilteredRowOffset : public testing::TestWithParam<SpecialCase> {};
