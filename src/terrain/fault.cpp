@@ -72,13 +72,10 @@ float ColumnSine(std::int32_t P, std::int32_t i) {
     return World.SinIterPhi[static_cast<std::size_t>(wrapped)];
 }
 
-// Row of the step in column i.
-std::int32_t StepRow(const FaultCircle& circle, RowOffsetFunction row_offset, float scale,
-                     std::int32_t i) {
-    // Two floats: the product is exact in double.
-    const double x = static_cast<double>(ColumnSine(circle.P, i)) * static_cast<double>(circle.G);
-    // YRangeDiv2 holds a whole number, so k + YRangeDiv2 is exact in any precision.
-    return row_offset(x, scale) + Trunc32(static_cast<Extended>(World.YRangeDiv2));
+// x of column i: the column's sine times the tilt factor. Two floats: the
+// product is exact in double.
+double ColumnArgument(const FaultCircle& circle, std::int32_t i) {
+    return static_cast<double>(ColumnSine(circle.P, i)) * static_cast<double>(circle.G);
 }
 
 // A row of YRange (only for a huge tilt factor) is row 0 of column i + 1,
@@ -120,11 +117,15 @@ std::int32_t MercatorRowOffset(double x, float scale) {
 
 void RecordFault(const FaultCircle& circle, RowOffsetFunction row_offset, float scale) {
     const std::int32_t columns = World.XRange / 2;
+    // YRangeDiv2 holds a whole number, so k + YRangeDiv2 is exact in any precision.
+    const std::int32_t middle_row = Trunc32(static_cast<Extended>(World.YRangeDiv2));
     std::array<std::int32_t, ColumnBlock> rows;
     for (std::int32_t first = 0; first < columns; first += ColumnBlock) {
         const std::int32_t count = std::min(ColumnBlock, columns - first);
-        for (std::int32_t n = 0; n < count; ++n)
-            rows[static_cast<std::size_t>(n)] = StepRow(circle, row_offset, scale, first + n);
+        for (std::int32_t n = 0; n < count; ++n) {
+            const std::int32_t k = row_offset(ColumnArgument(circle, first + n), scale);
+            rows[static_cast<std::size_t>(n)] = k + middle_row;
+        }
         for (std::int32_t n = 0; n < count; ++n)
             AddStep(StepCell(first + n, rows[static_cast<std::size_t>(n)]), circle.Side);
     }
