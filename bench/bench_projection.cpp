@@ -1,15 +1,21 @@
 // GIFNextPixel over whole rasters (a 512 x 512 disc for each of projections 2
-// to 8, the 1024 x 512 Square map), against a bare loop making the extended-
-// precision calls those pixels need on the same arguments. A table of the
-// times per pixel and their ratio follows the usual output.
+// to 8, the 1024 x 512 Square map) with the build's evaluation (filtered,
+// unless built with BRENMOOR_LITERAL_ONLY), against the same walk with the
+// literal extended-precision lookups and against a bare loop making the
+// extended-precision calls those pixels need on the same arguments. A table
+// of the median times per pixel (per raster pixel, and per pixel inside the
+// disc) follows the usual output; run with --benchmark_repetitions=5 (and
+// without --benchmark_report_aggregates_only, which hides the repetitions).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +72,22 @@ void BM_GIFNextPixel(benchmark::State& state, std::int32_t projection) {
         for (std::int32_t value = projection::GIFNextPixel(); value >= 0;
              value = projection::GIFNextPixel())
             sum += value;
+        benchmark::DoNotOptimize(sum);
+    }
+    CountPixels(state, raster);
+}
+
+// GIFNextPixel's walk and reads with the literal lookups, whatever the build.
+void BM_LiteralCells(benchmark::State& state, std::int32_t projection) {
+    const Raster raster = SetUpView(projection);
+    for (auto _ : state) {
+        projection::SetUpCursor(raster.Width, raster.Height, 1);
+        std::int64_t sum = 0;
+        for (std::int32_t i = raster.Width * raster.Height; i > 0; --i) {
+            const std::optional<projection::MapCell> cell = projection::LiteralCursorCell();
+            if (cell) sum += World.Cell(cell->Column, cell->Row);
+            projection::BumpPixel();
+        }
         benchmark::DoNotOptimize(sum);
     }
     CountPixels(state, raster);
@@ -134,39 +156,57 @@ void BM_BareExtended(benchmark::State& state, std::int32_t projection) {
     CountPixels(state, raster);
 }
 
-// Prints the usual table, then ns per pixel of both loops and their ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
+std::int64_t DiscPixels() {
+    std::int64_t inside = 0;
+    for (std::int32_t y = 0; y < MapHeight; ++y)
+        for (std::int32_t x = 0; x < MapHeight; ++x) {
+            const std::int32_t dx = x - MapHeight / 2, dy = y - MapHeight / 2;
+            if (dx * dx + dy * dy <= MapHeight / 2 * (MapHeight / 2)) ++inside;
+        }
+    return inside;
+}
+
+// Prints the usual table, then the median ns per pixel of the three loops,
+// per raster pixel and, for GIFNextPixel, per pixel inside the disc.
+class MedianReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration) continue;
-            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            auto [entry, fresh] = best_.try_emplace(run.benchmark_name(), seconds);
-            if (!fresh && seconds < entry->second) entry->second = seconds;
+            seconds_[run.run_name.str()].push_back(run.real_accumulated_time /
+                                                   static_cast<double>(run.iterations));
         }
     }
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-16s %14s %14s %7s\n", "projection", "ns/pixel", "bare ns/pixel", "ratio");
+        std::printf("\nevaluation: %s; median ns per raster pixel (per disc pixel)\n",
+                    pipeline::LiteralOnly ? "literal only" : "filtered");
+        std::printf("%-16s %20s %14s %14s %9s\n", "projection", "GIFNextPixel", "literal",
+                    "bare calls", "speed-up");
+        const double disc_pixels = static_cast<double>(DiscPixels());
         for (std::int32_t projection = 0; projection < 9; ++projection) {
-            const auto projected = Best("GIFNextPixel", projection);
+            const double projected = Median("GIFNextPixel", projection);
             if (projected < 0) continue;
             const double pixels = PixelsOf(projection);
-            const auto bare = Best("BareExtended", projection);
-            if (bare < 0) {
-                std::printf("%-16s %14.2f %14s %7s\n", ProjectionNames[Index(projection)],
-                            projected * 1e9 / pixels, "-", "-");
+            const char* name = ProjectionNames[Index(projection)];
+            if (!pipeline::IsDiscProjection(projection)) {
+                std::printf("%-16s %20.2f\n", name, projected * 1e9 / pixels);
                 continue;
             }
-            std::printf("%-16s %14.2f %14.2f %7.3f\n", ProjectionNames[Index(projection)],
-                        projected * 1e9 / pixels, bare * 1e9 / pixels, projected / bare);
+            std::printf("%-16s %11.2f (%6.2f) %14s %14s %9s\n", name, projected * 1e9 / pixels,
+                        projected * 1e9 / disc_pixels,
+                        Figure(Median("LiteralCells", projection) * 1e9 / pixels).c_str(),
+                        Figure(Median("BareExtended", projection) * 1e9 / pixels).c_str(),
+                        Figure(Median("LiteralCells", projection) / projected).c_str());
         }
     }
 
 private:
-    static std::size_t Index(std::int32_t projection) { return static_cast<std::size_t>(projection); }
+    static std::size_t Index(std::int32_t projection) {
+        return static_cast<std::size_t>(projection);
+    }
 
     static double PixelsOf(std::int32_t projection) {
         const pipeline::MapSize map = pipeline::SizeMap(MapHeight, projection);
@@ -175,13 +215,26 @@ private:
                    : static_cast<double>(map.XRange) * map.YRange;
     }
 
-    // Seconds per iteration of the fastest repetition, or -1 when not run.
-    double Best(const char* loop, std::int32_t projection) const {
-        const auto found = best_.find(std::string(loop) + "/" + ProjectionNames[Index(projection)]);
-        return found == best_.end() ? -1.0 : found->second;
+    // The value to two places, or "-" for a loop not run (a negative value).
+    static std::string Figure(double value) {
+        if (value < 0) return "-";
+        std::array<char, 32> text{};
+        std::snprintf(text.data(), text.size(), "%.2f", value);
+        return text.data();
     }
 
-    std::map<std::string, double> best_;
+    // Median seconds per iteration over the repetitions, or -1 when not run.
+    double Median(const char* loop, std::int32_t projection) const {
+        const auto found =
+            seconds_.find(std::string(loop) + "/" + ProjectionNames[Index(projection)]);
+        if (found == seconds_.end()) return -1.0;
+        std::vector<double> times = found->second;
+        std::sort(times.begin(), times.end());
+        const std::size_t middle = times.size() / 2;
+        return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+    }
+
+    std::map<std::string, std::vector<double>> seconds_;
 };
 
 }  // namespace
@@ -192,12 +245,14 @@ int main(int argc, char** argv) {
         const std::string name = ProjectionNames[static_cast<std::size_t>(projection)];
         benchmark::RegisterBenchmark(("GIFNextPixel/" + name).c_str(), BM_GIFNextPixel,
                                      projection);
+        benchmark::RegisterBenchmark(("LiteralCells/" + name).c_str(), BM_LiteralCells,
+                                     projection);
         benchmark::RegisterBenchmark(("BareExtended/" + name).c_str(), BM_BareExtended,
                                      projection);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -18,11 +18,6 @@ Extended Distance(const Pixel& p) { return Sqrt(static_cast<double>(p.d2)); }
 
 }  // namespace
 
-ColumnCase CaseOf(const Pixel& p) {
-    if (p.dx >= 0) return ColumnCase::HalfTurn;
-    return p.dy >= 0 ? ColumnCase::FromFullTurn : ColumnCase::FromZero;
-}
-
 // A full turn around the centre covers XRange columns. The three cases are
 // equal in exact arithmetic but round differently; each is kept as it is.
 Extended PolarColumnTerm(double q, ColumnCase c) {
@@ -37,16 +32,8 @@ Extended PolarColumnTerm(const Pixel& p) {
     return PolarColumnTerm(RoundToDouble(Ext(p.dy) / Ext(p.dx)), CaseOf(p));
 }
 
-std::int32_t TurnForPole(std::int32_t column, Pole pole) {
-    return pole == Pole::North ? column - World.XRange / 4 : column;
-}
-
 std::int32_t PolarColumn(const Pixel& p, Pole pole) {
     return TurnForPole(TruncTerm(PolarColumnTerm(p)), pole);
-}
-
-std::int32_t FromPole(Pole pole, std::int32_t rows) {
-    return pole == Pole::South ? World.YRange - rows : rows;
 }
 
 Extended StereographicRowTerm(double q) {

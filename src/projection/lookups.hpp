@@ -78,15 +78,22 @@ enum class ColumnCase {
     FromFullTurn,  // dx < 0 and dy >= 0: back from XRange
     FromZero,      // dx < 0 and dy < 0: on from 0
 };
-ColumnCase CaseOf(const Pixel& p);
+inline ColumnCase CaseOf(const Pixel& p) {
+    if (p.dx >= 0) return ColumnCase::HalfTurn;
+    return p.dy >= 0 ? ColumnCase::FromFullTurn : ColumnCase::FromZero;
+}
 // The polar column term for the arctangent's argument q = dy / dx.
 Extended PolarColumnTerm(double q, ColumnCase c);
 Extended PolarColumnTerm(const Pixel& p);
 // The North Pole views turn a quarter of the map back.
-std::int32_t TurnForPole(std::int32_t column, Pole pole);
+inline std::int32_t TurnForPole(std::int32_t column, Pole pole) {
+    return pole == Pole::North ? column - pipeline::World.XRange / 4 : column;
+}
 std::int32_t PolarColumn(const Pixel& p, Pole pole);
 // The South Pole views count their rows up from the last one.
-std::int32_t FromPole(Pole pole, std::int32_t rows);
+inline std::int32_t FromPole(Pole pole, std::int32_t rows) {
+    return pole == Pole::South ? pipeline::World.YRange - rows : rows;
+}
 // The row terms for the arctangent's argument q = s / Diameter or s / Radius.
 Extended StereographicRowTerm(double q);
 Extended StereographicRowTerm(const Pixel& p);
