@@ -149,7 +149,8 @@ std::string ViewName(const testing::TestParamInfo<DiscView>& param_info) {
 
 // Every map height, or a spread of them under the sanitizers.
 std::vector<std::int32_t> MapHeights() {
-    if (Sanitized) return {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 33, 100, 101, 255, 256, 511, 512};
+    if (Sanitized)
+        return {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 33, 64, 100, 101, 128, 255, 256, 300, 511, 512};
     std::vector<std::int32_t> heights(LargestMapHeight);
     std::iota(heights.begin(), heights.end(), 1);
     return heights;
@@ -281,7 +282,7 @@ TEST(FilteredArguments, QuotientsByASmallIntegerRoundOnce) {
     }
 }
 
-std::int64_t RandomCount() { return Sanitized ? 100'000 : 10'000'000; }
+std::int64_t RandomCount() { return Sanitized ? 1'000'000 : 10'000'000; }
 
 std::mt19937_64& Random() {
     static std::mt19937_64 random(20240611);
