@@ -8,7 +8,9 @@
 // the axes and diagonals of the polar column, the equator row when YRange is
 // even, ...) therefore always takes the literal path, which may land just
 // below the whole number.
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "pipeline/world_map.hpp"
 #include "projection/lookups.hpp"
@@ -90,6 +92,49 @@ double GnomicRowEstimate(double q) {
     return Rows() * a * InvPi;
 }
 
+// What a disc's rows depend on besides the pixel: the lookup, the pole, the
+// geometry.
+struct RowKey {
+    Lookup Owner;
+    Pole ViewedPole;
+    std::int32_t Diameter, Radius, RSquared, YRange;
+    bool operator==(const RowKey&) const = default;
+};
+
+RowKey KeyOf(Lookup owner, Pole pole) {
+    return {owner, pole, Output.Diameter, Output.Radius, Output.RSquared, World.YRange};
+}
+
+constexpr std::int32_t Unknown = -1;  // no truncated row term is negative
+
+// The truncated row terms of the disc being drawn, as far as its pixels have
+// needed them. The row of a polar view depends on d2 alone and that of the
+// Spherical view on dy alone, so about one pixel in ten of a polar disc, and
+// one raster row of the Spherical one, works its row out; the others, mostly
+// mirror images, find it here. The memo holds the truncations themselves,
+// decided or literal, so it changes no cell.
+struct RowMemo {
+    RowKey Key{};
+    std::array<std::int32_t, 256 * 256 + 1> Rows{};  // by d2 up to the largest RSquared,
+                                                     // or dy + Radius; Unknown if not yet
+};
+RowMemo Memo;
+
+// The truncated row term at index of the rows of key, worked out by work()
+// the first time. A view of other rows starts the memo afresh.
+template <class Work>
+std::int32_t RememberedRow(const RowKey& key, std::int32_t index, Work work) {
+    const auto at = static_cast<std::size_t>(index);
+    if (at >= Memo.Rows.size()) return work();  // a disc larger than any map height gives
+    if (!(Memo.Key == key)) {
+        Memo.Key = key;
+        Memo.Rows.fill(Unknown);
+    }
+    std::int32_t& row = Memo.Rows[at];
+    if (row == Unknown) row = work();
+    return row;
+}
+
 std::int32_t FilteredPolarColumn(const Pixel& p, Pole pole) {
     return TurnForPole(OrLiteral(FastPolarColumn(p), [&] { return PolarColumnTerm(p); }), pole);
 }
@@ -161,24 +206,35 @@ std::optional<std::int32_t> FastGnomicRow(const Pixel& p) {
 }
 
 MapCell FilteredSpherical(const Pixel& p, Pole) {
+    const std::int32_t rows =
+        RememberedRow(KeyOf(FilteredSpherical, Pole::None), p.dy + Output.Radius, [&] {
+            return OrLiteral(FastSphericalRow(p), [&] { return SphericalRowTerm(p); });
+        });
     return {OrLiteral(FastSphericalColumn(p), [&] { return SphericalColumnTerm(p); }),
-            World.YRange - OrLiteral(FastSphericalRow(p), [&] { return SphericalRowTerm(p); })};
+            World.YRange - rows};
 }
 
+// The sign of z makes the rows of the two poles differ.
 MapCell FilteredOrthographic(const Pixel& p, Pole pole) {
-    return {FilteredPolarColumn(p, pole),
-            OrLiteral(FastOrthographicRow(p, pole), [&] { return OrthographicRowTerm(p, pole); })};
+    const std::int32_t row = RememberedRow(KeyOf(FilteredOrthographic, pole), p.d2, [&] {
+        return OrLiteral(FastOrthographicRow(p, pole),
+                         [&] { return OrthographicRowTerm(p, pole); });
+    });
+    return {FilteredPolarColumn(p, pole), row};
 }
 
 MapCell FilteredStereographic(const Pixel& p, Pole pole) {
-    return {FilteredPolarColumn(p, pole),
-            FromPole(pole,
-                     OrLiteral(FastStereographicRow(p), [&] { return StereographicRowTerm(p); }))};
+    const std::int32_t rows = RememberedRow(KeyOf(FilteredStereographic, Pole::None), p.d2, [&] {
+        return OrLiteral(FastStereographicRow(p), [&] { return StereographicRowTerm(p); });
+    });
+    return {FilteredPolarColumn(p, pole), FromPole(pole, rows)};
 }
 
 MapCell FilteredGnomic(const Pixel& p, Pole pole) {
-    return {FilteredPolarColumn(p, pole),
-            FromPole(pole, OrLiteral(FastGnomicRow(p), [&] { return GnomicRowTerm(p); }))};
+    const std::int32_t rows = RememberedRow(KeyOf(FilteredGnomic, Pole::None), p.d2, [&] {
+        return OrLiteral(FastGnomicRow(p), [&] { return GnomicRowTerm(p); });
+    });
+    return {FilteredPolarColumn(p, pole), FromPole(pole, rows)};
 }
 
 }  // namespace projection

@@ -107,6 +107,7 @@ MapCell Gnomic(const Pixel& p, Pole pole);
 // the same name and arguments, or nothing where the double estimate cannot
 // decide it (then only the literal term can); the Filtered lookups take the
 // literal path exactly there and give the same cells as the literal ones.
+// They remember the rows of the disc being drawn (its only state).
 std::optional<std::int32_t> FastPolarColumn(double q, ColumnCase c);  // q not NaN
 std::optional<std::int32_t> FastArcCosineRow(double q);               // q in [-1, 1]
 std::optional<std::int32_t> FastStereographicRow(double q);           // q >= 0

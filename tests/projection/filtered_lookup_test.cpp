@@ -156,6 +156,19 @@ std::vector<std::int32_t> MapHeights() {
     return heights;
 }
 
+std::mt19937_64& Random() {
+    static std::mt19937_64 random(20240611);
+    return random;
+}
+
+std::int32_t RandomInt(std::int32_t low, std::int32_t high) {
+    return std::uniform_int_distribution<std::int32_t>(low, high)(Random());
+}
+
+double RandomDouble(double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(Random());
+}
+
 class EveryDiscPixel : public testing::TestWithParam<DiscView> {};
 
 // The lookups give the column before the scroll, so this covers every rotation.
@@ -209,6 +222,37 @@ TEST(CursorCell, IsTheLiteralCellForRotatedViews) {
                     projection::BumpPixel();
                 }
             }
+}
+
+// The filtered lookups remember the rows of the disc being drawn: pixels of
+// different views and sizes, taken in turn, must each get their own rows.
+TEST(FilteredLookups, ForgetTheRowsOfAnotherView) {
+    for (std::int32_t i = 0; i < 40; ++i) {
+        const std::int32_t x = RandomInt(0, 99), y = RandomInt(0, 99);
+        for (const DiscView& view : DiscViews)
+            for (const std::int32_t map_height : {100, 99, 512}) {
+                SetUpGeometry(view.projection, map_height);
+                const Pole pole = PoleOf(view.projection);
+                const Pixel p = DiscPixel(x, y, pole);
+                if (p.d2 > Output.RSquared) continue;
+                EXPECT_EQ(view.filtered(p, pole).Row, view.literal(p, pole).Row)
+                    << view.name << ", map height " << map_height << ", pixel (" << x << ", "
+                    << y << ")";
+            }
+    }
+}
+
+// A disc wider than the largest map (Radius 300) has more rows than the memo.
+TEST(FilteredLookups, WorkOutRowsBeyondTheMemo) {
+    for (const DiscView& view : DiscViews) {
+        SetUpGeometry(view.projection, 600);
+        const Pole pole = PoleOf(view.projection);
+        for (const std::int32_t x : {0, 20, 90, 300, 599}) {
+            const Pixel p = DiscPixel(x, 300, pole);
+            EXPECT_EQ(view.filtered(p, pole).Row, view.literal(p, pole).Row)
+                << view.name << ", pixel (" << x << ", 300)";
+        }
+    }
 }
 
 // Pixels whose exact term is a whole number, on a map of height 512 (1608 x
@@ -283,19 +327,6 @@ TEST(FilteredArguments, QuotientsByASmallIntegerRoundOnce) {
 }
 
 std::int64_t RandomCount() { return Sanitized ? 1'000'000 : 10'000'000; }
-
-std::mt19937_64& Random() {
-    static std::mt19937_64 random(20240611);
-    return random;
-}
-
-std::int32_t RandomInt(std::int32_t low, std::int32_t high) {
-    return std::uniform_int_distribution<std::int32_t>(low, high)(Random());
-}
-
-double RandomDouble(double low, double high) {
-    return std::uniform_real_distribution<double>(low, high)(Random());
-}
 
 // A random pixel of the disc of a random map height.
 Pixel RandomDiscPixel(std::int32_t projection) {
