@@ -109,10 +109,10 @@ constexpr std::int32_t Unknown = -1;  // no truncated row term is negative
 
 // The truncated row terms of the disc being drawn, as far as its pixels have
 // needed them. The row of a polar view depends on d2 alone and that of the
-// Spherical view on dy alone, so about one pixel in ten of a polar disc, and
-// one raster row of the Spherical one, works its row out; the others, mostly
-// mirror images, find it here. The memo holds the truncations themselves,
-// decided or literal, so it changes no cell.
+// Spherical view on dy alone, so one pixel in 13 of the largest polar disc,
+// and one per raster row of the Spherical one, works its row out; the
+// others, mostly mirror images, find it here. The memo holds the truncations
+// themselves, decided or literal, so it changes no cell.
 struct RowMemo {
     RowKey Key{};
     std::array<std::int32_t, 256 * 256 + 1> Rows{};  // by d2 up to the largest RSquared,

@@ -49,7 +49,6 @@ Lookup LookUpOf(const Projection& projection) {
         return projection.FilteredLookUp;
 }
 
-
 // The offset from the disc centre, rows growing downward; the North Pole
 // views are mirrored left to right.
 void PlaceInDisc(Pixel& p, Pole pole) {
