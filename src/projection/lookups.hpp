@@ -32,10 +32,10 @@ struct Pixel {
 // projection may be YRange, one past the last row.
 using Lookup = MapCell (*)(const Pixel&, Pole);
 
-inline constexpr Extended Pi = pipeline::PI;
-inline constexpr Extended TwoPi = 6.283185307179586;
+inline constexpr Extended Pi = static_cast<Extended>(pipeline::PI);
+inline constexpr Extended TwoPi = static_cast<Extended>(6.283185307179586);
 static_assert(TwoPi == 2 * Pi, "the constant is exactly twice the double pi");
-inline constexpr Extended Two = 2.0;
+inline constexpr Extended Two = 2.0L;
 
 inline Extended Ext(std::int32_t v) { return static_cast<Extended>(v); }
 inline Extended Ext(double v) { return static_cast<Extended>(v); }
