@@ -16,17 +16,15 @@
 #include "pipeline/world_map.hpp"
 #include "terrain/fault.hpp"
 #include "terrain/random.hpp"
+#include "support/test_cases.hpp"
 
 namespace {
+
+using testsupport::CaseName;
 
 using pipeline::Classify;
 using pipeline::NoStep;
 using pipeline::World;
-
-template <class Case>
-std::string CaseName(const testing::TestParamInfo<Case>& param_info) {
-    return param_info.param.name;
-}
 
 // Puts a hand-made map, listed column by column, into World.
 void SetMap(std::int32_t columns, std::int32_t rows, std::span<const std::int32_t> cells) {

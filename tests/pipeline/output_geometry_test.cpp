@@ -11,17 +11,15 @@
 #include <string>
 
 #include "pipeline/world_map.hpp"
+#include "support/test_cases.hpp"
 
 namespace {
+
+using testsupport::CaseName;
 
 using pipeline::Output;
 using pipeline::View;
 using pipeline::World;
-
-template <class Case>
-std::string CaseName(const testing::TestParamInfo<Case>& param_info) {
-    return param_info.param.name;
-}
 
 class OutputGeometryTest : public testing::Test {
 protected:

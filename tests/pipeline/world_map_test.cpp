@@ -12,19 +12,11 @@
 #include <vector>
 
 #include "support/run_program.hpp"
+#include "support/test_cases.hpp"
 
 namespace {
 
-// Names a parameterised test, and its case in failure messages, after the case.
-template <class Case>
-std::string CaseName(const testing::TestParamInfo<Case>& param_info) {
-    return param_info.param.name;
-}
-template <class Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.name;
-}
+using testsupport::CaseName;
 
 using pipeline::MapSize;
 using pipeline::World;

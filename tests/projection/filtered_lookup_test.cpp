@@ -23,8 +23,11 @@
 #include "projection/lookups.hpp"
 #include "projection/pixel_source.hpp"
 #include "projection/raster_cursor.hpp"
+#include "support/test_cases.hpp"
 
 namespace {
+
+using testsupport::Sanitized;
 
 using pipeline::Extended;
 using pipeline::Output;
@@ -35,18 +38,6 @@ using projection::MapCell;
 using projection::Pixel;
 using projection::Pole;
 using projection::TruncTerm;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool Sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool Sanitized = true;
-#else
-constexpr bool Sanitized = false;
-#endif
-#else
-constexpr bool Sanitized = false;
-#endif
 
 constexpr std::int32_t LargestMapHeight = 512;
 

@@ -18,18 +18,15 @@
 #include "pipeline/output_geometry.hpp"
 #include "pipeline/world_map.hpp"
 #include "projection/raster_cursor.hpp"
+#include "support/test_cases.hpp"
 
 namespace {
+
+using testsupport::CaseName;
 
 using pipeline::World;
 using projection::Cursor;
 using projection::GIFNextPixel;
-
-// Names a parameterised test after its case.
-template <class Case>
-std::string CaseName(const testing::TestParamInfo<Case>& param_info) {
-    return param_info.param.name;
-}
 
 constexpr std::int32_t Outside = -1;  // expected column and row of a background pixel
 

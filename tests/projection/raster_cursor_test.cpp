@@ -11,17 +11,15 @@
 #include <utility>
 #include <vector>
 
+#include "support/test_cases.hpp"
+
 namespace {
+
+using testsupport::CaseName;
 
 using projection::BumpPixel;
 using projection::Cursor;
 using projection::SetUpCursor;
-
-// Names a parameterised test after its case.
-template <class Case>
-std::string CaseName(const testing::TestParamInfo<Case>& param_info) {
-    return param_info.param.name;
-}
 
 // The rows of a width x height raster in the order the cursor walks them,
 // checking on the way that each row runs from column 0 to Width - 1.

@@ -8,18 +8,11 @@
 #include <ostream>
 #include <string>
 
+#include "support/test_cases.hpp"
+
 namespace {
 
-// Names a parameterised test, and its case in failure messages, after the case.
-template <class Case>
-std::string CaseName(const testing::TestParamInfo<Case>& param_info) {
-    return param_info.param.name;
-}
-template <class Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.name;
-}
+using testsupport::CaseName;
 
 struct SeedCase {
     const char* name;

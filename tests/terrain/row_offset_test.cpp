@@ -21,34 +21,15 @@
 #include "pipeline/world_map.hpp"
 #include "terrain/fault.hpp"
 #include "terrain/random.hpp"
+#include "support/test_cases.hpp"
 
 namespace {
 
-// Names a parameterised test, and its case in failure messages, after the case.
-template <class Case>
-std::string CaseName(const testing::TestParamInfo<Case>& param_info) {
-    return param_info.param.name;
-}
-template <class Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.name;
-}
+using testsupport::CaseName;
+using testsupport::Sanitized;
 
 using pipeline::Extended;
 using pipeline::World;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool Sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool Sanitized = true;
-#else
-constexpr bool Sanitized = false;
-#endif
-#else
-constexpr bool Sanitized = false;
-#endif
 
 // The instrumented build runs the same checks on fewer arguments.
 constexpr std::int64_t Scaled(std::int64_t count) { return Sanitized ? count / 50 : count; }
