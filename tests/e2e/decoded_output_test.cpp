@@ -7,59 +7,58 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/dialogue.hpp"
 #include "pipeline/output_geometry.hpp"
 #include "pipeline/palette.hpp"
-#include "pipeline/run_sequence.hpp"
 #include "pipeline/world_map.hpp"
 #include "projection/pixel_source.hpp"
 #include "projection/raster_cursor.hpp"
 #include "support/gif_decode.hpp"
+#include "support/in_process_run.hpp"
 #include "support/run_program.hpp"
 
 namespace {
 
 struct RunCase {
     const char* name;
-    std::int32_t seed, height, iterations, water, ice, rotation, colour, projection;
+    inprocess::RunAnswers answers;
 };
 
 // Every projection in both colour modes, the smallest heights and the largest maps.
 constexpr RunCase RunCases[] = {
-    {"Square", 11, 48, 300, 60, 10, 0, 0, 0},
-    {"Mercator", 12, 48, 300, 60, 10, 30, 0, 1},
-    {"Spherical", 13, 48, 300, 60, 10, 90, 0, 2},
-    {"OrthographicNP", 14, 48, 300, 60, 10, 0, 0, 3},
-    {"OrthographicSP", 15, 47, 300, 60, 10, 200, 0, 4},
-    {"StereographicNP", 16, 48, 300, 60, 10, 359, 0, 5},
-    {"StereographicSP", 17, 48, 300, 60, 10, 360, 0, 6},
-    {"GnomicNP", 18, 49, 300, 60, 10, 1, 0, 7},
-    {"GnomicSP", 19, 48, 300, 60, 10, 45, 0, 8},
-    {"SquareTwoColours", 21, 40, 200, 50, 30, 0, 1, 0},
-    {"MercatorTwoColours", 22, 40, 200, 50, 30, 0, 1, 1},
-    {"SphericalTwoColours", 23, 40, 200, 50, 30, 0, 1, 2},
-    {"OrthographicSPTwoColours", 24, 41, 200, 50, 30, 0, 1, 4},
-    {"GnomicNPTwoColours", 25, 40, 200, 50, 30, 0, 1, 7},
-    {"HeightOneSquare", 1, 1, 5, 50, 0, 0, 0, 0},
-    {"HeightOneSpherical", 2, 1, 5, 50, 0, 0, 0, 2},
-    {"HeightOneStereographicSP", 3, 1, 5, 50, 100, 0, 0, 6},
-    {"HeightTwoMercator", 4, 2, 7, 0, 0, 0, 0, 1},
-    {"HeightTwoGnomicSP", 5, 2, 7, 100, 0, 0, 0, 8},
-    {"HeightThreeOrthographicNP", 6, 3, 9, 40, 20, 0, 0, 3},
-    {"HeightThreeStereographicNP", 7, 3, 9, 40, 20, 180, 1, 5},
-    {"LargestSquare", 2147483647, 512, 5000, 70, 5, 0, 0, 0},
-    {"LargestMercator", 8, 512, 5000, 65, 8, 0, 0, 1},
-    {"LargestSpherical", 9, 512, 5000, 65, 8, 0, 0, 2},
-    {"LargestStereographicNP", 10, 512, 5000, 65, 8, 0, 0, 5},
+    {"Square", {11, 48, 300, 60, 10, 0, 0, 0}},
+    {"Mercator", {12, 48, 300, 60, 10, 30, 0, 1}},
+    {"Spherical", {13, 48, 300, 60, 10, 90, 0, 2}},
+    {"OrthographicNP", {14, 48, 300, 60, 10, 0, 0, 3}},
+    {"OrthographicSP", {15, 47, 300, 60, 10, 200, 0, 4}},
+    {"StereographicNP", {16, 48, 300, 60, 10, 359, 0, 5}},
+    {"StereographicSP", {17, 48, 300, 60, 10, 360, 0, 6}},
+    {"GnomicNP", {18, 49, 300, 60, 10, 1, 0, 7}},
+    {"GnomicSP", {19, 48, 300, 60, 10, 45, 0, 8}},
+    {"SquareTwoColours", {21, 40, 200, 50, 30, 0, 1, 0}},
+    {"MercatorTwoColours", {22, 40, 200, 50, 30, 0, 1, 1}},
+    {"SphericalTwoColours", {23, 40, 200, 50, 30, 0, 1, 2}},
+    {"OrthographicSPTwoColours", {24, 41, 200, 50, 30, 0, 1, 4}},
+    {"GnomicNPTwoColours", {25, 40, 200, 50, 30, 0, 1, 7}},
+    {"HeightOneSquare", {1, 1, 5, 50, 0, 0, 0, 0}},
+    {"HeightOneSpherical", {2, 1, 5, 50, 0, 0, 0, 2}},
+    {"HeightOneStereographicSP", {3, 1, 5, 50, 100, 0, 0, 6}},
+    {"HeightTwoMercator", {4, 2, 7, 0, 0, 0, 0, 1}},
+    {"HeightTwoGnomicSP", {5, 2, 7, 100, 0, 0, 0, 8}},
+    {"HeightThreeOrthographicNP", {6, 3, 9, 40, 20, 0, 0, 3}},
+    {"HeightThreeStereographicNP", {7, 3, 9, 40, 20, 180, 1, 5}},
+    {"LargestSquare", {2147483647, 512, 5000, 70, 5, 0, 0, 0}},
+    {"LargestMercator", {8, 512, 5000, 65, 8, 0, 0, 1}},
+    {"LargestSpherical", {9, 512, 5000, 65, 8, 0, 0, 2}},
+    {"LargestStereographicNP", {10, 512, 5000, 65, 8, 0, 0, 5}},
 };
 
 void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
-std::string AnswersText(const RunCase& c) {
-    return std::to_string(c.seed) + " " + std::to_string(c.height) + " " +
-           std::to_string(c.iterations) + " " + std::to_string(c.water) + " " +
-           std::to_string(c.ice) + " " + std::to_string(c.rotation) + " " +
-           std::to_string(c.colour) + " " + std::to_string(c.projection) + " out\n";
+std::string AnswersText(const inprocess::RunAnswers& a) {
+    return std::to_string(a.Seed) + " " + std::to_string(a.MapHeight) + " " +
+           std::to_string(a.Iterations) + " " + std::to_string(a.WaterPercentage) + " " +
+           std::to_string(a.IceCapPercentage) + " " + std::to_string(a.ScrollDegrees) + " " +
+           std::to_string(a.ColorMode) + " " + std::to_string(a.ProjectionType) + " out\n";
 }
 
 struct Raster {
@@ -68,20 +67,8 @@ struct Raster {
     std::string image_info;
 };
 
-Raster ComputeRaster(const RunCase& c) {
-    pipeline::View = {.ScrollDegrees = c.rotation, .ProjectionType = c.projection};
-    pipeline::Answers answers;
-    answers.Seed = c.seed;
-    answers.MapHeight = c.height;
-    answers.Iterations = c.iterations;
-    answers.WaterPercentage = c.water;
-    answers.IceCapPercentage = c.ice;
-    answers.ColorMode = c.colour;
-    pipeline::BuildWorldMap(answers);
-    pipeline::ComputeScrollDistance();
-    pipeline::FormatImageInfo(c.seed, c.water, c.ice);
-
-    Raster raster{pipeline::SizeRaster(c.height), {}, pipeline::Output.ImageInfo.data()};
+Raster ComputeRaster(const inprocess::RunAnswers& answers) {
+    Raster raster{inprocess::PrepareRun(answers), {}, pipeline::Output.ImageInfo.data()};
     projection::SetUpCursor(raster.size.Width, raster.size.Height, 0);
     for (std::int32_t p = projection::GIFNextPixel(); p >= 0; p = projection::GIFNextPixel())
         raster.pixels.push_back(static_cast<std::uint8_t>(p));
@@ -91,12 +78,13 @@ Raster ComputeRaster(const RunCase& c) {
 class DecodedOutput : public testing::TestWithParam<RunCase> {};
 
 TEST_P(DecodedOutput, MatchesTheRasterComputedInProcess) {
-    const RunCase& c = GetParam();
+    const inprocess::RunAnswers& answers = GetParam().answers;
     testsupport::TempDir dir;
-    const auto run = testsupport::RunProgram(testsupport::BrenmoorExe(), AnswersText(c), dir.path());
+    const auto run =
+        testsupport::RunProgram(testsupport::BrenmoorExe(), AnswersText(answers), dir.path());
     ASSERT_EQ(run.exit_status, 0) << run.err;
     const testsupport::DecodedGif gif = testsupport::DecodeGifFile(dir / "out.gif");
-    const Raster expected = ComputeRaster(c);
+    const Raster expected = ComputeRaster(answers);
 
     EXPECT_EQ(gif.width, expected.size.Width);
     EXPECT_EQ(gif.height, expected.size.Height);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/in_process_run.hpp"
+#include "support/in_process_run.hpp"
 #include "support/gif_decode.hpp"
 #include "support/run_program.hpp"
 

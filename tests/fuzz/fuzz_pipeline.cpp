@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/in_process_run.hpp"
+#include "support/in_process_run.hpp"
 #include "support/gif_decode.hpp"
 
 namespace {

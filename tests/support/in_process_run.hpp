@@ -53,10 +53,9 @@ struct RunAnswers {
     std::int32_t ProjectionType;
 };
 
-// What the output stage writes for these answers: the finished map, the
-// output geometry and parameter text, then GIFEncode with the same arguments.
-// Empty when the writer reports a failure.
-inline std::vector<unsigned char> RunInProcess(const RunAnswers& a) {
+// The finished map, the output geometry and the parameter text for these
+// answers, as the output stage has them right before it writes the file.
+inline pipeline::RasterSize PrepareRun(const RunAnswers& a) {
     pipeline::View = {.ScrollDegrees = a.ScrollDegrees, .ProjectionType = a.ProjectionType};
     pipeline::Answers answers;
     answers.Seed = a.Seed;
@@ -68,7 +67,13 @@ inline std::vector<unsigned char> RunInProcess(const RunAnswers& a) {
     pipeline::BuildWorldMap(answers);
     pipeline::ComputeScrollDistance();
     pipeline::FormatImageInfo(a.Seed, a.WaterPercentage, a.IceCapPercentage);
-    const pipeline::RasterSize raster = pipeline::SizeRaster(a.MapHeight);
+    return pipeline::SizeRaster(a.MapHeight);
+}
+
+// What the output stage writes for these answers: GIFEncode with the same
+// arguments after PrepareRun. Empty when the writer reports a failure.
+inline std::vector<unsigned char> RunInProcess(const RunAnswers& a) {
+    const pipeline::RasterSize raster = PrepareRun(a);
 
     char* data = nullptr;
     std::size_t size = 0;
