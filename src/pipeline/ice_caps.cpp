@@ -1,6 +1,10 @@
-// Ice caps by flood fill. A fill freezes a run of one column at a time: the
-// cells of a column lie next to each other in the map, and the pending list
-// holds one entry per run start instead of one per cell.
+// Ice caps by flood fill, one run of a column at a time: the cells of a
+// column lie next to each other in the map. A pending entry is a frozen cell
+// whose run is still to be frozen. The run is walked up (to row 1 at most)
+// and down from it, and on the way the first cell met of every stretch of
+// the fill value in the two neighbour columns is frozen and pushed. Freezing
+// a cell when it is pushed keeps the list from ever holding more entries
+// than the region has cells.
 #include "pipeline/ice_caps.hpp"
 
 #include <algorithm>
@@ -21,82 +25,98 @@ constexpr std::size_t FirstPendingCapacity = 4096;
 
 std::int32_t IceOf(std::int32_t v) { return v > LastSea ? v + LandIceOffset : SeaIce; }
 
-// One fill over the cells holding Value. Every cell in IceCaps.Pending is
-// already frozen and counted; what is left to do is its column run and the
-// neighbour columns beside that run. Freezing a cell when it is pushed keeps
-// the list from ever holding more entries than the region has cells.
-struct RegionFill {
-    std::int32_t Value;     // the colour index being frozen
-    std::int32_t Ice;       // the index it turns into
-    std::uint32_t RowBits;  // low bits of a pending entry that hold the row
+// More room for pending entries: the storage doubles, but never past one
+// entry per cell of the map.
+std::uint32_t* GrowPending() {
+    std::vector<std::uint32_t>& pending = IceCaps.Pending;
+    const std::size_t size =
+        std::min(std::max(2 * pending.size(), FirstPendingCapacity), World.WorldMapArray.size());
+    pending.reserve(size);  // exactly this much, where resize alone might take more
+    pending.resize(size);
+    return pending.data();
+}
 
-    explicit RegionFill(std::int32_t v)
-        : Value(v),
-          Ice(IceOf(v)),
-          RowBits(static_cast<std::uint32_t>(
-              std::bit_width(static_cast<std::uint32_t>(World.YRange - 1)))) {}
-
-    static std::int32_t* Column(std::int32_t x) {
-        return World.WorldMapArray.data() +
-               static_cast<std::size_t>(x) * static_cast<std::size_t>(World.YRange);
-    }
-
-    // Column and row packed in 32 bits: they fit, since XRange * YRange < 2^31.
-    std::uint32_t Pack(std::int32_t x, std::int32_t y) const {
-        return static_cast<std::uint32_t>(x) << RowBits | static_cast<std::uint32_t>(y);
-    }
-    std::int32_t ColumnOf(std::uint32_t entry) const {
-        return static_cast<std::int32_t>(entry >> RowBits);
-    }
-    std::int32_t RowOf(std::uint32_t entry) const {
-        return static_cast<std::int32_t>(entry & ((std::uint32_t{1} << RowBits) - 1));
-    }
-
-    void Push(std::int32_t x, std::int32_t y) const {
-        Column(x)[y] = Ice;
-        ++IceCaps.FilledPixels;
-        std::vector<std::uint32_t>& pending = IceCaps.Pending;
-        if (pending.size() == pending.capacity()) {
-            // doubling, but never past one entry per cell of the map
-            pending.reserve(std::min(std::max(2 * pending.capacity(), FirstPendingCapacity),
-                                     World.WorldMapArray.size()));
-        }
-        pending.push_back(Pack(x, y));
-    }
-
-    // Freezes the run of column x through the frozen cell (x, y), then looks
-    // beside the run in the two neighbour columns of the ring.
-    void FreezeRun(std::int32_t x, std::int32_t y) const {
-        std::int32_t* const column = Column(x);
-        std::int32_t top = y;
-        // going up stops at row 1: no step leads from row 1 into row 0
-        while (top > 1 && column[top - 1] == Value) column[--top] = Ice;
-        std::int32_t bottom = y;
-        while (bottom + 1 < World.YRange && column[bottom + 1] == Value) column[++bottom] = Ice;
-        IceCaps.FilledPixels += bottom - top;  // (x, y) itself was counted when pushed
-        const std::int32_t last_column = World.XRange - 1;
-        PushBeside(x == 0 ? last_column : x - 1, x == last_column ? 0 : x + 1, top, bottom);
-    }
-
-    // Pushes the first cell of every stretch of Value in rows top to bottom of
-    // the neighbour columns left and right (one column if XRange is 2). The
-    // cells below it in a stretch are reached by its downward run.
-    void PushBeside(std::int32_t left, std::int32_t right, std::int32_t top,
-                    std::int32_t bottom) const {
-        const std::int32_t* const left_column = Column(left);
-        const std::int32_t* const right_column = Column(right);
-        bool left_above = false;
-        bool right_above = false;
-        for (std::int32_t y = top; y <= bottom; ++y) {
-            const bool left_matches = left_column[y] == Value;
-            if (left_matches && !left_above) Push(left, y);
-            const bool right_matches = right_column[y] == Value;
-            if (right_matches && !right_above) Push(right, y);
-            left_above = left_matches;
-            right_above = right_matches;
-        }
-    }
+// A neighbour column beside a run: its cells, the pending entry of its row 0,
+// and whether the cell looked at last in it held the fill value.
+struct Side {
+    std::int32_t* column;
+    std::uint32_t entry;
+    bool matched;
 };
+
+// Freezes the region of value through (x0, y0), which holds value, and
+// returns how many cells froze. The fill's state is kept in locals, which the
+// compiler holds in registers; members of an object would be reloaded after
+// every write to the map.
+std::int32_t FreezeRegion(std::int32_t x0, std::int32_t y0, std::int32_t value) {
+    const std::int32_t ice = IceOf(value);
+    const std::int32_t rows = World.YRange;
+    const std::int32_t last_column = World.XRange - 1;
+    // column and row of an entry in 32 bits: they fit, since XRange * YRange < 2^31
+    const auto row_bits =
+        static_cast<std::uint32_t>(std::bit_width(static_cast<std::uint32_t>(rows - 1)));
+    const std::uint32_t row_mask = (std::uint32_t{1} << row_bits) - 1;
+    std::int32_t* const map = World.WorldMapArray.data();
+    std::uint32_t* pending = IceCaps.Pending.data();
+    std::size_t capacity = IceCaps.Pending.size();
+    std::size_t count = 0;
+    std::int32_t filled = 0;
+
+    const auto column_of = [&](std::int32_t x) {
+        return map + static_cast<std::size_t>(x) * static_cast<std::size_t>(rows);
+    };
+    const auto entry_of = [&](std::int32_t x, std::int32_t y) {
+        return static_cast<std::uint32_t>(x) << row_bits | static_cast<std::uint32_t>(y);
+    };
+    const auto side_of = [&](std::int32_t x) { return Side{column_of(x), entry_of(x, 0), false}; };
+    const auto push = [&](std::int32_t* cell, std::uint32_t entry) {
+        *cell = ice;
+        ++filled;
+        if (count == capacity) {
+            pending = GrowPending();
+            capacity = IceCaps.Pending.size();
+        }
+        pending[count++] = entry;
+    };
+    // Pushes the cell in row y beside the run if a stretch of value starts
+    // there: the cell of that column looked at before it did not hold value.
+    const auto look = [&](Side& side, std::int32_t y) {
+        const bool matches = side.column[y] == value;
+        const bool first = matches & !side.matched;
+        side.matched = matches;
+        if (first) push(side.column + y, side.entry | static_cast<std::uint32_t>(y));
+    };
+
+    push(column_of(x0) + y0, entry_of(x0, y0));
+    while (count > 0) {
+        const std::uint32_t entry = pending[--count];
+        const auto x = static_cast<std::int32_t>(entry >> row_bits);
+        const auto y = static_cast<std::int32_t>(entry & row_mask);
+        std::int32_t* const column = column_of(x);
+        Side left = side_of(x == 0 ? last_column : x - 1);  // one column if XRange is 2
+        Side right = side_of(x == last_column ? 0 : x + 1);
+        if (y > 1 && column[y - 1] == value) {
+            // Up to row 1 at most: no step leads from row 1 into row 0. A
+            // stretch beside the run that reaches row y is left to the way down.
+            Side left_up{left.column, left.entry, left.column[y] == value};
+            Side right_up{right.column, right.entry, right.column[y] == value};
+            for (std::int32_t row = y - 1; row >= 1 && column[row] == value; --row) {
+                column[row] = ice;
+                ++filled;
+                look(left_up, row);
+                look(right_up, row);
+            }
+        }
+        for (std::int32_t row = y;; ++row) {  // down from y
+            look(left, row);
+            look(right, row);
+            if (row + 1 == rows || column[row + 1] != value) break;
+            column[row + 1] = ice;
+            ++filled;
+        }
+    }
+    return filled;
+}
 
 // One pass over the rows from first_row in steps of row_step, starting a fill
 // at every cell that is not ice yet, until more than target cells froze. It
@@ -104,13 +124,16 @@ struct RegionFill {
 void IcePass(std::int32_t target, std::int32_t first_row, std::int32_t row_step,
              std::int32_t& unfrozen) {
     IceCaps.FilledPixels = 0;
-    for (std::int32_t y = first_row; y >= 0 && y < World.YRange && unfrozen > 0; y += row_step) {
-        for (std::int32_t x = 0; x < World.XRange; ++x) {
-            const std::int32_t v = World.Cell(x, y);
+    const std::int32_t columns = World.XRange;
+    const std::int32_t rows = World.YRange;
+    for (std::int32_t y = first_row; y >= 0 && y < rows && unfrozen > 0; y += row_step) {
+        const std::int32_t* cell = World.WorldMapArray.data() + y;  // (x, y), one column on per x
+        for (std::int32_t x = 0; x < columns; ++x, cell += rows) {
+            const std::int32_t v = *cell;
             if (v > LastUnfrozen) continue;
-            const std::int32_t before = IceCaps.FilledPixels;
-            FloodFill4(x, y, v);
-            unfrozen -= IceCaps.FilledPixels - before;
+            const std::int32_t frozen = FreezeRegion(x, y, v);
+            IceCaps.FilledPixels += frozen;
+            unfrozen -= frozen;
             // checked between fills only: the fill that crosses the target completes
             if (IceCaps.FilledPixels > target || unfrozen == 0) return;
         }
@@ -125,13 +148,7 @@ std::int32_t IceTarget(std::int32_t IceCapPercentage, std::int32_t XRange, std::
 
 void FloodFill4(std::int32_t x, std::int32_t y, std::int32_t v) {
     if (World.Cell(x, y) != v) return;
-    const RegionFill fill(v);
-    fill.Push(x, y);
-    while (!IceCaps.Pending.empty()) {
-        const std::uint32_t entry = IceCaps.Pending.back();
-        IceCaps.Pending.pop_back();
-        fill.FreezeRun(fill.ColumnOf(entry), fill.RowOf(entry));
-    }
+    IceCaps.FilledPixels += FreezeRegion(x, y, v);
 }
 
 void GrowIceCaps(std::int32_t IceCapPercentage) {

@@ -12,7 +12,8 @@ inline constexpr std::int32_t LandIceOffset = 17;  // frozen land: 16 becomes 33
 
 struct IceCapState {
     std::int32_t FilledPixels = 0;       // cells frozen since the current pass began
-    std::vector<std::uint32_t> Pending;  // frozen cells whose neighbours are still to be seen
+    std::vector<std::uint32_t> Pending;  // room for a fill's stack of frozen cells whose
+                                         // column runs are still to be frozen
 };
 extern IceCapState IceCaps;
 

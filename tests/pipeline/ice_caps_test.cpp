@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <random>
 #include <span>
 #include <string>
 #include <utility>
@@ -137,12 +138,30 @@ constexpr std::array<std::int32_t, 25> WindingFromRow0{
     32, 9,  9,  9,  9,
 };
 
+// Column 0 holds 1 from row 0 down; beside it, across the seam in column 2
+// and in column 1, two single 1s lie above the bottom row.
+constexpr std::array<std::int32_t, 15> UpBesideTheRun{
+    1, 1, 1,
+    1, 5, 5,
+    1, 5, 1,
+    1, 1, 5,
+    1, 5, 5,
+};
+// From (0, 4): column 0 up to row 1, then (2, 2) and (1, 3) beside it; row 0 stays.
+constexpr std::array<std::int32_t, 15> UpBesideTheRunFromBelow{
+    1,  1,  1,
+    32, 5,  5,
+    32, 5,  32,
+    32, 32, 5,
+    32, 5,  5,
+};
+
 constexpr std::array<std::int32_t, 4> Ring{5, 5, 7, 5};
 constexpr std::array<std::int32_t, 4> RingFrozen{32, 32, 7, 32};
 constexpr std::array<std::int32_t, 4> TopLand{31, 31, 31, 31};
 constexpr std::array<std::int32_t, 4> TopLandFrozen{48, 48, 48, 48};
 
-constexpr std::array<FillCase, 11> FillCases{{
+constexpr std::array<FillCase, 12> FillCases{{
     // Rows 1 and 2 only: the step from row 1 into row 0 is never taken.
     {"FromBelowStopsAtRow1", 3, 3, Flat3x3, 1, 2, 4, Flat3x3Below, 6},
     // Down from row 0 is allowed: all nine cells.
@@ -160,6 +179,8 @@ constexpr std::array<FillCase, 11> FillCases{{
     {"WindingFromBelow", 5, 5, Winding, 0, 4, 6, WindingFromBelow, 10},
     // Row 0's four 6s, then down into row 1 and on: fourteen cells.
     {"WindingFromRow0", 5, 5, Winding, 0, 0, 6, WindingFromRow0, 14},
+    // Stretches beside a run that only lie above its first cell, one across the seam.
+    {"UpBesideTheRun", 3, 5, UpBesideTheRun, 0, 4, 1, UpBesideTheRunFromBelow, 6},
     // One row: (0, 0), (1, 0) and, around the ring, (3, 0).
     {"OneRowAroundTheRing", 4, 1, Ring, 0, 0, 5, RingFrozen, 3},
     // Two columns are each other's left and right neighbour. Land 31 -> 48.
@@ -378,5 +399,34 @@ TEST_P(FillOnGeneratedMap, MatchesTheCellByCellFill) {
 
 INSTANTIATE_TEST_SUITE_P(Maps, FillOnGeneratedMap, testing::ValuesIn(GeneratedCases),
                          CaseName<GeneratedCase>);
+
+// Narrow rings, where the columns left and right of a run are one column (two
+// columns) or the run's own (one column), filled with two values at random.
+TEST_F(IceCapTest, FillOnNarrowRingsMatchesTheCellByCellFill) {
+    constexpr std::array<std::pair<std::int32_t, std::int32_t>, 6> Sizes{
+        {{1, 7}, {2, 1}, {2, 6}, {3, 5}, {4, 4}, {5, 3}}};
+    std::mt19937 random(7);
+    for (const auto& [columns, rows] : Sizes) {
+        for (std::int32_t map = 0; map < 200; ++map) {
+            std::vector<std::int32_t> cells(static_cast<std::size_t>(columns * rows));
+            for (std::int32_t& cell : cells) cell = random() % 2 == 0 ? 3 : 20;
+            for (std::int32_t x = 0; x < columns; ++x) {
+                for (std::int32_t y = 0; y < rows; ++y) {
+                    World.XRange = columns;
+                    World.YRange = rows;
+                    World.WorldMapArray = cells;
+                    std::vector<std::int32_t> expected = cells;
+                    const std::int32_t filled = ReferenceFill(expected, columns, rows, x, y);
+                    IceCaps.FilledPixels = 0;
+                    pipeline::FloodFill4(x, y, World.Cell(x, y));
+                    ASSERT_EQ(IceCaps.FilledPixels, filled)
+                        << columns << " x " << rows << ", start " << x << ", " << y;
+                    ASSERT_EQ(World.WorldMapArray, expected)
+                        << columns << " x " << rows << ", start " << x << ", " << y;
+                }
+            }
+        }
+    }
+}
 
 }  // namespace
