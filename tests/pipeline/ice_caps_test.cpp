@@ -138,8 +138,8 @@ constexpr std::array<std::int32_t, 25> WindingFromRow0{
     32, 9,  9,  9,  9,
 };
 
-// Column 0 holds 1 from row 0 down; beside it, across the seam in column 2
-// and in column 1, two single 1s lie above the bottom row.
+// Column 0 holds 1 in every row; the single 1s of columns 1 and 2 touch it
+// only above the bottom row.
 constexpr std::array<std::int32_t, 15> UpBesideTheRun{
     1, 1, 1,
     1, 5, 5,
@@ -179,7 +179,8 @@ constexpr std::array<FillCase, 12> FillCases{{
     {"WindingFromBelow", 5, 5, Winding, 0, 4, 6, WindingFromBelow, 10},
     // Row 0's four 6s, then down into row 1 and on: fourteen cells.
     {"WindingFromRow0", 5, 5, Winding, 0, 0, 6, WindingFromRow0, 14},
-    // Stretches beside a run that only lie above its first cell, one across the seam.
+    // The run walked up from its bottom cell finds a 1 beside it in column 1
+    // and, across the seam, one in column 2; it stops at row 1.
     {"UpBesideTheRun", 3, 5, UpBesideTheRun, 0, 4, 1, UpBesideTheRunFromBelow, 6},
     // One row: (0, 0), (1, 0) and, around the ring, (3, 0).
     {"OneRowAroundTheRing", 4, 1, Ring, 0, 0, 5, RingFrozen, 3},
