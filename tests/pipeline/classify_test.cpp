@@ -33,7 +33,7 @@ void SetMap(std::int32_t columns, std::int32_t rows, std::span<const std::int32_
     World.WorldMapArray.assign(cells.begin(), cells.end());
 }
 
-// ---- The formulas, one value at a time ------------------------------------
+// The formulas, one value at a time.
 
 struct BinCase {
     const char* name;
@@ -173,7 +173,7 @@ TEST_P(ColourOfHeight, GivesTheHandWorkedIndex) {
 INSTANTIATE_TEST_SUITE_P(Heights, ColourOfHeight, testing::ValuesIn(ColourCases),
                          CaseName<ColourCase>);
 
-// ---- Mirroring and integration --------------------------------------------
+// Mirroring and integration.
 
 constexpr std::int32_t N = NoStep;
 
@@ -230,7 +230,7 @@ TEST_P(MirrorAndIntegrate, FillTheSecondHalfAndSumEachColumn) {
 INSTANTIATE_TEST_SUITE_P(Maps, MirrorAndIntegrate, testing::ValuesIn(MirrorCases),
                          CaseName<MirrorCase>);
 
-// ---- The whole classification on small maps -------------------------------
+// The whole classification on small maps.
 
 struct MapCase {
     const char* name;
@@ -342,7 +342,7 @@ TEST(ClassifyWorldMap, StartsAfreshOnEveryRun) {
     EXPECT_EQ(std::accumulate(Classify.Histogram.begin(), Classify.Histogram.end(), 0), 18);
 }
 
-// ---- A generated map --------------------------------------------------------
+// A generated map.
 
 struct GeneratedCase {
     const char* name;

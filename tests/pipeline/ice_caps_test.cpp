@@ -52,7 +52,7 @@ class IceCapTest : public testing::Test {
     void SetUp() override { IceCaps = {}; }
 };
 
-// ---- Ice target -----------------------------------------------------------
+// Ice target.
 
 struct TargetCase {
     const char* name;
@@ -79,7 +79,7 @@ TEST_P(IceTargetCase, TruncatesThePercentage) {
 INSTANTIATE_TEST_SUITE_P(Shares, IceTargetCase, testing::ValuesIn(TargetCases),
                          CaseName<TargetCase>);
 
-// ---- One fill ---------------------------------------------------------------
+// One fill.
 
 struct FillCase {
     const char* name;
@@ -208,7 +208,7 @@ TEST_F(IceCapTest, FillOfAnotherValueChangesNothing) {
     EXPECT_EQ(IceCaps.FilledPixels, 0);
 }
 
-// ---- The two passes -------------------------------------------------------
+// The two passes.
 
 struct CapCase {
     const char* name;
@@ -293,7 +293,7 @@ TEST_P(GrowIceCapsCase, FreezesTheHandWorkedCells) {
 
 INSTANTIATE_TEST_SUITE_P(Maps, GrowIceCapsCase, testing::ValuesIn(CapCases), CaseName<CapCase>);
 
-// ---- The largest map ------------------------------------------------------
+// The largest map.
 
 constexpr std::int32_t LargestColumns = 1608;
 constexpr std::int32_t LargestRows = 804;
@@ -340,7 +340,7 @@ TEST_F(LargestMap, CombOfRowsFillsThroughColumn0) {
     EXPECT_LE(IceCaps.Pending.capacity(), LargestCells);
 }
 
-// ---- Against a cell-by-cell fill on generated maps -----------------------
+// Against a cell-by-cell fill on generated maps.
 
 // The neighbour rules applied one cell at a time, with an explicit stack.
 std::int32_t ReferenceFill(std::vector<std::int32_t>& map, std::int32_t columns, std::int32_t rows,
