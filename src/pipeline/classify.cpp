@@ -116,10 +116,6 @@ void BuildHistogram() {
     }
 }
 
-std::int32_t WaterTarget(std::int32_t WaterPercentage, std::int32_t XRange, std::int32_t YRange) {
-    return WaterPercentage * XRange * YRange / 100;
-}
-
 std::int32_t FindSeaLevelBin(const std::array<std::int32_t, HistogramBins>& Histogram,
                              std::int32_t WaterCells) {
     std::int32_t count = 0;
@@ -170,7 +166,7 @@ void ClassifyWorldMap(std::int32_t WaterPercentage, std::int32_t ColorMode) {
     IntegrateHeights();
     FindExtremes();
     BuildHistogram();
-    Classify.WaterCells = WaterTarget(WaterPercentage, World.XRange, World.YRange);
+    Classify.WaterCells = PercentOfCells(WaterPercentage, World.XRange, World.YRange);
     Classify.SeaLevelBin = FindSeaLevelBin(Classify.Histogram, Classify.WaterCells);
     Classify.SeaLevel =
         ComputeSeaLevel(Classify.MinHeight, Classify.MaxHeight, Classify.SeaLevelBin);

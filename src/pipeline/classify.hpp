@@ -38,9 +38,6 @@ std::int32_t HistogramBin(std::int32_t v, std::int32_t MinHeight, std::int32_t D
 // Counts every cell into Histogram.
 void BuildHistogram();
 
-// The number of cells to be sea: WaterPercentage percent of the map, truncated.
-std::int32_t WaterTarget(std::int32_t WaterPercentage, std::int32_t XRange, std::int32_t YRange);
-
 // The first bin r at which the running count of bins 0 to r exceeds
 // WaterCells, or 256 when no bin does.
 std::int32_t FindSeaLevelBin(const std::array<std::int32_t, HistogramBins>& Histogram,

@@ -142,17 +142,13 @@ void IcePass(std::int32_t target, std::int32_t first_row, std::int32_t row_step,
 
 }  // namespace
 
-std::int32_t IceTarget(std::int32_t IceCapPercentage, std::int32_t XRange, std::int32_t YRange) {
-    return IceCapPercentage * XRange * YRange / 100;
-}
-
 void FloodFill4(std::int32_t x, std::int32_t y, std::int32_t v) {
     if (World.Cell(x, y) != v) return;
     IceCaps.FilledPixels += FreezeRegion(x, y, v);
 }
 
 void GrowIceCaps(std::int32_t IceCapPercentage) {
-    const std::int32_t target = IceTarget(IceCapPercentage, World.XRange, World.YRange);
+    const std::int32_t target = PercentOfCells(IceCapPercentage, World.XRange, World.YRange);
     if (target <= 0 || target > World.XRange * World.YRange) return;
     auto unfrozen = static_cast<std::int32_t>(std::ranges::count_if(
         World.WorldMapArray, [](std::int32_t v) { return v <= LastUnfrozen; }));

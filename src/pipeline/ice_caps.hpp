@@ -17,8 +17,6 @@ struct IceCapState {
 };
 extern IceCapState IceCaps;
 
-// Cells per pass: IceCapPercentage percent of the map, truncated.
-std::int32_t IceTarget(std::int32_t IceCapPercentage, std::int32_t XRange, std::int32_t YRange);
 
 // Freezes cell (x, y), if it holds v (1 to 31), and every cell reachable from
 // it over cells holding v: up (never from row 1 into row 0), down, and left

@@ -82,6 +82,10 @@ MapSize SizeMap(std::int32_t MapHeight, std::int32_t ProjectionType) {
     }
 }
 
+std::int32_t PercentOfCells(std::int32_t percentage, std::int32_t XRange, std::int32_t YRange) {
+    return percentage * XRange * YRange / 100;
+}
+
 void SetUpWorldMap(MapSize size, const Allocator& allocator) {
     World.XRange = size.XRange;
     World.YRange = size.YRange;

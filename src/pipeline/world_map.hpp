@@ -55,6 +55,10 @@ struct MapSize {
 // Columns and rows of the map for a map height (1 to 512) and projection.
 MapSize SizeMap(std::int32_t MapHeight, std::int32_t ProjectionType);
 
+// percentage percent of the map's cells, truncated; the multiplications come
+// first and fit in 32 bits for every map the dialogue allows.
+std::int32_t PercentOfCells(std::int32_t percentage, std::int32_t XRange, std::int32_t YRange);
+
 // Allocation seam: resizes a block, returning false when memory is short.
 // Tests replace these to make an allocation fail.
 struct Allocator {

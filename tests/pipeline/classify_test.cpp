@@ -81,7 +81,7 @@ class WaterTargetCase : public testing::TestWithParam<WaterCase> {};
 
 TEST_P(WaterTargetCase, TruncatesThePercentage) {
     const WaterCase& c = GetParam();
-    EXPECT_EQ(pipeline::WaterTarget(c.percentage, c.columns, c.rows), c.cells);
+    EXPECT_EQ(pipeline::PercentOfCells(c.percentage, c.columns, c.rows), c.cells);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shares, WaterTargetCase, testing::ValuesIn(WaterCases),

@@ -73,7 +73,7 @@ class IceTargetCase : public testing::TestWithParam<TargetCase> {};
 
 TEST_P(IceTargetCase, TruncatesThePercentage) {
     const TargetCase& c = GetParam();
-    EXPECT_EQ(pipeline::IceTarget(c.percentage, c.columns, c.rows), c.target);
+    EXPECT_EQ(pipeline::PercentOfCells(c.percentage, c.columns, c.rows), c.target);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shares, IceTargetCase, testing::ValuesIn(TargetCases),
