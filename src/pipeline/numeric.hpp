@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <optional>
+#include <type_traits>
 
 namespace pipeline {
 
@@ -43,5 +46,44 @@ inline std::int32_t Trunc32(Extended v) { return static_cast<std::int32_t>(v); }
 inline Extended Sqrt(double v) { return std::sqrt(static_cast<Extended>(v)); }
 inline Extended Atan(double v) { return std::atan(static_cast<Extended>(v)); }
 inline Extended Acos(double v) { return std::acos(static_cast<Extended>(v)); }
+
+// The bits of v as a To of the same size (a memcpy, which every toolchain the
+// program is built with optimises to a move).
+template <class To, class From>
+    requires(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> &&
+             std::is_trivially_copyable_v<From>)
+To BitCast(const From& v) {
+    To result;
+    std::memcpy(&result, &v, sizeof result);
+    return result;
+}
+
+// A double estimate of an extended term that is to be truncated: the term
+// lies within Bound of Value. Value is finite and below 2^31 in magnitude.
+struct Estimate {
+    double Value;
+    double Bound;
+};
+
+// trunc(term) when every value within Bound of the estimate truncates alike
+// (both ends of the band truncate to the same integer), else nothing.
+inline std::optional<std::int32_t> Decide(Estimate e) {
+    const auto low = static_cast<std::int32_t>(e.Value - e.Bound);
+    const auto high = static_cast<std::int32_t>(e.Value + e.Bound);
+    if (low == high) return low;
+    return std::nullopt;
+}
+
+// The truncation of a term decided from its estimate where that can be, and
+// from literal(), the term's literal extended evaluation, everywhere else.
+// estimate is empty where no estimate exists (an infinite or NaN quotient).
+template <class Literal>
+std::int32_t DecideOrLiteral(std::optional<Estimate> estimate, Literal literal) {
+    if (estimate) {
+        if (const std::optional<std::int32_t> decided = Decide(*estimate)) [[likely]]
+            return *decided;
+    }
+    return literal();
+}
 
 }  // namespace pipeline

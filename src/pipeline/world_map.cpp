@@ -1,39 +1,23 @@
 // Map sizes, the two heap blocks and the map's initial content.
 #include "pipeline/world_map.hpp"
 
-#include <cstdio>
-#include <cstdlib>
-#include <new>
-#include <stdexcept>
-
 #include "pipeline/numeric.hpp"
 
 namespace pipeline {
 
-WorldMap World;
-ViewChoice View;
-OutputGeometry Output;
+const char* const MapAllocationText =
+    "I can't allocate enough memory!!!\nI don't think this error should occurr, but one never "
+    "knows...\nPlease try again some time later...\n";
+const char* const SineAllocationText =
+    "I can't allocate enough memory!!!\n I don't think this error should occur, but one never "
+    "knows...\nPlease try again some time later...\n";
 
 namespace {
 
 template <class T>
-bool ResizeBlock(std::vector<T>& block, std::size_t count) {
-    try {
-        block.resize(count);
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    } catch (const std::length_error&) {
-        return false;
-    }
+bool AllocateBlock(HeapBlock<T>& block, std::size_t count) {
+    return block.Allocate(count);
 }
-
-constexpr const char* MapAllocationText =
-    "I can't allocate enough memory!!!\nI don't think this error should occurr, but one never "
-    "knows...\nPlease try again some time later...\n";
-constexpr const char* SineAllocationText =
-    "I can't allocate enough memory!!!\n I don't think this error should occur, but one never "
-    "knows...\nPlease try again some time later...\n";
 
 // trunc(h * factor) with the product in floating point; for h up to 512 it is
 // never within 3e-5 of an integer, so the precision does not matter.
@@ -61,7 +45,19 @@ void InitialiseCells(WorldMap& world) {
 
 }  // namespace
 
-const Allocator DefaultAllocator{ResizeBlock<std::int32_t>, ResizeBlock<float>};
+const Allocator DefaultAllocator{AllocateBlock<std::int32_t>, AllocateBlock<float>};
+
+const char* AllocationText(SetUpError error) {
+    switch (error) {
+        case SetUpError::MapMemory:
+            return MapAllocationText;
+        case SetUpError::SineMemory:
+            return SineAllocationText;
+        case SetUpError::None:
+            break;
+    }
+    return "";
+}
 
 MapSize SizeMap(std::int32_t MapHeight, std::int32_t ProjectionType) {
     const Extended pi = static_cast<Extended>(PI);
@@ -83,30 +79,25 @@ MapSize SizeMap(std::int32_t MapHeight, std::int32_t ProjectionType) {
 }
 
 std::int32_t PercentOfCells(std::int32_t percentage, std::int32_t XRange, std::int32_t YRange) {
-    return percentage * XRange * YRange / 100;
+    const std::int64_t cells = std::int64_t{XRange} * std::int64_t{YRange};
+    return static_cast<std::int32_t>(std::int64_t{percentage} * cells / 100);
 }
 
-void SetUpWorldMap(MapSize size, const Allocator& allocator) {
-    World.XRange = size.XRange;
-    World.YRange = size.YRange;
+SetUpError SetUpWorldMap(WorldMap& world, MapSize size, const Allocator& allocator) {
+    world.XRange = size.XRange;
+    world.YRange = size.YRange;
     const auto cells = static_cast<std::size_t>(size.XRange) * static_cast<std::size_t>(size.YRange);
-    if (!allocator.Cells(World.WorldMapArray, cells)) PrintError(MapAllocationText, 0);
-    if (!allocator.Sines(World.SinIterPhi, 2 * static_cast<std::size_t>(size.XRange)))
-        PrintError(SineAllocationText, 0);
-    FillSineTable(World);
-    InitialiseCells(World);
-    World.YRangeDiv2 = static_cast<float>(World.YRange / 2);
-    World.YRangeDivPI =
-        RoundToFloat(static_cast<Extended>(World.YRange) / static_cast<Extended>(PI));
-}
-
-void PrintError(const char* text, int number) {
-    if (number != 0)
-        std::printf(text, number);
-    else
-        std::printf("%s", text);
-    std::fflush(stdout);
-    std::exit(1);
+    if (!allocator.Cells(world.WorldMapArray, cells)) return SetUpError::MapMemory;
+    if (!allocator.Sines(world.SinIterPhi, 2 * static_cast<std::size_t>(size.XRange))) {
+        world.WorldMapArray.Release();
+        return SetUpError::SineMemory;
+    }
+    FillSineTable(world);
+    InitialiseCells(world);
+    world.YRangeDiv2 = static_cast<float>(world.YRange / 2);
+    world.YRangeDivPI =
+        RoundToFloat(static_cast<Extended>(world.YRange) / static_cast<Extended>(PI));
+    return SetUpError::None;
 }
 
 }  // namespace pipeline
