@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "pipeline/numeric.hpp"
-#include "pipeline/world_map.hpp"
 
 namespace pipeline {
 
@@ -19,18 +18,18 @@ bool ShiftsUnrotatedView(std::int32_t ProjectionType) {
 
 }  // namespace
 
-void ComputeScrollDistance() {
+void ComputeScrollDistance(OutputGeometry& Output, ViewChoice View, std::int32_t XRange) {
     const std::int32_t t = View.ScrollDegrees % DegreesPerTurn;
     // t * XRange / 360 is a multiple of 1/360, never near enough to an
     // integer for the precision of the quotient to matter.
     const Extended columns =
-        static_cast<Extended>(t * World.XRange) / static_cast<Extended>(DegreesPerTurn);
+        static_cast<Extended>(std::int64_t{t} * XRange) / static_cast<Extended>(DegreesPerTurn);
     Output.ScrollDistance = -Trunc32(columns);
     if (Output.ScrollDistance == 0 && ShiftsUnrotatedView(View.ProjectionType))
         Output.ScrollDistance = 1;
 }
 
-void FormatImageInfo(std::int32_t Seed, std::int32_t WaterPercentage,
+void FormatImageInfo(OutputGeometry& Output, std::int32_t Seed, std::int32_t WaterPercentage,
                      std::int32_t IceCapPercentage) {
     std::snprintf(Output.ImageInfo.data(), Output.ImageInfo.size(),
                   "     Random Seed: %10u\nWater/Land ratio: %10d\n Size of ice-cap: %10d\n"
@@ -39,8 +38,9 @@ void FormatImageInfo(std::int32_t Seed, std::int32_t WaterPercentage,
                   Output.ScrollDistance);
 }
 
-RasterSize SizeRaster(std::int32_t MapHeight) {
-    if (!IsDiscProjection(View.ProjectionType)) return {World.XRange, World.YRange};
+RasterSize SizeRaster(OutputGeometry& Output, std::int32_t ProjectionType, MapSize map,
+                      std::int32_t MapHeight) {
+    if (!IsDiscProjection(ProjectionType)) return {map.XRange, map.YRange};
     Output.Diameter = MapHeight % 2 == 0 ? MapHeight : MapHeight + 1;
     Output.Radius = Output.Diameter / 2;
     Output.RSquared = Output.Radius * Output.Radius;

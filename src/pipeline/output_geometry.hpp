@@ -1,17 +1,19 @@
-// The values fixed before the file is written: the column shift of the
+// The values fixed before an image is drawn: the column shift of the
 // rotation, the parameter text and the raster size with the disc geometry.
 #pragma once
 
 #include <cstdint>
 
+#include "pipeline/world_map.hpp"
+
 namespace pipeline {
 
-// Sets Output.ScrollDistance from View.ScrollDegrees and World.XRange.
-void ComputeScrollDistance();
+// Sets Output.ScrollDistance from View.ScrollDegrees and the map's XRange.
+void ComputeScrollDistance(OutputGeometry& Output, ViewChoice View, std::int32_t XRange);
 
 // Writes the four-line parameter text (always 115 characters) into
 // Output.ImageInfo, with the current Output.ScrollDistance.
-void FormatImageInfo(std::int32_t Seed, std::int32_t WaterPercentage,
+void FormatImageInfo(OutputGeometry& Output, std::int32_t Seed, std::int32_t WaterPercentage,
                      std::int32_t IceCapPercentage);
 
 struct RasterSize {
@@ -22,6 +24,7 @@ struct RasterSize {
 // of the even diameter MapHeight or MapHeight + 1, which also sets
 // Output.Diameter, Radius and RSquared; the map projections show one pixel per
 // map cell.
-RasterSize SizeRaster(std::int32_t MapHeight);
+RasterSize SizeRaster(OutputGeometry& Output, std::int32_t ProjectionType, MapSize map,
+                      std::int32_t MapHeight);
 
 }  // namespace pipeline
