@@ -4,14 +4,12 @@
 
 #include <algorithm>
 #include <span>
-#include <vector>
+#include <utility>
 
 #include "pipeline/numeric.hpp"
 #include "pipeline/world_map.hpp"
 
 namespace pipeline {
-
-Classification Classify;
 
 namespace {
 
@@ -27,17 +25,12 @@ constexpr std::int32_t TwoColourLand = 20;
 // Neighbouring cells mostly share a bin: counting into separate copies keeps
 // one increment from waiting on the store of the one before.
 constexpr std::size_t PartialHistograms = 4;
+using Counts = std::array<std::int32_t, HistogramBins>;
 
-// Bins and shades depend on the height alone. With at most 5000 faults no
-// height lies further than 10000 from 0, so MinHeight to MaxHeight spans at
+// Bins and shades depend on the height alone. With at most 32767 faults no
+// height lies further than 32767 from 0, so MinHeight to MaxHeight spans at
 // most this many heights.
-constexpr std::size_t HeightTableSize = 20001;
-
-std::span<std::int32_t> Column(std::int32_t x) {
-    const auto rows = static_cast<std::size_t>(World.YRange);
-    return std::span<std::int32_t>(World.WorldMapArray)
-        .subspan(static_cast<std::size_t>(x) * rows, rows);
-}
+constexpr std::size_t HeightTableSize = 65535;
 
 // trunc(offset / range * scale) with the quotient and the product in extended
 // precision; range is positive, so the result lies in 0..scale.
@@ -48,17 +41,18 @@ std::int32_t ScaledFraction(std::int32_t offset, std::int32_t range, Extended sc
 
 // Calls use(i, rule(v)) for every cell i of height v. rule is worked out
 // once per height from MinHeight to MaxHeight and looked up per cell, unless
-// the range is too wide for the table (only hand-made maps make it so).
+// the range is too wide for the table (only hand-made maps make it so) or
+// the table cannot be allocated.
 template <class Rule, class Use>
-void ForEveryCell(Rule rule, Use use) {
-    const std::span<const std::int32_t> cells(World.WorldMapArray);
+void ForEveryCell(std::span<const std::int32_t> cells, const Classification& Classify, Rule rule,
+                  Use use) {
     const std::int32_t min_height = Classify.MinHeight;
     const auto heights = static_cast<std::size_t>(Classify.MaxHeight - min_height) + 1;
-    if (heights > HeightTableSize) {
+    HeapBlock<std::uint8_t> table;
+    if (heights > HeightTableSize || !table.Allocate(heights)) {
         for (std::size_t i = 0; i < cells.size(); ++i) use(i, rule(cells[i]));
         return;
     }
-    std::array<std::uint8_t, HeightTableSize> table;
     for (std::size_t h = 0; h < heights; ++h)
         table[h] = static_cast<std::uint8_t>(rule(min_height + static_cast<std::int32_t>(h)));
     for (std::size_t i = 0; i < cells.size(); ++i)
@@ -67,19 +61,19 @@ void ForEveryCell(Rule rule, Use use) {
 
 }  // namespace
 
-void MirrorSteps() {
+void MirrorSteps(WorldMap& World) {
     const std::int32_t m = World.XRange / 2;
     for (std::int32_t x = 0; x < m; ++x) {
-        const std::span<std::int32_t> source = Column(x);
-        const std::span<std::int32_t> target = Column(x + m);
+        const std::span<const std::int32_t> source = std::as_const(World).Column(x);
+        const std::span<std::int32_t> target = World.Column(x + m);
         // (x, y) goes to (x + m, YRange - y) for y >= 1: rows 1 onward reversed.
         std::reverse_copy(source.begin() + 1, source.end(), target.begin() + 1);
     }
 }
 
-void IntegrateHeights() {
+void IntegrateHeights(WorldMap& World) {
     for (std::int32_t x = 0; x < World.XRange; ++x) {
-        const std::span<std::int32_t> column = Column(x);
+        const std::span<std::int32_t> column = World.Column(x);
         std::int32_t sum = column[0];
         for (std::int32_t& cell : column.subspan(1)) {
             if (cell != NoStep) sum += cell;
@@ -88,7 +82,7 @@ void IntegrateHeights() {
     }
 }
 
-void FindExtremes() {
+void FindExtremes(const WorldMap& World, Classification& Classify) {
     std::int32_t lowest = -1;
     std::int32_t highest = 1;
     for (const std::int32_t v : World.WorldMapArray) {
@@ -103,17 +97,21 @@ std::int32_t HistogramBin(std::int32_t v, std::int32_t MinHeight, std::int32_t D
     return 1 + ScaledFraction(v - MinHeight + 1, D, HistogramScale);
 }
 
-void BuildHistogram() {
+bool BuildHistogram(const WorldMap& World, Classification& Classify) {
     const std::int32_t min_height = Classify.MinHeight;
     const std::int32_t d = Classify.MaxHeight - min_height + 1;
-    std::array<std::array<std::int32_t, HistogramBins>, PartialHistograms> partial{};
-    ForEveryCell([=](std::int32_t v) { return HistogramBin(v, min_height, d); },
+    HeapBlock<Counts> partial;  // off the stack: the program runs in a small one
+    if (!partial.Allocate(PartialHistograms)) return false;
+    std::fill(partial.begin(), partial.end(), Counts{});
+    ForEveryCell(World.WorldMapArray, Classify,
+                 [=](std::int32_t v) { return HistogramBin(v, min_height, d); },
                  [&](std::size_t i, std::int32_t bin) {
                      ++partial[i % PartialHistograms][static_cast<std::size_t>(bin)];
                  });
     for (std::size_t bin = 0; bin < HistogramBins; ++bin) {
-        for (const auto& counts : partial) Classify.Histogram[bin] += counts[bin];
+        for (const Counts& counts : partial) Classify.Histogram[bin] += counts[bin];
     }
+    return true;
 }
 
 std::int32_t FindSeaLevelBin(const std::array<std::int32_t, HistogramBins>& Histogram,
@@ -146,31 +144,40 @@ std::int32_t TwoColour(std::int32_t v, std::int32_t SeaLevel) {
     return v < SeaLevel ? TwoColourSea : TwoColourLand;
 }
 
-void ColourCells(std::int32_t ColorMode) {
-    std::vector<std::int32_t>& cells = World.WorldMapArray;
+void ColourCells(WorldMap& World, const Classification& Classify, std::int32_t ColorMode) {
+    HeapBlock<std::int32_t>& cells = World.WorldMapArray;
     const auto colour = [&](std::size_t i, std::int32_t index) { cells[i] = index; };
     const std::int32_t sea_level = Classify.SeaLevel;
     if (ColorMode == TwoColourMode) {
-        ForEveryCell([=](std::int32_t v) { return TwoColour(v, sea_level); }, colour);
+        ForEveryCell(cells, Classify, [=](std::int32_t v) { return TwoColour(v, sea_level); },
+                     colour);
         return;
     }
     const std::int32_t min_height = Classify.MinHeight;
     const std::int32_t max_height = Classify.MaxHeight;
-    ForEveryCell([=](std::int32_t v) { return GradedColour(v, min_height, sea_level, max_height); },
+    ForEveryCell(cells, Classify,
+                 [=](std::int32_t v) { return GradedColour(v, min_height, sea_level, max_height); },
                  colour);
 }
 
-void ClassifyWorldMap(std::int32_t WaterPercentage, std::int32_t ColorMode) {
+bool FindSeaLevel(WorldMap& World, Classification& Classify, std::int32_t WaterPercentage) {
     Classify = {};
-    MirrorSteps();
-    IntegrateHeights();
-    FindExtremes();
-    BuildHistogram();
+    MirrorSteps(World);
+    IntegrateHeights(World);
+    FindExtremes(World, Classify);
+    if (!BuildHistogram(World, Classify)) return false;
     Classify.WaterCells = PercentOfCells(WaterPercentage, World.XRange, World.YRange);
     Classify.SeaLevelBin = FindSeaLevelBin(Classify.Histogram, Classify.WaterCells);
     Classify.SeaLevel =
         ComputeSeaLevel(Classify.MinHeight, Classify.MaxHeight, Classify.SeaLevelBin);
-    ColourCells(ColorMode);
+    return true;
+}
+
+bool ClassifyWorldMap(WorldMap& World, Classification& Classify, std::int32_t WaterPercentage,
+                      std::int32_t ColorMode) {
+    if (!FindSeaLevel(World, Classify, WaterPercentage)) return false;
+    ColourCells(World, Classify, ColorMode);
+    return true;
 }
 
 }  // namespace pipeline

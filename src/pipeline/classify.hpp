@@ -1,16 +1,18 @@
 // From fault steps to colour indices: mirroring, heights, the height
-// histogram, the sea level and the colour of every cell of pipeline::World.
+// histogram, the sea level and the colour of every cell of a world map.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "pipeline/world_map.hpp"
+
 namespace pipeline {
 
 inline constexpr std::size_t HistogramBins = 256;
 
-// The results of classification, kept for the run (and for inspection).
+// The results of classification, kept with the planet (and for inspection).
 struct Classification {
     std::array<std::int32_t, HistogramBins> Histogram{};  // cells per bin; only 1 to 31 count
     std::int32_t MinHeight = -1;                          // lowest height, never above -1
@@ -19,24 +21,24 @@ struct Classification {
     std::int32_t SeaLevelBin = 0;  // first bin whose running count exceeds WaterCells, else 256
     std::int32_t SeaLevel = 0;     // lowest height that is land
 };
-extern Classification Classify;
 
 // Copies the steps of the first half of the columns into the second half,
 // rows 1 to YRange - 1 in reverse order. Row 0 and, for an odd XRange, the
 // last column are left alone.
-void MirrorSteps();
+void MirrorSteps(WorldMap& World);
 
 // Turns each column into running sums from row 0 down; NoStep adds nothing.
-void IntegrateHeights();
+void IntegrateHeights(WorldMap& World);
 
 // Sets MinHeight and MaxHeight, starting from -1 and 1.
-void FindExtremes();
+void FindExtremes(const WorldMap& World, Classification& Classify);
 
 // Histogram bin (1 to 31) of height v, for D = MaxHeight - MinHeight + 1.
 std::int32_t HistogramBin(std::int32_t v, std::int32_t MinHeight, std::int32_t D);
 
-// Counts every cell into Histogram.
-void BuildHistogram();
+// Counts every cell into Histogram; false when its work space cannot be
+// allocated.
+bool BuildHistogram(const WorldMap& World, Classification& Classify);
 
 // The first bin r at which the running count of bins 0 to r exceeds
 // WaterCells, or 256 when no bin does.
@@ -54,10 +56,15 @@ std::int32_t GradedColour(std::int32_t v, std::int32_t MinHeight, std::int32_t S
 std::int32_t TwoColour(std::int32_t v, std::int32_t SeaLevel);
 
 // Replaces every height by its colour index (ColorMode 1: two colours, else graded).
-void ColourCells(std::int32_t ColorMode);
+void ColourCells(WorldMap& World, const Classification& Classify, std::int32_t ColorMode);
 
-// The whole step, from the fault steps to the colour indices. Resets
-// Classify first, so it may run more than once.
-void ClassifyWorldMap(std::int32_t WaterPercentage, std::int32_t ColorMode);
+// From the fault steps to the heights, with the extremes, the histogram and
+// the sea level in Classify, which it resets first. False when memory is short.
+bool FindSeaLevel(WorldMap& World, Classification& Classify, std::int32_t WaterPercentage);
+
+// The whole step, from the fault steps to the colour indices. False when
+// memory is short.
+bool ClassifyWorldMap(WorldMap& World, Classification& Classify, std::int32_t WaterPercentage,
+                      std::int32_t ColorMode);
 
 }  // namespace pipeline

@@ -5,8 +5,6 @@
 #include <cctype>
 #include <cstring>
 
-#include "pipeline/world_map.hpp"
-
 #ifndef BRENMOOR_VERSION
 #error "BRENMOOR_VERSION must come from the build"
 #endif
@@ -138,7 +136,7 @@ void PrintProjectionMenu(std::FILE* out) {
 
 }  // namespace
 
-bool RunDialogue(std::FILE* in, std::FILE* out, Answers& answers) {
+bool RunDialogue(std::FILE* in, std::FILE* out, Answers& answers, ViewChoice& View) {
     Questioner ask(in, out);
     PrintBanner(out);
     char seed_prompt[64];

@@ -11,11 +11,7 @@
 #include <bit>
 #include <cstddef>
 
-#include "pipeline/world_map.hpp"
-
 namespace pipeline {
-
-IceCapState IceCaps;
 
 namespace {
 
@@ -25,15 +21,16 @@ constexpr std::size_t FirstPendingCapacity = 4096;
 
 std::int32_t IceOf(std::int32_t v) { return v > LastSea ? v + LandIceOffset : SeaIce; }
 
-// More room for pending entries: the storage doubles, but never past one
-// entry per cell of the map.
-std::uint32_t* GrowPending() {
-    std::vector<std::uint32_t>& pending = IceCaps.Pending;
-    const std::size_t size =
-        std::min(std::max(2 * pending.size(), FirstPendingCapacity), World.WorldMapArray.size());
-    pending.reserve(size);  // exactly this much, where resize alone might take more
-    pending.resize(size);
-    return pending.data();
+// More room for the count pending entries: the storage doubles, but never
+// past one entry per cell of the map. False, the entries kept, when memory
+// is short.
+bool GrowPending(IceCapState& IceCaps, std::size_t count, std::size_t cells) {
+    HeapBlock<std::uint32_t> grown;
+    const std::size_t size = std::min(std::max(2 * IceCaps.Pending.size(), FirstPendingCapacity), cells);
+    if (!grown.Allocate(size)) return false;
+    std::copy_n(IceCaps.Pending.begin(), count, grown.begin());
+    IceCaps.Pending = std::move(grown);
+    return true;
 }
 
 // A neighbour column beside a run: its cells, the pending entry of its row 0,
@@ -48,7 +45,9 @@ struct Side {
 // returns how many cells froze. The fill's state is kept in locals, which the
 // compiler holds in registers; members of an object would be reloaded after
 // every write to the map.
-std::int32_t FreezeRegion(std::int32_t x0, std::int32_t y0, std::int32_t value) {
+// Should the stack fail to grow, the fill ends early with IceCaps.OutOfMemory set.
+std::int32_t FreezeRegion(WorldMap& World, IceCapState& IceCaps, std::int32_t x0,
+                          std::int32_t y0, std::int32_t value) {
     const std::int32_t ice = IceOf(value);
     const std::int32_t rows = World.YRange;
     const std::int32_t last_column = World.XRange - 1;
@@ -73,7 +72,11 @@ std::int32_t FreezeRegion(std::int32_t x0, std::int32_t y0, std::int32_t value) 
         *cell = ice;
         ++filled;
         if (count == capacity) {
-            pending = GrowPending();
+            if (!GrowPending(IceCaps, count, World.WorldMapArray.size())) {
+                IceCaps.OutOfMemory = true;
+                return;
+            }
+            pending = IceCaps.Pending.data();
             capacity = IceCaps.Pending.size();
         }
         pending[count++] = entry;
@@ -121,8 +124,8 @@ std::int32_t FreezeRegion(std::int32_t x0, std::int32_t y0, std::int32_t value) 
 // One pass over the rows from first_row in steps of row_step, starting a fill
 // at every cell that is not ice yet, until more than target cells froze. It
 // also ends once no cell is left unfrozen: all it would still visit is ice.
-void IcePass(std::int32_t target, std::int32_t first_row, std::int32_t row_step,
-             std::int32_t& unfrozen) {
+void IcePass(WorldMap& World, IceCapState& IceCaps, std::int64_t target, std::int32_t first_row,
+             std::int32_t row_step, std::int64_t& unfrozen) {
     IceCaps.FilledPixels = 0;
     const std::int32_t columns = World.XRange;
     const std::int32_t rows = World.YRange;
@@ -131,30 +134,33 @@ void IcePass(std::int32_t target, std::int32_t first_row, std::int32_t row_step,
         for (std::int32_t x = 0; x < columns; ++x, cell += rows) {
             const std::int32_t v = *cell;
             if (v > LastUnfrozen) continue;
-            const std::int32_t frozen = FreezeRegion(x, y, v);
+            const std::int32_t frozen = FreezeRegion(World, IceCaps, x, y, v);
             IceCaps.FilledPixels += frozen;
             unfrozen -= frozen;
             // checked between fills only: the fill that crosses the target completes
-            if (IceCaps.FilledPixels > target || unfrozen == 0) return;
+            if (IceCaps.FilledPixels > target || unfrozen == 0 || IceCaps.OutOfMemory) return;
         }
     }
 }
 
 }  // namespace
 
-void FloodFill4(std::int32_t x, std::int32_t y, std::int32_t v) {
+void FloodFill4(WorldMap& World, IceCapState& IceCaps, std::int32_t x, std::int32_t y,
+                std::int32_t v) {
     if (World.Cell(x, y) != v) return;
-    IceCaps.FilledPixels += FreezeRegion(x, y, v);
+    IceCaps.FilledPixels += FreezeRegion(World, IceCaps, x, y, v);
 }
 
-void GrowIceCaps(std::int32_t IceCapPercentage) {
-    const std::int32_t target = PercentOfCells(IceCapPercentage, World.XRange, World.YRange);
-    if (target <= 0 || target > World.XRange * World.YRange) return;
-    auto unfrozen = static_cast<std::int32_t>(std::ranges::count_if(
-        World.WorldMapArray, [](std::int32_t v) { return v <= LastUnfrozen; }));
-    IcePass(target, 0, 1, unfrozen);                     // north cap, from row 0 down
-    IcePass(target, World.YRange - 1, -1, unfrozen);     // south cap, from the last row up
-    std::vector<std::uint32_t>().swap(IceCaps.Pending);  // release the fills' storage
+bool GrowIceCaps(WorldMap& World, std::int32_t IceCapPercentage) {
+    const std::int64_t cells = static_cast<std::int64_t>(World.WorldMapArray.size());
+    const std::int64_t target = PercentOfCells(IceCapPercentage, World.XRange, World.YRange);
+    if (target <= 0 || target > cells) return true;
+    IceCapState IceCaps;
+    std::int64_t unfrozen = std::count_if(World.WorldMapArray.begin(), World.WorldMapArray.end(),
+                                          [](std::int32_t v) { return v <= LastUnfrozen; });
+    IcePass(World, IceCaps, target, 0, 1, unfrozen);                 // north cap, from row 0 down
+    IcePass(World, IceCaps, target, World.YRange - 1, -1, unfrozen);  // south cap, from the last row up
+    return !IceCaps.OutOfMemory;
 }
 
 }  // namespace pipeline

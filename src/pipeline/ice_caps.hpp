@@ -3,28 +3,32 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "pipeline/world_map.hpp"
 
 namespace pipeline {
 
 inline constexpr std::int32_t SeaIce = 32;         // frozen sea, whatever its shade
 inline constexpr std::int32_t LandIceOffset = 17;  // frozen land: 16 becomes 33, 31 becomes 48
 
+// The work of the fills on one map.
 struct IceCapState {
-    std::int32_t FilledPixels = 0;       // cells frozen since the current pass began
-    std::vector<std::uint32_t> Pending;  // room for a fill's stack of frozen cells whose
-                                         // column runs are still to be frozen
+    std::int64_t FilledPixels = 0;          // cells frozen since the current pass began
+    HeapBlock<std::uint32_t> Pending;       // room for a fill's stack of frozen cells whose
+                                            // column runs are still to be frozen
+    bool OutOfMemory = false;               // the stack could not grow: the fill is incomplete
 };
-extern IceCapState IceCaps;
 
-
-// Freezes cell (x, y), if it holds v (1 to 31), and every cell reachable from
-// it over cells holding v: up (never from row 1 into row 0), down, and left
-// and right around the ring of columns. Adds each frozen cell to FilledPixels.
-void FloodFill4(std::int32_t x, std::int32_t y, std::int32_t v);
+// Freezes cell (x, y) of World, if it holds v (1 to 31), and every cell
+// reachable from it over cells holding v: up (never from row 1 into row 0),
+// down, and left and right around the ring of columns. Adds each frozen cell
+// to IceCaps.FilledPixels.
+void FloodFill4(WorldMap& World, IceCapState& IceCaps, std::int32_t x, std::int32_t y,
+                std::int32_t v);
 
 // Grows the north cap from row 0, then the south cap from the last row, each
-// until more than the ice target has frozen in that pass.
-void GrowIceCaps(std::int32_t IceCapPercentage);
+// until more than the ice target has frozen in that pass. False when memory
+// ran short.
+bool GrowIceCaps(WorldMap& World, std::int32_t IceCapPercentage);
 
 }  // namespace pipeline

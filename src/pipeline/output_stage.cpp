@@ -1,5 +1,5 @@
-// Writes the map through a temporary file in the target's directory, renamed
-// into place only once every byte and the close have succeeded.
+// Writes the picture through a temporary file in the target's directory,
+// renamed into place only once every byte and the close have succeeded.
 #include "pipeline/output_stage.hpp"
 
 #include <fcntl.h>
@@ -8,21 +8,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <string>
-
-#include "gif/gif_encode.hpp"
-#include "pipeline/output_geometry.hpp"
-#include "pipeline/palette.hpp"
-#include "pipeline/world_map.hpp"
 
 namespace pipeline {
 
 namespace {
-
-void ReportCannotCreate(const std::string& name, int error) {
-    std::fprintf(stderr, "brenmoor: cannot create %s: %s\n", name.c_str(), std::strerror(error));
-}
 
 // Permissions a plain fopen(name, "wb") would give a new file.
 mode_t NewFileMode() {
@@ -53,42 +42,26 @@ std::FILE* CreateTemporary(const std::string& name, std::string& temporary) {
     return stream;
 }
 
-void ReleaseWorldMap() {
-    World.WorldMapArray.clear();
-    World.WorldMapArray.shrink_to_fit();
-}
-
 }  // namespace
 
-int WriteOutputFile(const Answers& answers) {
-    ComputeScrollDistance();
-    FormatImageInfo(answers.Seed, answers.WaterPercentage, answers.IceCapPercentage);
-    const std::string OutputName = std::string(answers.BaseName.data()) + ".gif";
-
+OutputReport WriteOutputFile(const std::string& OutputName, const Picture& picture) {
     std::string temporary;
     std::FILE* stream = CreateTemporary(OutputName, temporary);
-    if (stream == nullptr) {
-        ReportCannotCreate(OutputName, errno);
-        return 1;
-    }
+    if (stream == nullptr) return {OutputReport::Outcome::CannotCreate, errno};
 
-    const RasterSize raster = SizeRaster(answers.MapHeight);
-    const bool written = gif::GIFEncode(stream, raster.Width, raster.Height, 1, 0, 8, Red.data(),
-                                        Green.data(), Blue.data(), 1, 0);
-    if (!written) {
+    const gif::WriteResult written = WritePicture(stream, picture);
+    const bool closed = std::fclose(stream) == 0;
+    if (written != gif::WriteResult::Written || !closed) {
         unlink(temporary.c_str());
-        return 1;
+        if (written == gif::WriteResult::OutOfMemory) return {OutputReport::Outcome::OutOfMemory, 0};
+        return {OutputReport::Outcome::WriteError, 0};
     }
     if (std::rename(temporary.c_str(), OutputName.c_str()) != 0) {
         const int error = errno;
         unlink(temporary.c_str());
-        ReportCannotCreate(OutputName, error);
-        return 1;
+        return {OutputReport::Outcome::CannotCreate, error};
     }
-    std::printf("\n%s file saved.", OutputName.c_str());
-    std::fflush(stdout);
-    ReleaseWorldMap();
-    return 0;
+    return {};
 }
 
 }  // namespace pipeline

@@ -1,13 +1,55 @@
-// From the answers to the finished colour map.
+// From the answers to the finished colour map, and from the map to a picture
+// of it in one projection.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
+
+#include "gif/gif_encode.hpp"
+#include "pipeline/classify.hpp"
 #include "pipeline/dialogue.hpp"
+#include "pipeline/world_map.hpp"
+#include "projection/pixel_source.hpp"
 
 namespace pipeline {
 
-// Sizes and allocates the map for View.ProjectionType, seeds the random
-// source, runs the faults, classifies the heights and, in the graded colour
-// mode, grows the ice caps. Afterwards World holds colour indices.
-void BuildWorldMap(const Answers& answers);
+// One planet: its answers, its map and what classification found. The map is
+// shaped for one projection; every projection of the same map kind can draw it.
+struct Planet {
+    Answers Asked;
+    std::int32_t ProjectionType = 0;  // the projection the map was sized for
+    WorldMap World;
+    Classification Classify;
+};
+
+// The maps of two projections have the same size and faults at every height.
+bool SameMapKind(std::int32_t ProjectionType, std::int32_t OtherType);
+
+// Sizes and allocates the map for ProjectionType, seeds the random source,
+// runs the faults and finds the sea level: afterwards planet.World holds the
+// heights. Returns which allocation failed, if one did.
+SetUpError BuildHeights(Planet& planet, const Answers& answers, std::int32_t ProjectionType);
+
+// Replaces the heights by colour indices and, in the graded colour mode,
+// grows the ice caps.
+SetUpError ColourWorldMap(Planet& planet);
+
+// BuildHeights, then ColourWorldMap.
+SetUpError BuildWorldMap(Planet& planet, const Answers& answers, std::int32_t ProjectionType);
+
+// A planet drawn in one projection at one rotation, with the parameter text
+// of its file.
+struct Picture {
+    OutputGeometry Output;
+    projection::Raster Image;
+};
+
+// Draws planet as View asks (a projection of the planet's map kind). Returns
+// MapMemory when the raster cannot be allocated.
+SetUpError DrawPicture(const Planet& planet, ViewChoice View, Picture& picture);
+
+// Writes picture as an interlaced GIF89a with the palette, index 0
+// transparent. The stream stays open.
+gif::WriteResult WritePicture(std::FILE* fp, const Picture& picture);
 
 }  // namespace pipeline

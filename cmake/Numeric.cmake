@@ -1,0 +1,8 @@
+# The floating-point flags every target is built with (linked PRIVATE, and by
+# the tests): the output is bit-exact, so every operation must round as
+# written: no fused multiply-add and never fast-math.
+add_library(brenmoor_numeric INTERFACE)
+target_compile_options(brenmoor_numeric INTERFACE -ffp-contract=off -fno-fast-math)
+# SSE3 gives fisttp, a long double to integer truncation that needs no change
+# of the x87 rounding mode (much faster, same results).
+target_compile_options(brenmoor_numeric INTERFACE -msse3)

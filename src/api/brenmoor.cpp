@@ -1,0 +1,137 @@
+// The library interface over the run sequence.
+#include "brenmoor/brenmoor.hpp"
+
+#include <array>
+#include <new>
+
+#include "pipeline/palette.hpp"
+#include "pipeline/run_sequence.hpp"
+
+namespace brenmoor {
+
+namespace {
+
+constexpr std::int32_t Int32Max = 2147483647;
+
+bool InRange(std::int32_t v, std::int32_t low, std::int32_t high) { return v >= low && v <= high; }
+
+bool Valid(const PlanetAnswers& a) {
+    return InRange(a.Seed, 0, Int32Max) && InRange(a.MapHeight, 1, 512) &&
+           InRange(a.Iterations, 1, 5000) && InRange(a.WaterPercentage, 0, 100) &&
+           InRange(a.IceCapPercentage, 0, 100) && InRange(a.ColorMode, 0, 1);
+}
+
+bool Valid(Projection p) {
+    return InRange(static_cast<std::int32_t>(p), 0, pipeline::ProjectionCount - 1);
+}
+
+Status StatusOf(pipeline::SetUpError error) {
+    return error == pipeline::SetUpError::None ? Status::Ok : Status::OutOfMemory;
+}
+
+// A fresh object in place of the one held, or false when memory is short.
+template <class T>
+bool Renew(std::unique_ptr<T>& held) {
+    held.reset(new (std::nothrow) T);
+    return held != nullptr;
+}
+
+constexpr std::array<std::uint8_t, 3 * pipeline::PaletteSize> PackedPalette() {
+    std::array<std::uint8_t, 3 * pipeline::PaletteSize> rgb{};
+    for (std::size_t i = 0; i < pipeline::PaletteSize; ++i) {
+        rgb[3 * i] = static_cast<std::uint8_t>(pipeline::Red[i]);
+        rgb[3 * i + 1] = static_cast<std::uint8_t>(pipeline::Green[i]);
+        rgb[3 * i + 2] = static_cast<std::uint8_t>(pipeline::Blue[i]);
+    }
+    return rgb;
+}
+constexpr std::array<std::uint8_t, 3 * pipeline::PaletteSize> Rgb = PackedPalette();
+
+}  // namespace
+
+const char* Describe(Status status) {
+    switch (status) {
+        case Status::Ok:
+            return "done";
+        case Status::InvalidAnswer:
+            return "an answer is out of range";
+        case Status::WrongMapKind:
+            return "the projection needs a map of another shape";
+        case Status::NotBuilt:
+            return "nothing has been made yet";
+        case Status::OutOfMemory:
+            return "out of memory";
+        case Status::WriteError:
+            return "error writing output file";
+    }
+    return "unknown status";
+}
+
+Status Check(const PlanetAnswers& answers, Projection projection, std::int32_t rotation) {
+    const bool valid = Valid(answers) && Valid(projection) && InRange(rotation, 0, 360);
+    return valid ? Status::Ok : Status::InvalidAnswer;
+}
+
+Planet::Planet() = default;
+Planet::~Planet() = default;
+Planet::Planet(Planet&&) noexcept = default;
+Planet& Planet::operator=(Planet&&) noexcept = default;
+
+Status Planet::Build(const PlanetAnswers& answers, Projection projection) {
+    if (!Valid(answers) || !Valid(projection)) return Status::InvalidAnswer;
+    if (!Renew(planet_)) return Status::OutOfMemory;
+    pipeline::Answers asked;
+    asked.Seed = answers.Seed;
+    asked.MapHeight = answers.MapHeight;
+    asked.Iterations = answers.Iterations;
+    asked.WaterPercentage = answers.WaterPercentage;
+    asked.IceCapPercentage = answers.IceCapPercentage;
+    asked.ColorMode = answers.ColorMode;
+    const Status status =
+        StatusOf(pipeline::BuildWorldMap(*planet_, asked, static_cast<std::int32_t>(projection)));
+    if (status != Status::Ok) planet_.reset();
+    return status;
+}
+
+Picture::Picture() = default;
+Picture::~Picture() = default;
+Picture::Picture(Picture&&) noexcept = default;
+Picture& Picture::operator=(Picture&&) noexcept = default;
+
+Status Picture::Draw(const Planet& planet, Projection projection, std::int32_t rotation) {
+    if (!Valid(projection) || !InRange(rotation, 0, 360)) return Status::InvalidAnswer;
+    if (!planet.planet_) return Status::NotBuilt;
+    const auto type = static_cast<std::int32_t>(projection);
+    if (!pipeline::SameMapKind(type, planet.planet_->ProjectionType)) return Status::WrongMapKind;
+    if (!Renew(picture_)) return Status::OutOfMemory;
+    const Status status = StatusOf(pipeline::DrawPicture(
+        *planet.planet_, {.ScrollDegrees = rotation, .ProjectionType = type}, *picture_));
+    if (status != Status::Ok) picture_.reset();
+    return status;
+}
+
+std::int32_t Picture::Width() const { return picture_ ? picture_->Image.Width : 0; }
+
+std::int32_t Picture::Height() const { return picture_ ? picture_->Image.Height : 0; }
+
+std::span<const std::uint8_t> Picture::Pixels() const {
+    if (!picture_) return {};
+    return picture_->Image.Pixels;
+}
+
+Status Picture::WriteGif(std::FILE* stream) const {
+    if (!picture_) return Status::NotBuilt;
+    switch (pipeline::WritePicture(stream, *picture_)) {
+        case gif::WriteResult::Written:
+            return Status::Ok;
+        case gif::WriteResult::OutOfMemory:
+            return Status::OutOfMemory;
+        case gif::WriteResult::WriteError:
+            break;
+    }
+    return Status::WriteError;
+}
+
+std::span<const std::uint8_t, 768> Palette() { return Rgb; }
+
+}  // namespace brenmoor
