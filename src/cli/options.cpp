@@ -1,0 +1,317 @@
+// Options parsed with getopt_long: long options for the answers, lists and
+// ranges of seeds, lists of projections.
+#include "cli/options.hpp"
+
+#include <getopt.h>
+
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include "pipeline/world_map.hpp"
+
+#ifndef BRENMOOR_VERSION
+#error "BRENMOOR_VERSION must come from the build"
+#endif
+
+namespace cli {
+
+namespace {
+
+constexpr std::int32_t Int32Max = 2147483647;
+
+constexpr std::array<const char*, pipeline::ProjectionCount> ProjectionNames = {
+    "square",           "mercator",         "spherical", "orthographic-np", "orthographic-sp",
+    "stereographic-np", "stereographic-sp", "gnomic-np", "gnomic-sp",
+};
+
+// Values of getopt_long for the options without a short form.
+enum LongOnly : int {
+    SeedOption = 256,
+    HeightOption,
+    IterationsOption,
+    WaterOption,
+    IceOption,
+    RotationOption,
+    ColourModeOption,
+    ProjectionOption,
+    VersionOption,
+};
+
+constexpr std::array<option, 14> LongOptions = {{
+    {"seed", required_argument, nullptr, SeedOption},
+    {"height", required_argument, nullptr, HeightOption},
+    {"iterations", required_argument, nullptr, IterationsOption},
+    {"water", required_argument, nullptr, WaterOption},
+    {"ice", required_argument, nullptr, IceOption},
+    {"rotation", required_argument, nullptr, RotationOption},
+    {"colour-mode", required_argument, nullptr, ColourModeOption},
+    {"color-mode", required_argument, nullptr, ColourModeOption},
+    {"projection", required_argument, nullptr, ProjectionOption},
+    {"output", required_argument, nullptr, 'o'},
+    {"verbose", no_argument, nullptr, 'v'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, VersionOption},
+    {nullptr, 0, nullptr, 0},
+}};
+constexpr const char* ShortOptions = "+:o:vh";  // stop at the first operand; report missing values
+
+// A numeric answer: its option name and accepted range.
+struct Range {
+    const char* Name;
+    std::int32_t Low, High;
+};
+constexpr Range SeedRangeLimits{"--seed", 0, Int32Max};
+constexpr Range HeightRange{"--height", 1, 512};
+constexpr Range IterationsRange{"--iterations", 1, 5000};
+constexpr Range WaterRange{"--water", 0, 100};
+constexpr Range IceRange{"--ice", 0, 100};
+constexpr Range RotationRange{"--rotation", 0, 360};
+constexpr Range ColourModeRange{"--colour-mode", 0, 1};
+
+struct Parser {
+    Parsed result;
+
+    bool Fail(std::string reason) {
+        result.Do = Action::UsageError;
+        result.Error = std::move(reason);
+        return false;
+    }
+
+    // A whole decimal number in range.
+    bool Number(const Range& range, std::string_view text, std::int32_t& value) {
+        std::int64_t parsed = 0;
+        const char* end = text.data() + text.size();
+        const auto [rest, error] = std::from_chars(text.data(), end, parsed);
+        if (text.empty() || error == std::errc::invalid_argument || rest != end)
+            return Fail(std::string(range.Name) + ": not a whole number: '" + std::string(text) + "'");
+        if (error == std::errc::result_out_of_range || parsed < range.Low || parsed > range.High)
+            return Fail(std::string(range.Name) + ": " + std::string(text) + " is out of range (" +
+                        std::to_string(range.Low) + " to " + std::to_string(range.High) + ")");
+        value = static_cast<std::int32_t>(parsed);
+        return true;
+    }
+
+    // Items of a comma-separated list, each handed to item.
+    template <class Item>
+    bool EachItem(const char* name, std::string_view list, Item item) {
+        if (list.empty()) return Fail(std::string(name) + ": empty value");
+        for (;;) {
+            const std::size_t comma = list.find(',');
+            if (!item(list.substr(0, comma))) return false;
+            if (comma == std::string_view::npos) return true;
+            list.remove_prefix(comma + 1);
+        }
+    }
+
+    // 5, 3,9,27, 1-100 or a mix.
+    bool Seeds(std::string_view list) {
+        result.Given.Seeds.clear();
+        return EachItem("--seed", list, [&](std::string_view item) {
+            const std::size_t dash = item.find('-', 1);
+            SeedRange range{};
+            if (!Number(SeedRangeLimits, item.substr(0, dash), range.First)) return false;
+            range.Last = range.First;
+            if (dash != std::string_view::npos &&
+                !Number(SeedRangeLimits, item.substr(dash + 1), range.Last))
+                return false;
+            if (range.Last < range.First)
+                return Fail("--seed: the range " + std::string(item) + " runs backwards");
+            result.Given.Seeds.push_back(range);
+            return true;
+        });
+    }
+
+    // Numbers 0 to 8, names, or all.
+    bool Projections(std::string_view list) {
+        std::vector<std::int32_t>& projections = result.Given.Projections;
+        projections.clear();
+        if (list == "all") {
+            for (std::int32_t p = 0; p < pipeline::ProjectionCount; ++p) projections.push_back(p);
+            return true;
+        }
+        return EachItem("--projection", list, [&](std::string_view item) {
+            for (std::int32_t p = 0; p < pipeline::ProjectionCount; ++p) {
+                if (item == ProjectionNames[static_cast<std::size_t>(p)]) {
+                    projections.push_back(p);
+                    return true;
+                }
+            }
+            if (item.empty() || (item[0] < '0' || item[0] > '9'))
+                return Fail("--projection: unknown projection '" + std::string(item) + "'");
+            std::int32_t p = 0;
+            if (!Number({"--projection", 0, pipeline::ProjectionCount - 1}, item, p)) return false;
+            projections.push_back(p);
+            return true;
+        });
+    }
+
+    bool Option(int code, const char* value) {
+        Options& o = result.Given;
+        pipeline::Answers& a = o.Planet;
+        switch (code) {
+            case SeedOption:
+                return Seeds(value);
+            case HeightOption:
+                return Number(HeightRange, value, a.MapHeight);
+            case IterationsOption:
+                return Number(IterationsRange, value, a.Iterations);
+            case WaterOption:
+                return Number(WaterRange, value, a.WaterPercentage);
+            case IceOption:
+                return Number(IceRange, value, a.IceCapPercentage);
+            case RotationOption:
+                return Number(RotationRange, value, o.Rotation);
+            case ColourModeOption:
+                return Number(ColourModeRange, value, a.ColorMode);
+            case ProjectionOption:
+                return Projections(value);
+            case 'o':
+                if (*value == '\0') return Fail("--output: empty file name");
+                o.Output = value;
+                o.OutputGiven = true;
+                return true;
+            case 'v':
+                o.Verbose = true;
+                return true;
+            case 'h':
+                result.Do = Action::Help;
+                return true;
+            case VersionOption:
+                result.Do = Action::Version;
+                return true;
+        }
+        return Fail("unexpected option");
+    }
+
+    // A single file name cannot hold more than one run.
+    bool CheckOutput() {
+        const Options& o = result.Given;
+        const bool many_seeds = RunCount(o) / static_cast<std::int64_t>(o.Projections.size()) > 1;
+        const bool many_projections = o.Projections.size() > 1;
+        if (!many_seeds && !many_projections) return true;
+        if (!o.OutputGiven || o.Output == "-")
+            return Fail("--output: more than one run needs a file name pattern with %s and %p");
+        if (many_seeds && o.Output.find("%s") == std::string::npos)
+            return Fail("--output: several seeds need %s in the file name pattern");
+        if (many_projections && o.Output.find("%p") == std::string::npos)
+            return Fail("--output: several projections need %p in the file name pattern");
+        return true;
+    }
+};
+
+// The option as the user wrote it, for messages: a short option by its
+// letter (it may stand in a cluster), a long one as the word it came in.
+std::string Written(char* const* argv, int index, int short_option) {
+    if (short_option > 0 && short_option < SeedOption)
+        return std::string("-") + static_cast<char>(short_option);
+    return argv[index - 1];
+}
+
+}  // namespace
+
+Options DefaultOptions() {
+    Options o;
+    o.Planet.MapHeight = 256;
+    o.Planet.Iterations = 2000;
+    o.Planet.WaterPercentage = 65;
+    o.Planet.IceCapPercentage = 8;
+    o.Planet.ColorMode = 0;
+    o.Projections = {0};
+    o.Output = "planet.gif";
+    return o;
+}
+
+Parsed ParseCommandLine(int argc, char* const* argv) {
+    Parser parser;
+    parser.result.Given = DefaultOptions();
+    opterr = 0;
+    optind = 0;  // a fresh scan, also after an earlier call
+    for (;;) {
+        int index = 0;
+        const int code = getopt_long(argc, argv, ShortOptions, LongOptions.data(), &index);
+        if (code == -1) break;
+        if (code == '?') {
+            parser.Fail("unknown option '" + Written(argv, optind, optopt) + "'");
+            return parser.result;
+        }
+        if (code == ':') {
+            parser.Fail("option '" + Written(argv, optind, optopt) + "' needs a value");
+            return parser.result;
+        }
+        if (!parser.Option(code, optarg)) return parser.result;
+        if (parser.result.Do != Action::Run) return parser.result;  // help or version
+    }
+    if (optind < argc) {
+        parser.Fail(std::string("unexpected argument '") + argv[optind] + "'");
+        return parser.result;
+    }
+    if (parser.result.Do == Action::Run) parser.CheckOutput();
+    return parser.result;
+}
+
+std::int64_t RunCount(const Options& options) {
+    std::int64_t seeds = options.Seeds.empty() ? 1 : 0;
+    for (const SeedRange& range : options.Seeds)
+        seeds += std::int64_t{range.Last} - range.First + 1;
+    return seeds * static_cast<std::int64_t>(options.Projections.size());
+}
+
+const char* ProjectionName(std::int32_t ProjectionType) {
+    return ProjectionNames[static_cast<std::size_t>(ProjectionType)];
+}
+
+std::string ExpandPattern(const std::string& pattern, std::int32_t Seed,
+                          std::int32_t ProjectionType) {
+    std::string name;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        if (pattern[i] != '%' || (next != 's' && next != 'p' && next != '%')) {
+            name += pattern[i];
+            continue;
+        }
+        if (next == 's') name += std::to_string(Seed);
+        if (next == 'p') name += ProjectionName(ProjectionType);
+        if (next == '%') name += '%';
+        ++i;
+    }
+    return name;
+}
+
+std::string UsageText() {
+    return "Usage: brenmoor\n"
+           "       brenmoor [OPTION]...\n"
+           "Invent the surface of a planet and save it as a GIF image.\n"
+           "With no options, ask the nine questions on standard input.\n"
+           "With any option, ask nothing: an answer not given takes its default.\n"
+           "\n"
+           "  --seed LIST          seeds 0 to 2147483647: N, N-M, or a list such as 3,9,27\n"
+           "                       (default: taken from the clock and printed on stderr)\n"
+           "  --height N           map height 1 to 512 (default 256)\n"
+           "  --iterations N       great-circle cuts 1 to 5000 (default 2000)\n"
+           "  --water N            surface water percentage 0 to 100 (default 65)\n"
+           "  --ice N              ice cap percentage 0 to 100 (default 8)\n"
+           "  --rotation N         rotation degrees 0 to 360 (default 0)\n"
+           "  --colour-mode N      0 graded with ice caps, 1 sea and land (default 0);\n"
+           "  --color-mode N       the same\n"
+           "  --projection LIST    0 to 8 or a name, a comma-separated list, or all\n"
+           "                       (default square): square, mercator, spherical,\n"
+           "                       orthographic-np, orthographic-sp, stereographic-np,\n"
+           "                       stereographic-sp, gnomic-np, gnomic-sp\n"
+           "  -o, --output FILE    the file to write, used as given (default planet.gif);\n"
+           "                       - writes the image to standard output; with more than\n"
+           "                       one run a pattern: %s the seed, %p the projection name\n"
+           "  -v, --verbose        print 'NAME file saved.' on stderr for each file\n"
+           "  -h, --help           print this help and exit\n"
+           "      --version        print the version and exit\n"
+           "\n"
+           "Examples:\n"
+           "  brenmoor --seed 42 --projection spherical -o globe.gif\n"
+           "  brenmoor --seed 1-10 --projection 0,2 -o 'planet-%s-%p.gif'\n"
+           "\n"
+           "Exit status: 0 when every file was written, 1 when a run failed,\n"
+           "2 for a usage error.\n";
+}
+
+}  // namespace cli

@@ -1,0 +1,58 @@
+// The command line: the answers as options, lists of seeds and projections,
+// help and version.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pipeline/dialogue.hpp"
+
+namespace cli {
+
+// Seeds First to Last, both included.
+struct SeedRange {
+    std::int32_t First;
+    std::int32_t Last;
+};
+
+struct Options {
+    std::vector<SeedRange> Seeds;  // empty: one seed taken from the clock
+    pipeline::Answers Planet;      // every answer but the seed, the rotation and the projection
+    std::int32_t Rotation = 0;
+    std::vector<std::int32_t> Projections;
+    std::string Output;            // a file name, a pattern with %s and %p, or - for stdout
+    bool OutputGiven = false;
+    bool Verbose = false;
+};
+
+// The defaults of the answers that are not given.
+Options DefaultOptions();
+
+enum class Action { Run, Help, Version, UsageError };
+
+struct Parsed {
+    Action Do = Action::Run;
+    Options Given;
+    std::string Error;  // for UsageError: the reason, naming the option
+};
+
+// Parses argv[1] to argv[argc - 1]. Reads no global state: it may be called
+// any number of times.
+Parsed ParseCommandLine(int argc, char* const* argv);
+
+// The usage text of --help.
+std::string UsageText();
+
+// How many runs the options ask for (seeds times projections), counting a
+// missing seed as one.
+std::int64_t RunCount(const Options& options);
+
+// The lower-case name of a projection, as --projection takes it.
+const char* ProjectionName(std::int32_t ProjectionType);
+
+// The file name of one run: %s is the seed, %p the projection name, %% a %.
+std::string ExpandPattern(const std::string& pattern, std::int32_t Seed,
+                          std::int32_t ProjectionType);
+
+}  // namespace cli
