@@ -1,0 +1,82 @@
+// Puts the workshop page together as one file: the HTML with its style, its
+// script and the worker (the module's loader, which holds the WebAssembly
+// inline, followed by worker.js), and a hash of the sources it was built from.
+//   node build_page.mjs --loader brenmoor.js --version V --out index.html
+//   node build_page.mjs --check index.html   (exit 1 when the page is stale)
+import { createHash } from 'node:crypto';
+import { readFileSync, readdirSync, statSync, writeFileSync, mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '..', '..');
+
+// What the page is made from: the core, its build, the glue and the page.
+const SourceRoots = ['CMakeLists.txt', 'cmake', 'include', 'src', 'scripts/build-wasm-libpng'];
+
+function filesUnder(relative) {
+  const full = path.join(root, relative);
+  if (!statSync(full).isDirectory()) return [relative];
+  return readdirSync(full).flatMap((name) => filesUnder(path.posix.join(relative, name)));
+}
+
+function sourcesHash() {
+  const hash = createHash('sha256');
+  for (const file of SourceRoots.flatMap(filesUnder).sort()) {
+    hash.update(`${file}\0`);
+    hash.update(readFileSync(path.join(root, file)));
+    hash.update('\0');
+  }
+  return `sha256:${hash.digest('hex')}`;
+}
+
+const HashPattern = /<meta name="brenmoor-sources" content="([^"]*)">/;
+
+// Text that ends or escapes a script element cannot stand inside one.
+function scriptText(text, name) {
+  if (/<\/script|<!--/i.test(text)) throw new Error(`${name} holds text that would end its script element`);
+  return text;
+}
+
+function build(options) {
+  const source = (name) => readFileSync(path.join(here, name), 'utf8');
+  const worker = `${readFileSync(options.loader, 'utf8')}\n${source('worker.js')}`;
+  // As a string literal with every < escaped, the worker cannot end the script.
+  const workerLiteral = JSON.stringify(worker).replace(/</g, '\\u003c');
+  const script = `const WorkerSource = ${workerLiteral};\n${scriptText(source('page.js'), 'page.js')}`;
+  const fills = {
+    '@SOURCES_HASH@': sourcesHash(),
+    '@VERSION@': options.version,
+    '@STYLE@': source('page.css'),
+    '@SCRIPT@': script,
+  };
+  const page = source('page.html').replace(/@[A-Z_]+@/g, (key) => {
+    if (!(key in fills)) throw new Error(`page.html: unknown placeholder ${key}`);
+    return fills[key];
+  });
+  mkdirSync(path.dirname(options.out), { recursive: true });
+  writeFileSync(options.out, page);
+}
+
+function check(file) {
+  const found = HashPattern.exec(readFileSync(file, 'utf8'));
+  const expected = sourcesHash();
+  if (found && found[1] === expected) return 0;
+  console.error(`${file} was built from other sources (${found ? found[1] : 'no hash'}, ` +
+                `the sources give ${expected}): run make web and commit it`);
+  return 1;
+}
+
+function main(args) {
+  const options = {};
+  for (let i = 0; i < args.length; i += 2) options[args[i].replace(/^--/, '')] = args[i + 1];
+  if (options.check) return check(options.check);
+  if (!options.loader || !options.out || !options.version) {
+    console.error('usage: build_page.mjs --loader FILE --version V --out FILE | --check FILE');
+    return 2;
+  }
+  build(options);
+  return 0;
+}
+
+process.exitCode = main(process.argv.slice(2));

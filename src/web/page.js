@@ -1,0 +1,299 @@
+// The workshop page: reads the answers from the controls (or a shared
+// address), checks them against the command line's ranges, and has the
+// worker render them shortly after the last change. WorkerSource, the
+// worker's whole text, is defined before this script when the page is built.
+'use strict';
+
+const DebounceMs = 250;
+
+// The nine projections, with the names --projection takes.
+const Projections = [
+  ['square', 'Square map'],
+  ['mercator', 'Mercator map'],
+  ['spherical', 'Spherical (globe)'],
+  ['orthographic-np', 'Orthographic, north pole'],
+  ['orthographic-sp', 'Orthographic, south pole'],
+  ['stereographic-np', 'Stereographic, north pole'],
+  ['stereographic-sp', 'Stereographic, south pole'],
+  ['gnomic-np', 'Gnomic, north pole'],
+  ['gnomic-sp', 'Gnomic, south pole'],
+];
+
+const HeightmapFormats = ['png', 'pgm'];
+
+// Every numeric answer: its control, its words in a message, the command
+// line's option and range, and its name in the module's interface.
+const Numbers = [
+  { id: 'seed', words: 'The seed', option: '--seed', low: 0, high: 2147483647, module: 'seed' },
+  { id: 'height', words: 'The map height', option: '--height', low: 1, high: 512, module: 'mapHeight' },
+  { id: 'iterations', words: 'The number of iterations', option: '--iterations', low: 1, high: 5000, module: 'iterations' },
+  { id: 'water', words: 'The water share', option: '--water', low: 0, high: 100, module: 'waterPercentage' },
+  { id: 'ice', words: 'The ice cap share', option: '--ice', low: 0, high: 100, module: 'iceCapPercentage' },
+  { id: 'rotation', words: 'The rotation', option: '--rotation', low: 0, high: 360, module: 'rotation' },
+  { id: 'colour-mode', words: 'The colour mode', option: '--colour-mode', low: 0, high: 1, module: 'colorMode' },
+  { id: 'frames', words: 'The number of frames', option: '--frames', low: 0, high: 360, module: 'frames' },
+  { id: 'delay', words: 'The frame delay', option: '--delay', low: 2, high: 65535, module: 'delay' },
+];
+
+const Defaults = {
+  height: '256', iterations: '2000', water: '65', ice: '8', rotation: '0',
+  'colour-mode': '0', projection: 'spherical', frames: '0', delay: '8', 'heightmap-format': 'png',
+};
+
+const $ = (id) => document.getElementById(id);
+
+function randomSeed() {
+  const word = new Uint32Array(1);
+  crypto.getRandomValues(word);
+  return String(word[0] & 0x7fffffff);
+}
+
+// The answers in the controls, or the reasons they cannot be rendered.
+function readAnswers() {
+  const answers = {};
+  const problems = [];
+  for (const field of Numbers) {
+    const control = $(field.id);
+    const text = control.value.trim();
+    const range = `a whole number from ${field.low} to ${field.high}`;
+    let problem = null;
+    if (control.validity.badInput || text === '') {
+      problem = `${field.words} is missing: enter ${range}.`;
+    } else if (!/^\d+$/.test(text)) {
+      problem = `${field.words} must be ${range}; “${text}” is not.`;
+    } else if (Number(text) < field.low || Number(text) > field.high) {
+      const side = Number(text) < field.low ? 'too small' : 'too large';
+      problem = `${field.words} must be from ${field.low} to ${field.high}; ${text} is ${side}.`;
+    } else if (field.id === 'frames' && Number(text) === 1) {
+      problem = 'The number of frames must be 0 for a still picture, or from 2 to 360 for a rotating globe; 1 is neither.';
+    }
+    control.setAttribute('aria-invalid', problem ? 'true' : 'false');
+    if (problem) problems.push(problem);
+    else answers[field.id] = Number(text);
+  }
+  answers.projection = $('projection').value;
+  answers['heightmap-format'] = $('heightmap-format').value;
+  return { answers, problems };
+}
+
+// The answers as the address's fragment: seed=42&height=256&…
+function fragmentOf(answers) {
+  const keys = [...Numbers.map((field) => field.id), 'projection', 'heightmap-format'];
+  return keys.map((key) => `${key}=${encodeURIComponent(answers[key])}`).join('&');
+}
+
+// Puts the answers of an address (fragment or query) into the controls, as
+// given: a wrong value stays visible with its message.
+function applyAddress(search) {
+  const given = new URLSearchParams(search);
+  const value = (key) => (given.has(key) ? given.get(key) : Defaults[key]);
+  $('seed').value = given.has('seed') ? given.get('seed') : randomSeed();
+  for (const field of Numbers.slice(1)) $(field.id).value = value(field.id);
+  const projection = value('projection');
+  const index = Projections.findIndex(([name], i) => name === projection || String(i) === projection);
+  $('projection').value = Projections[index >= 0 ? index : 2][0];
+  const format = value('heightmap-format');
+  $('heightmap-format').value = HeightmapFormats.includes(format) ? format : 'png';
+}
+
+function addressAnswers() {
+  const fragment = location.hash.slice(1);
+  return fragment !== '' ? fragment : location.search.slice(1);
+}
+
+function fileNames(answers) {
+  const stem = `planet-${answers.seed}-${answers.projection}`;
+  return {
+    gif: `${stem}.gif`,
+    png: `${stem}.png`,
+    heightmap: `${stem}-heightmap.${answers['heightmap-format']}`,
+  };
+}
+
+// The brenmoor command that writes the same GIF and heightmap.
+function commandOf(answers) {
+  const names = fileNames(answers);
+  const words = ['brenmoor'];
+  for (const field of Numbers) {
+    if ((field.id === 'frames' || field.id === 'delay') && answers.frames === 0) continue;
+    words.push(field.option, String(answers[field.id]));
+    if (field.id === 'colour-mode') words.push('--projection', answers.projection);
+  }
+  words.push('-o', names.gif, '--heightmap', names.heightmap);
+  return words.join(' ');
+}
+
+function moduleAnswers(answers) {
+  const given = { projection: Projections.findIndex(([name]) => name === answers.projection) };
+  for (const field of Numbers) given[field.module] = answers[field.id];
+  given.heightmapFormat = answers['heightmap-format'];
+  return given;
+}
+
+function showMessage(lines) {
+  const box = $('message');
+  box.replaceChildren(...lines.map((line) => {
+    const paragraph = document.createElement('p');
+    paragraph.textContent = line;
+    return paragraph;
+  }));
+  box.hidden = lines.length === 0;
+}
+
+function setState(state, status) {
+  $('workshop').dataset.state = state;
+  $('status').textContent = status;
+}
+
+const Downloads = { gif: 'download-gif', png: 'download-png', heightmap: 'download-heightmap' };
+const FileTypes = { gif: 'image/gif', png: 'image/png', pgm: 'image/x-portable-graymap' };
+
+// The worker, the newest render asked for, and the files on show.
+const renderer = { worker: null, busy: false, generation: 0, timer: 0, urls: [] };
+
+function disableDownloads() {
+  for (const id of Object.values(Downloads)) {
+    const link = $(id);
+    link.removeAttribute('href');
+    link.setAttribute('aria-disabled', 'true');
+  }
+}
+
+function showFiles(answers, files, milliseconds) {
+  for (const url of renderer.urls) URL.revokeObjectURL(url);
+  const names = fileNames(answers);
+  const types = { gif: FileTypes.gif, png: FileTypes.png, heightmap: FileTypes[answers['heightmap-format']] };
+  renderer.urls = [];
+  for (const [kind, id] of Object.entries(Downloads)) {
+    const url = URL.createObjectURL(new Blob([files[kind]], { type: types[kind] }));
+    renderer.urls.push(url);
+    const link = $(id);
+    link.href = url;
+    link.download = names[kind];
+    link.removeAttribute('aria-disabled');
+  }
+  const preview = $('preview');
+  preview.src = renderer.urls[0];
+  const projection = Projections.find(([name]) => name === answers.projection)[1];
+  preview.alt = `Planet ${answers.seed}, ${projection.toLowerCase()}` +
+                (answers.frames > 0 ? `, turning in ${answers.frames} frames` : '');
+  preview.dataset.answers = fragmentOf(answers);
+  $('render-time').textContent = `Rendered in ${Math.round(milliseconds)} ms.`;
+  setState('ready', 'Ready.');
+}
+
+function startWorker() {
+  const url = URL.createObjectURL(new Blob([WorkerSource], { type: 'text/javascript' }));
+  const worker = new Worker(url);
+  URL.revokeObjectURL(url);
+  worker.onmessage = (event) => {
+    const { id, files, milliseconds, error } = event.data;
+    if (id !== renderer.generation) return;
+    renderer.busy = false;
+    if (error !== undefined) {
+      showMessage([`The planet could not be made: ${error}.`]);
+      setState('failed', 'Failed.');
+      return;
+    }
+    showFiles(renderer.pending, files, milliseconds);
+  };
+  worker.onerror = (event) => {
+    event.preventDefault();
+    stopWorker();
+    showMessage([`The planet could not be made: the generator stopped (${event.message || 'unknown error'}).`]);
+    setState('failed', 'Failed.');
+  };
+  return worker;
+}
+
+function stopWorker() {
+  if (renderer.worker) renderer.worker.terminate();
+  renderer.worker = null;
+  renderer.busy = false;
+}
+
+function render() {
+  const { answers, problems } = readAnswers();
+  if (problems.length > 0) return;
+  renderer.generation += 1;
+  // A render under way is for older answers: drop it with its worker.
+  if (renderer.busy) stopWorker();
+  if (!renderer.worker) renderer.worker = startWorker();
+  renderer.busy = true;
+  renderer.pending = answers;
+  setState('rendering', 'Rendering…');
+  renderer.worker.postMessage({ id: renderer.generation, answers: moduleAnswers(answers) });
+}
+
+function followAddress(answers) {
+  const address = `#${fragmentOf(answers)}`;
+  $('share-link').href = address;
+  if (location.hash === address) return;
+  try {
+    history.replaceState(null, '', address);
+  } catch {
+    location.replace(address);
+  }
+}
+
+// Every change: check at once, then render after a pause in the changes.
+function answersChanged() {
+  for (const id of ['water', 'ice', 'rotation']) $(`${id}-value`).value = $(id).value + (id === 'rotation' ? '°' : ' %');
+  clearTimeout(renderer.timer);
+  disableDownloads();
+  const { answers, problems } = readAnswers();
+  showMessage(problems);
+  if (problems.length > 0) {
+    renderer.generation += 1;  // a late result is for answers no longer asked
+    $('command').textContent = '';
+    setState('invalid', 'Waiting for answers in range.');
+    return;
+  }
+  $('command').textContent = commandOf(answers);
+  followAddress(answers);
+  setState('pending', 'Rendering shortly…');
+  renderer.timer = setTimeout(render, DebounceMs);
+}
+
+async function copyCommand() {
+  const text = $('command').textContent;
+  try {
+    await navigator.clipboard.writeText(text);
+    $('copy-command').textContent = 'Copied';
+  } catch {
+    const range = document.createRange();
+    range.selectNodeContents($('command'));
+    getSelection().removeAllRanges();
+    getSelection().addRange(range);
+    $('copy-command').textContent = 'Selected: press Ctrl+C';
+  }
+  setTimeout(() => { $('copy-command').textContent = 'Copy'; }, 2000);
+}
+
+function start() {
+  const select = $('projection');
+  for (const [name, words] of Projections) select.add(new Option(words, name));
+  applyAddress(addressAnswers());
+  $('answers').addEventListener('input', answersChanged);
+  $('answers').addEventListener('change', answersChanged);
+  $('answers').addEventListener('submit', (event) => event.preventDefault());
+  $('new-seed').addEventListener('click', () => {
+    $('seed').value = randomSeed();
+    answersChanged();
+  });
+  $('copy-command').addEventListener('click', copyCommand);
+  for (const id of Object.values(Downloads)) {
+    $(id).addEventListener('click', (event) => {
+      if ($(id).getAttribute('aria-disabled') === 'true') event.preventDefault();
+    });
+  }
+  // A link pasted into the address bar; the page's own updates replace the
+  // address without this event.
+  window.addEventListener('hashchange', () => {
+    applyAddress(addressAnswers());
+    answersChanged();
+  });
+  answersChanged();
+}
+
+start();

@@ -1,0 +1,138 @@
+// Debian's chromium under puppeteer-core for the page's tests and benchmark:
+// the browser, the page opened from disk, the answers set through the
+// controls, and the files the page made, read back as bytes.
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { pathToFileURL, fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const sourceRoot = path.resolve(here, '..', '..');
+export const pageFile = process.env.BRENMOOR_WEB_PAGE ?? path.join(sourceRoot, 'docs', 'web', 'index.html');
+export const pageUrl = pathToFileURL(pageFile).href;
+
+// The browser: $CHROMIUM, else chromium or chromium-browser on PATH.
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    const found = spawnSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' });
+    if (found.status === 0) return found.stdout.trim();
+  }
+  throw new Error('chromium not found: install Debian\'s chromium or set CHROMIUM');
+}
+
+// A headless browser with a profile of its own, removed by close().
+export async function launch() {
+  const profile = mkdtempSync(path.join(tmpdir(), 'brenmoor-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');  // chromium refuses root otherwise
+  const browser = await puppeteer.launch({ executablePath: chromiumPath(), args, headless: true });
+  return {
+    browser,
+    async close() {
+      await browser.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// A new tab on the page (with an address fragment), its errors collected.
+export async function openPage(browser, fragment = '', viewport = { width: 1280, height: 900 }) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+  await page.setViewport(viewport);
+  await page.goto(pageUrl + fragment);
+  return { page, errors };
+}
+
+// Waits until the preview shows what the controls ask for now.
+export async function waitForRender(page, timeout = 120000) {
+  await page.waitForFunction(() => {
+    const state = document.getElementById('workshop').dataset.state;
+    const preview = document.getElementById('preview');
+    return (state === 'ready' && preview.dataset.answers === location.hash.slice(1)) || state === 'failed';
+  }, { timeout, polling: 50 });
+  const failed = await page.$eval('#workshop', (main) => main.dataset.state === 'failed');
+  if (failed) throw new Error(`render failed: ${await page.$eval('#message', (box) => box.textContent)}`);
+}
+
+// Sets each control as a person would: types into number fields, picks
+// from lists, moves sliders (with the keyboard's events). answers maps ids
+// to values.
+export async function setAnswers(page, answers) {
+  for (const [id, value] of Object.entries(answers)) {
+    const kind = await page.$eval(`#${id}`, (control) => control.type);
+    if (kind === 'select-one') {
+      await page.select(`#${id}`, String(value));
+    } else if (kind === 'range') {
+      await page.$eval(`#${id}`, (control, v) => {
+        control.value = v;
+        control.dispatchEvent(new Event('input', { bubbles: true }));
+        control.dispatchEvent(new Event('change', { bubbles: true }));
+      }, String(value));
+    } else {
+      await page.focus(`#${id}`);
+      await page.keyboard.down('Control');
+      await page.keyboard.press('KeyA');
+      await page.keyboard.up('Control');
+      await page.keyboard.press('Backspace');
+      await page.type(`#${id}`, String(value));
+    }
+  }
+}
+
+// The bytes behind a blob: address in the page.
+export async function blobBytes(page, url) {
+  const base64 = await page.evaluate(async (address) => {
+    const bytes = new Uint8Array(await (await fetch(address)).arrayBuffer());
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  }, url);
+  return Buffer.from(base64, 'base64');
+}
+
+// Clicks a download link and returns the saved file's name and bytes.
+// chromium lets a tab save one file unasked; it asks before the next ones.
+export async function download(page, id) {
+  const folder = mkdtempSync(path.join(tmpdir(), 'brenmoor-download-'));
+  try {
+    await page.browserContext().setDownloadBehavior({ policy: 'allow', downloadPath: folder });
+    await page.click(`#${id}`);
+    // chromium writes NAME.crdownload and renames it when the file is complete.
+    const saved = () => readdirSync(folder).filter((name) => !name.endsWith('.crdownload'));
+    for (let waited = 0; saved().length === 0; waited += 50) {
+      if (waited > 30000) throw new Error(`#${id} saved nothing in 30 s`);
+      await new Promise((resolve) => { setTimeout(resolve, 50); });
+    }
+    const [name, ...more] = saved();
+    if (more.length > 0) throw new Error(`#${id} saved ${more.length + 1} files`);
+    return { name, bytes: readFileSync(path.join(folder, name)) };
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// The native program: $BRENMOOR_EXE, else the test build's.
+export function nativeExe() {
+  const exe = process.env.BRENMOOR_EXE ?? path.join(sourceRoot, 'build', 'test', 'src', 'brenmoor');
+  if (!existsSync(exe)) throw new Error(`${exe} is missing: build it (make test) or set BRENMOOR_EXE`);
+  return exe;
+}
+
+// Runs brenmoor with args in a fresh folder; returns the files it wrote.
+export function runNative(args) {
+  const folder = mkdtempSync(path.join(tmpdir(), 'brenmoor-native-'));
+  try {
+    const run = spawnSync(nativeExe(), args, { cwd: folder, encoding: 'buffer' });
+    if (run.status !== 0) throw new Error(`brenmoor ${args.join(' ')}: exit ${run.status}: ${run.stderr}`);
+    return Object.fromEntries(readdirSync(folder).map((name) => [name, readFileSync(path.join(folder, name))]));
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
