@@ -31,6 +31,7 @@ constexpr std::string_view Signature = "GIF89a";
 constexpr int ExtensionIntroducer = 0x21;
 constexpr int CommentLabel = 0xFE;
 constexpr int GraphicControlLabel = 0xF9;
+constexpr int ApplicationLabel = 0xFF;
 constexpr int ImageSeparator = 0x2C;
 constexpr int BlockTerminator = 0x00;
 constexpr int Trailer = 0x3B;
@@ -39,6 +40,13 @@ constexpr std::size_t MaxSubBlock = 255;  // longest sub-block a count byte can 
 // Graphic control packed fields: disposal method in bits 4 to 2, the
 // transparent colour flag in bit 0.
 constexpr int TransparentColourGiven = 0x01;
+constexpr int RestoreToBackground = 2 << 2;
+
+// The application extension that browsers and viewers read the loop count
+// from: its identifier and authentication code.
+constexpr std::string_view LoopApplication = "NETSCAPE2.0";
+constexpr int LoopSubBlock = 0x01;
+constexpr int LoopForever = 0;
 
 // What the file says about the screen and every image on it.
 struct Screen {
@@ -88,6 +96,17 @@ void put_comment(const char* ImageInfo, std::FILE* fp) {
     put_byte(BlockTerminator, fp);
 }
 
+void put_loop_forever(std::FILE* fp) {
+    put_byte(ExtensionIntroducer, fp);
+    put_byte(ApplicationLabel, fp);
+    put_byte(static_cast<std::int32_t>(LoopApplication.size()), fp);  // block size
+    put_bytes(LoopApplication.data(), LoopApplication.size(), fp);
+    put_byte(3, fp);  // sub-block size
+    put_byte(LoopSubBlock, fp);
+    Putword(LoopForever, fp);  // loop count
+    put_byte(BlockTerminator, fp);
+}
+
 void put_graphic_control(std::int32_t packed, std::int32_t delay, unsigned char TransparentIndex,
                          std::FILE* fp) {
     put_byte(ExtensionIntroducer, fp);
@@ -114,8 +133,12 @@ void put_image(LzwState& Lzw, const Screen& screen, PixelSource Pixels, std::FIL
     put_byte(BlockTerminator, fp);
 }
 
-// The trailer, then the one check of the stream that covers every write
-// since the check at the end of the image data.
+std::unique_ptr<LzwState> new_lzw_state() {
+    return std::unique_ptr<LzwState>(new (std::nothrow) LzwState);
+}
+
+// The trailer, then the last check of the stream. Its error flag stays set
+// once raised, so this also catches every failure before.
 WriteResult finish(const LzwState& Lzw, std::FILE* fp) {
     put_byte(Trailer, fp);
     std::fflush(fp);
@@ -130,7 +153,7 @@ WriteResult GIFEncode(std::FILE* fp, std::int32_t GWidth, std::int32_t GHeight,
                       const std::int32_t* Red, const std::int32_t* Green, const std::int32_t* Blue,
                       unsigned char Transparent, unsigned char TransparentIndex,
                       const char* ImageInfo, PixelSource Pixels) {
-    const std::unique_ptr<LzwState> Lzw(new (std::nothrow) LzwState);
+    const std::unique_ptr<LzwState> Lzw = new_lzw_state();
     if (!Lzw) return WriteResult::OutOfMemory;
     const Screen screen{GWidth, GHeight, GInterlace, Background, BitsPerPixel, Red, Green, Blue};
 
@@ -138,6 +161,29 @@ WriteResult GIFEncode(std::FILE* fp, std::int32_t GWidth, std::int32_t GHeight,
     put_comment(ImageInfo, fp);
     if (Transparent != 0) put_graphic_control(TransparentColourGiven, 0, TransparentIndex, fp);
     put_image(*Lzw, screen, Pixels, fp);
+    return finish(*Lzw, fp);
+}
+
+WriteResult GIFEncodeFrames(std::FILE* fp, std::int32_t GWidth, std::int32_t GHeight,
+                            std::int32_t GInterlace, std::int32_t Background,
+                            std::int32_t BitsPerPixel, const std::int32_t* Red,
+                            const std::int32_t* Green, const std::int32_t* Blue,
+                            unsigned char Transparent, unsigned char TransparentIndex,
+                            const char* ImageInfo, std::int32_t Frames, std::int32_t Delay,
+                            FrameSource FramePixels) {
+    const std::unique_ptr<LzwState> Lzw = new_lzw_state();
+    if (!Lzw) return WriteResult::OutOfMemory;
+    const Screen screen{GWidth, GHeight, GInterlace, Background, BitsPerPixel, Red, Green, Blue};
+    const std::int32_t packed =
+        RestoreToBackground | (Transparent != 0 ? TransparentColourGiven : 0);
+
+    put_screen(screen, fp);
+    put_loop_forever(fp);  // viewers look for it right after the colour table
+    put_comment(ImageInfo, fp);
+    for (std::int32_t k = 0; k < Frames; ++k) {
+        put_graphic_control(packed, Delay, TransparentIndex, fp);
+        put_image(*Lzw, screen, FramePixels.Frame(FramePixels.Context, k), fp);
+    }
     return finish(*Lzw, fp);
 }
 

@@ -1,5 +1,6 @@
 // The GIF89a file writer: one image with a global colour table, a comment,
-// an optional transparent colour and LZW-compressed, optionally interlaced data.
+// an optional transparent colour and LZW-compressed, optionally interlaced
+// data; or an endless animation of such images on the same screen.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,29 @@ WriteResult GIFEncode(std::FILE* fp, std::int32_t GWidth, std::int32_t GHeight,
                       const std::int32_t* Red, const std::int32_t* Green, const std::int32_t* Blue,
                       unsigned char Transparent, unsigned char TransparentIndex,
                       const char* ImageInfo, PixelSource Pixels);
+
+// Where an animation takes its frames: Frame(Context, k) readies frame k and
+// returns its pixels. It is called for k = 0, 1, ... in turn, once each, and
+// the source it returns is drained before the next call.
+struct FrameSource {
+    PixelSource (*Frame)(void* Context, std::int32_t k);
+    void* Context;
+};
+
+// Writes an animation that loops forever to fp and flushes it, as GIFEncode
+// writes one image: the same header, screen, colour table and comment (once),
+// then Frames (at least 1) images, each with a graphic control extension
+// that shows it for Delay hundredths of a second, then restores the
+// background, and marks TransparentIndex transparent when Transparent is
+// non-zero. Each image's descriptor and data are those GIFEncode writes for
+// the same pixels.
+WriteResult GIFEncodeFrames(std::FILE* fp, std::int32_t GWidth, std::int32_t GHeight,
+                            std::int32_t GInterlace, std::int32_t Background,
+                            std::int32_t BitsPerPixel, const std::int32_t* Red,
+                            const std::int32_t* Green, const std::int32_t* Blue,
+                            unsigned char Transparent, unsigned char TransparentIndex,
+                            const char* ImageInfo, std::int32_t Frames, std::int32_t Delay,
+                            FrameSource FramePixels);
 
 // Writes the low 16 bits of w, least significant byte first.
 void Putword(std::int32_t w, std::FILE* fp);

@@ -90,8 +90,6 @@ void cl_block(LzwState& Lzw) {
     output(Lzw.Packer, Lzw.ClearCode, Lzw.free_ent);
 }
 
-void cl_hash(LzwState& Lzw, std::int32_t count) {
-    std::fill_n(Lzw.htab.begin(), count, EmptySlot);
-}
+void cl_hash(LzwState& Lzw, std::int32_t count) { std::fill_n(Lzw.htab.begin(), count, EmptySlot); }
 
 }  // namespace gif

@@ -83,7 +83,8 @@ TEST_P(SubBlocks, HoldUpTo254BytesEach) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(CodePacker, SubBlocks, testing::ValuesIn(BlockCases), testsupport::CaseName<BlockCase>);
+INSTANTIATE_TEST_SUITE_P(CodePacker, SubBlocks, testing::ValuesIn(BlockCases),
+                         testsupport::CaseName<BlockCase>);
 
 struct WidthCase {
     const char* name;

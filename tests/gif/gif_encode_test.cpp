@@ -9,10 +9,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <new>
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "gif_test_util.hpp"
@@ -20,39 +18,12 @@
 #include "support/run_program.hpp"
 #include "support/test_cases.hpp"
 
-// Set to make the next over-aligned nothrow allocation fail: the
-// compressor's, the one allocation of GIFEncode.
-thread_local bool FailNextAlignedAllocation = false;
-
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    if (std::exchange(FailNextAlignedAllocation, false)) return nullptr;
-    try {
-        return ::operator new(size, alignment);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
 namespace {
 
 using gif::WriteResult;
-
 using giftest::Bytes;
-
-// A palette whose entries all differ: red i, green 255 - i, blue 37 i (low bytes).
-struct Palette {
-    std::array<std::int32_t, 256> red, green, blue;
-};
-
-Palette TestPalette() {
-    Palette p{};
-    for (std::int32_t i = 0; i < 256; ++i) {
-        p.red[static_cast<std::size_t>(i)] = i;
-        p.green[static_cast<std::size_t>(i)] = 255 - i;
-        p.blue[static_cast<std::size_t>(i)] = (37 * i) & 0xFF;
-    }
-    return p;
-}
+using giftest::Palette;
+using giftest::TestPalette;
 
 struct Picture {
     std::int32_t width = 1;
@@ -364,9 +335,9 @@ TEST_F(GifFile, FlushesEveryByteAndLeavesTheStreamOpen) {
 
 TEST_F(GifFile, WritesNothingWhenTheCompressorCannotBeAllocated) {
     giftest::MemorySink sink;
-    FailNextAlignedAllocation = true;
+    giftest::FailNextAlignedAllocation = true;
     const WriteResult result = Write({}, sink.stream());
-    FailNextAlignedAllocation = false;
+    giftest::FailNextAlignedAllocation = false;
     EXPECT_EQ(result, WriteResult::OutOfMemory);
     EXPECT_TRUE(sink.Bytes().empty());
 }

@@ -1,6 +1,7 @@
 // Helpers shared by the GIF writer's tests and fuzz target: a fixed pixel
 // vector fed to the compressor through its pixel source, a memory stream to
-// write into, and the stored row order of a raster.
+// write into, a palette, the stored row order of a raster, and a way to make
+// the writer's allocation fail.
 #pragma once
 
 #include <array>
@@ -50,6 +51,25 @@ private:
 };
 
 using Bytes = std::vector<unsigned char>;
+
+struct Palette {
+    std::array<std::int32_t, 256> red, green, blue;
+};
+
+// A palette whose entries all differ: red i, green 255 - i, blue 37 i (low bytes).
+inline Palette TestPalette() {
+    Palette p{};
+    for (std::int32_t i = 0; i < 256; ++i) {
+        p.red[static_cast<std::size_t>(i)] = i;
+        p.green[static_cast<std::size_t>(i)] = 255 - i;
+        p.blue[static_cast<std::size_t>(i)] = (37 * i) & 0xFF;
+    }
+    return p;
+}
+
+// Set to make the next over-aligned nothrow allocation fail: the
+// compressor's, the one allocation of the writer (failing_allocation.cpp).
+extern thread_local bool FailNextAlignedAllocation;
 
 // Rows in the order the file stores them: top to bottom or, interlaced,
 // every 8th from 0, every 8th from 4, every 4th from 2, every 2nd from 1.

@@ -101,7 +101,8 @@ TEST_P(CompressExample, GivesTheExpectedCodesAndDecodesBack) {
               example.pixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lzw, CompressExample, testing::ValuesIn(Examples), testsupport::CaseName<Example>);
+INSTANTIATE_TEST_SUITE_P(Lzw, CompressExample, testing::ValuesIn(Examples),
+                         testsupport::CaseName<Example>);
 
 // Counting the codes after each clear code: where each width begins.
 struct WidthRun {
