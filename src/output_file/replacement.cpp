@@ -28,8 +28,8 @@ namespace {
 constexpr std::size_t PathCapacity = PATH_MAX;
 constexpr std::size_t SuffixLength = 7;  // ".XXXXXX"
 constexpr std::size_t NamesCapacity = 3 * PathCapacity;
-constexpr int MaxLinks = 40;          // the kernel's own limit in one lookup
-constexpr int NameAttempts = 100;     // fresh random names tried on a clash
+constexpr int MaxLinks = 40;       // the kernel's own limit in one lookup
+constexpr int NameAttempts = 100;  // fresh random names tried on a clash
 constexpr std::size_t CopyChunk = 64 * 1024;
 constexpr mode_t NewFileMode = 0666;  // the umask and a default ACL narrow it
 constexpr int InPlaceFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;  // those of fopen "wb"
@@ -101,11 +101,13 @@ bool RefusesRemoval(int directory) {
 // where no random bytes are to be had.
 void FillSuffix(char* suffix, int attempt) {
     std::array<unsigned char, SuffixLength - 1> bytes{};
-    if (getrandom(bytes.data(), bytes.size(), GRND_NONBLOCK) != static_cast<ssize_t>(bytes.size())) {
+    if (getrandom(bytes.data(), bytes.size(), GRND_NONBLOCK) !=
+        static_cast<ssize_t>(bytes.size())) {
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         auto mix = static_cast<unsigned long>(now.tv_nsec) ^
-                   (static_cast<unsigned long>(getpid()) << 20) ^ static_cast<unsigned long>(attempt);
+                   (static_cast<unsigned long>(getpid()) << 20) ^
+                   static_cast<unsigned long>(attempt);
         for (unsigned char& byte : bytes) {
             byte = static_cast<unsigned char>(mix);
             mix = mix * 6364136223846793005UL + 1442695040888963407UL;
@@ -162,6 +164,7 @@ char* Replacement::Scratch() const { return names_.get() + PathCapacity; }
 char* Replacement::Temporary() const { return names_.get() + 2 * PathCapacity; }
 
 Result Replacement::Begin(const char* name) {
+    if (directory_ >= 0) return {Failure::Create, EBUSY};  // the last file is not finished
     if (names_ == nullptr) names_.reset(new (std::nothrow) char[NamesCapacity]);
     if (names_ == nullptr) return {Failure::Create, ENOMEM};
     const std::size_t length = std::strlen(name);
@@ -183,8 +186,10 @@ Result Replacement::Begin(const char* name) {
         const int error = OpenTemporary(exists ? &existing : nullptr);
         if (error == 0) return {};
         if (!CreationRefused(error)) {
+            Result result{Failure::Create, error};
+            RemoveTemporary(result);
             Close();
-            return {Failure::Create, error};
+            return result;
         }
     }
     if (const int error = OpenInPlace(); error != 0) {
@@ -196,7 +201,7 @@ Result Replacement::Begin(const char* name) {
 
 // Opens the temporary with the permissions of a new file (or, replacing a
 // file, no wider than its own, so the data is never more exposed than it).
-// Returns 0 or an errno; on failure no temporary is left.
+// Returns 0 or an errno; a temporary made before the failure is still there.
 int Replacement::OpenTemporary(const struct stat* existing) {
     const std::size_t length = std::strlen(Target());
     if (length + SuffixLength >= PathCapacity) return ENAMETOOLONG;
@@ -221,12 +226,7 @@ int Replacement::OpenTemporary(const struct stat* existing) {
     temporary_device_ = created.st_dev;
     temporary_inode_ = created.st_ino;
     if (existing != nullptr) KeepOwnerAndMode(fd, *existing);
-    const int error = OpenStream(fd);
-    if (error != 0) {
-        Result ignored;
-        RemoveTemporary(ignored);
-    }
-    return error;
+    return OpenStream(fd);
 }
 
 int Replacement::OpenInPlace() {
@@ -282,7 +282,8 @@ Result Replacement::Commit() {
 Result Replacement::CopyIntoPlace() {
     const std::unique_ptr<char[]> buffer(new (std::nothrow) char[CopyChunk]);
     if (buffer == nullptr) return {Failure::Write, ENOMEM};
-    const int source = openat(directory_, Temporary() + leaf_offset_, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int source =
+        openat(directory_, Temporary() + leaf_offset_, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (source < 0) return {Failure::Write, errno};
     struct stat status {};
     fstat(source, &status);
@@ -338,7 +339,8 @@ void WriteMessages(std::FILE* out, const Result& result, const char* name) {
             break;
         case Failure::Create:
         case Failure::Replace:
-            std::fprintf(out, "brenmoor: cannot create %s: %s\n", name, std::strerror(result.error));
+            std::fprintf(out, "brenmoor: cannot create %s: %s\n", name,
+                         std::strerror(result.error));
             break;
         case Failure::Write:
             std::fputs("error writing output file", out);

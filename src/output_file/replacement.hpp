@@ -22,9 +22,11 @@ enum class Failure {
 
 struct Result {
     Failure failure = Failure::None;
-    int error = 0;                     // errno of the failed call
-    const char* leftover = nullptr;    // a temporary that could not be removed
-    int leftover_error = 0;            // errno of that removal
+    int error = 0;                   // errno of the failed call
+    // a temporary that could not be removed; the text lives in the
+    // Replacement until its next Begin
+    const char* leftover = nullptr;
+    int leftover_error = 0;          // errno of that removal
 
     bool ok() const { return failure == Failure::None; }
 };
@@ -42,8 +44,9 @@ public:
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
 
-    // Opens the stream that will take the place of name. On failure nothing
-    // has changed and the failure is Create.
+    // Opens the stream that will take the place of name, once the previous
+    // file is committed or abandoned (else EBUSY). On failure nothing has
+    // changed and the failure is Create.
     Result Begin(const char* name);
 
     // Where the writer writes, from Begin on. The writer owns it and closes
@@ -84,7 +87,7 @@ private:
     int file_ = -1;                // a second descriptor of what stream_ writes, for the sync
     int slot_ = -1;                // signal cleanup slot of the temporary
     bool temporary_exists_ = false;
-    dev_t temporary_device_ = 0;   // the temporary's identity, checked before it is copied
+    dev_t temporary_device_ = 0;  // the temporary's identity, checked before it is copied
     ino_t temporary_inode_ = 0;
     std::FILE* stream_ = nullptr;
 };

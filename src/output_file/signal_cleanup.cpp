@@ -69,7 +69,9 @@ TerminationSignalsHeld::TerminationSignalsHeld() : previous_() {
     pthread_sigmask(SIG_BLOCK, &set, &previous_);
 }
 
-TerminationSignalsHeld::~TerminationSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+TerminationSignalsHeld::~TerminationSignalsHeld() {
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
 
 int RegisterTemporary(int directory, const char* leaf) {
     for (std::size_t i = 0; i < Slots.size(); ++i) {

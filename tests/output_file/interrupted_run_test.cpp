@@ -86,8 +86,8 @@ ProgramResult RunInterrupted(const TempDir& dir, std::chrono::microseconds delay
     options.while_running = [&](pid_t pid) {
         Interrupt(pid, watch, dir.path(), delay, signal_number, moment);
     };
-    const ProgramResult r =
-        testsupport::RunProgram(testsupport::BrenmoorExe(), programruns::LargestRun, dir.path(), options);
+    const ProgramResult r = testsupport::RunProgram(testsupport::BrenmoorExe(),
+                                                    programruns::LargestRun, dir.path(), options);
     close(watch);
     return r;
 }
@@ -105,8 +105,8 @@ TEST(InterruptedRun, LeavesNoTemporaryAndEndsByTheSignal) {
         options.while_running = [&](pid_t) {
             if (!AwaitTemporary(watch).empty()) created = Clock::now();
         };
-        const ProgramResult r = testsupport::RunProgram(testsupport::BrenmoorExe(),
-                                                        programruns::LargestRun, dir.path(), options);
+        const ProgramResult r = testsupport::RunProgram(
+            testsupport::BrenmoorExe(), programruns::LargestRun, dir.path(), options);
         close(watch);
         ASSERT_EQ(r.exit_status, 0);
         write_time = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - created);

@@ -109,7 +109,8 @@ TEST(MemoryLimit, EveryLimitAtWhichTheProgramStartsEndsInAFileOrTheMessage) {
     const auto tiny_clean = programruns::CleanRunBytes(tiny, "tiny.gif");
     const auto largest_clean = programruns::CleanRunBytes(largest, "large.gif");
     std::vector<long> limits;
-    for (long kilobytes = lowest; kilobytes < lowest + 512; kilobytes += 8) limits.push_back(kilobytes);
+    for (long kilobytes = lowest; kilobytes < lowest + 512; kilobytes += 8)
+        limits.push_back(kilobytes);
     for (long kilobytes = lowest + 512; kilobytes < lowest + 16 * 1024; kilobytes += 512)
         limits.push_back(kilobytes);
     for (const long kilobytes : limits) {

@@ -24,9 +24,9 @@ constexpr const char* OldContents = "old contents";
 
 // Where one run writes map.gif, and how to take the place apart again.
 struct Place {
-    std::string root;     // the scratch directory
-    std::string workdir;  // the program's working directory, which gets map.gif
-    std::string written;  // the file that must hold the new image afterwards
+    std::string root;       // the scratch directory
+    std::string workdir;    // the program's working directory, which gets map.gif
+    std::string written;    // the file that must hold the new image afterwards
     std::string untouched;  // a file that must still hold the old contents, if any
     bool existing = false;  // whether written holds the old contents before the run
     std::string program = testsupport::BrenmoorExe();
@@ -128,8 +128,8 @@ std::string BindMountedTarget(Place& p) {
     p.untouched = p.written;
     p.written = p.root + "/mounted.gif";
     PutOldFile(p.written);
-    p.options.command_prefix = {"unshare", "-m", "--propagation", "private", "sh", "-c",
-                                "mount --bind " + Quoted(p.written) + " map.gif && exec \"$0\""};
+    const std::string mount = "mount --bind " + Quoted(p.written) + " map.gif && exec \"$0\"";
+    p.options.command_prefix = {"unshare", "-m", "--propagation", "private", "sh", "-c", mount};
     return "";
 }
 

@@ -19,7 +19,8 @@ inline const std::string LargestRun = "42 512 5000 65 8 0 0 0 big";
 using Files = std::vector<std::string>;
 
 // The bytes a run with these answers writes as name in a fresh directory.
-inline std::vector<unsigned char> CleanRunBytes(const std::string& answers, const std::string& name) {
+inline std::vector<unsigned char> CleanRunBytes(const std::string& answers,
+                                                const std::string& name) {
     const testsupport::TempDir dir;
     const testsupport::ProgramResult r =
         testsupport::RunProgram(testsupport::BrenmoorExe(), answers, dir.path());
@@ -34,6 +35,8 @@ inline bool Shell(const std::string& command) {
 
 inline std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
-inline std::string Text(const std::vector<unsigned char>& bytes) { return {bytes.begin(), bytes.end()}; }
+inline std::string Text(const std::vector<unsigned char>& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
 
 }  // namespace programruns

@@ -154,7 +154,8 @@ TEST_P(Modes, FollowTheUmaskOrTheExistingFile) {
     EXPECT_EQ(ModeOf(dir / "out"), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Modes, testing::ValuesIn(ModeCases), testsupport::CaseName<ModeCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, Modes, testing::ValuesIn(ModeCases),
+                         testsupport::CaseName<ModeCase>);
 
 TEST(Replacement, ADefaultAclOfTheDirectoryDecidesANewFilesGroupBits) {
     TempDir dir;
@@ -181,7 +182,8 @@ constexpr LinkCase LinkCases[] = {
     // each row written by hand: which file a plain open of "out" would write
     {"LinkBeside", {{"real", nullptr}, {"out", "real"}}, "real"},
     {"LinkIntoAFolder", {{"sub/real", nullptr}, {"out", "sub/real"}}, "sub/real"},
-    {"ChainOfRelativeLinks", {{"sub/real", nullptr}, {"sub/hop", "real"}, {"out", "sub/hop"}},
+    {"ChainOfRelativeLinks",
+     {{"sub/real", nullptr}, {"sub/hop", "real"}, {"out", "sub/hop"}},
      "sub/real"},
     {"AbsoluteLink", {{"sub/real", nullptr}, {"out", "@/sub/real"}}, "sub/real"},
     {"DanglingLinkCreatesItsTarget", {{"out", "sub/new"}}, "sub/new"},
@@ -220,7 +222,8 @@ TEST_P(Links, AreFollowedAndStayLinks) {
     EXPECT_EQ(found, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Links, testing::ValuesIn(LinkCases), testsupport::CaseName<LinkCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, Links, testing::ValuesIn(LinkCases),
+                         testsupport::CaseName<LinkCase>);
 
 TEST(Replacement, HardLinksToTheOldFileKeepTheOldData) {
     TempDir dir;
@@ -277,7 +280,8 @@ TEST_P(Starts, FailWithThePlainOpensErrorAndChangeNothing) {
     EXPECT_TRUE(fs::is_empty(dir / "folder"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Starts, testing::ValuesIn(StartCases), testsupport::CaseName<StartCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, Starts, testing::ValuesIn(StartCases),
+                         testsupport::CaseName<StartCase>);
 
 TEST(Replacement, AnAppendOnlyDirectoryGetsTheFileWrittenInPlace) {
     TempDir dir;

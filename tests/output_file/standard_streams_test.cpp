@@ -37,7 +37,8 @@ constexpr StreamCase StreamCases[] = {
      "brenmoor: the input ended before all answers were given\n"
      "brenmoor: write error: No space left on device\n",
      false},
-    {"InputADirectory", "", false, true, "brenmoor: cannot read the answers: Is a directory\n", false},
+    {"InputADirectory", "", false, true, "brenmoor: cannot read the answers: Is a directory\n",
+     false},
     {"InputADirectoryAndOutputFull", "", true, true,
      "brenmoor: cannot read the answers: Is a directory\n"
      "brenmoor: write error: No space left on device\n",
@@ -52,7 +53,8 @@ TEST_P(Streams, FailuresAreReportedWithExitStatusOne) {
     RunOptions options;
     if (c.output_full) options.stdout_path = "/dev/full";
     if (c.input_directory) options.stdin_path = dir.path();
-    const ProgramResult r = testsupport::RunProgram(testsupport::BrenmoorExe(), c.input, dir.path(), options);
+    const ProgramResult r =
+        testsupport::RunProgram(testsupport::BrenmoorExe(), c.input, dir.path(), options);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.err, c.err);
@@ -71,8 +73,8 @@ TEST(Streams, AReaderThatHasGoneEndsTheRunBySigpipe) {
     TempDir dir;
     RunOptions options;
     options.stdout_reader_gone = true;
-    const ProgramResult r =
-        testsupport::RunProgram(testsupport::BrenmoorExe(), programruns::SmallRun, dir.path(), options);
+    const ProgramResult r = testsupport::RunProgram(testsupport::BrenmoorExe(),
+                                                    programruns::SmallRun, dir.path(), options);
     EXPECT_EQ(r.signal, SIGPIPE);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(dir.Files(), Files{});
