@@ -305,4 +305,33 @@ TEST(Replacement, AnAppendOnlyDirectoryGetsTheFileWrittenInPlace) {
     EXPECT_EQ(dir.Files(), Files{"out"});
 }
 
+TEST(Replacement, ATemporaryThatCannotBeRemovedIsNamed) {
+    TempDir dir;
+    const std::string quoted = "'" + dir.path() + "'";
+    Replacement file;
+    ASSERT_TRUE(file.Begin((dir / "out").c_str()).ok());
+    std::fclose(file.stream());
+    // the directory turns append-only under the running program
+    if (std::system(("chattr +a " + quoted + " 2>/dev/null").c_str()) != 0) {
+        file.Abandon();
+        GTEST_SKIP() << "chattr +a is not supported here";
+    }
+    const Result dropped = file.Abandon();
+    std::system(("chattr -a " + quoted).c_str());
+    ASSERT_NE(dropped.leftover, nullptr);
+    EXPECT_EQ(dropped.leftover_error, EPERM);
+    const Files files = dir.Files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(dropped.leftover, dir / files[0]);
+
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    output_file::WriteMessages(out, dropped, "out");
+    std::fclose(out);
+    EXPECT_EQ(std::string(text, size),
+              "brenmoor: cannot remove " + dir / files[0] + ": Operation not permitted\n");
+    std::free(text);
+}
+
 }  // namespace
