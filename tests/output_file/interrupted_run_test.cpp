@@ -138,6 +138,7 @@ TEST(InterruptedRun, LeavesNoTemporaryAndEndsByTheSignal) {
             EXPECT_EQ(bytes, clean);
         }
     }
+    RecordProperty("runs_interrupted_while_writing", during_write);
     EXPECT_GT(during_write, 0) << "no signal came while the file was written";
 }
 
