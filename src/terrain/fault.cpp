@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <span>
 
 #include "pipeline/numeric.hpp"
 
@@ -76,23 +77,33 @@ void AddStep(std::int32_t& cell, std::int32_t Side) {
     cell = (cell & keep) + step;
 }
 
-// The steps of columns first to end - 1, with row_offset(x) giving each
-// column's row offset.
-template <class RowOffset>
+// The steps of columns first to end - 1, with row_offsets(x, k) turning a
+// block of the columns' arguments into their row offsets.
+template <class RowOffsets>
 void AddSteps(WorldMap& World, const FaultCircle& circle, std::int32_t first, std::int32_t end,
-              RowOffset row_offset) {
+              RowOffsets row_offsets) {
     // YRangeDiv2 holds a whole number, so k + YRangeDiv2 is exact in any precision.
     const std::int32_t middle_row = Trunc32(static_cast<Extended>(World.YRangeDiv2));
-    std::array<std::int32_t, ColumnBlock> rows;
+    std::array<double, ColumnBlock> x;
+    std::array<std::int32_t, ColumnBlock> k;
     for (std::int32_t block = first; block < end; block += ColumnBlock) {
-        const std::int32_t count = std::min(ColumnBlock, end - block);
-        for (std::int32_t n = 0; n < count; ++n) {
-            const std::int32_t k = row_offset(ColumnArgument(World, circle, block + n));
-            rows[static_cast<std::size_t>(n)] = k + middle_row;
+        const auto count = static_cast<std::size_t>(std::min(ColumnBlock, end - block));
+        for (std::size_t n = 0; n < count; ++n)
+            x[n] = ColumnArgument(World, circle, block + static_cast<std::int32_t>(n));
+        row_offsets(std::span<const double>(x.data(), count), std::span(k.data(), count));
+        for (std::size_t n = 0; n < count; ++n) {
+            const std::int32_t row = k[n] + middle_row;
+            AddStep(StepCell(World, block + static_cast<std::int32_t>(n), row), circle.Side);
         }
-        for (std::int32_t n = 0; n < count; ++n)
-            AddStep(StepCell(World, block + n, rows[static_cast<std::size_t>(n)]), circle.Side);
     }
+}
+
+// A row offset function of one argument applied to a block of them.
+template <class RowOffset>
+auto EachArgument(RowOffset row_offset) {
+    return [row_offset](std::span<const double> x, std::span<std::int32_t> k) {
+        std::transform(x.begin(), x.end(), k.begin(), row_offset);
+    };
 }
 
 // The rule that the literal-only build follows instead.
@@ -146,20 +157,26 @@ void FaultGenerator::RecordFault(const FaultCircle& circle, RowRule rule, std::i
     const float mercator_scale = World.YRangeDiv2;
     switch (pipeline::LiteralOnly ? Literal(rule) : rule) {
         case RowRule::Square:
-            AddSteps(World, circle, first, end, [this](double x) { return SquareRows.RowOffset(x); });
+            AddSteps(World, circle, first, end,
+                     [this](std::span<const double> x, std::span<std::int32_t> k) {
+                         SquareRows.RowOffsets(x, k);
+                     });
             return;
         case RowRule::Mercator:
-            AddSteps(World, circle, first, end, [mercator_scale](double x) {
-                return FilteredMercatorRowOffset(x, mercator_scale);
-            });
+            AddSteps(World, circle, first, end,
+                     [mercator_scale](std::span<const double> x, std::span<std::int32_t> k) {
+                         FilteredMercatorRowOffsets(x, mercator_scale, k);
+                     });
             return;
         case RowRule::LiteralSquare:
-            AddSteps(World, circle, first, end,
-                     [square_scale](double x) { return SquareRowOffset(x, square_scale); });
+            AddSteps(World, circle, first, end, EachArgument([square_scale](double x) {
+                         return SquareRowOffset(x, square_scale);
+                     }));
             return;
         case RowRule::LiteralMercator:
-            AddSteps(World, circle, first, end,
-                     [mercator_scale](double x) { return MercatorRowOffset(x, mercator_scale); });
+            AddSteps(World, circle, first, end, EachArgument([mercator_scale](double x) {
+                         return MercatorRowOffset(x, mercator_scale);
+                     }));
             return;
     }
 }

@@ -78,7 +78,8 @@ using Bounds = SquareRowTable::Bounds;
 std::size_t BucketOf(double magnitude) {
     const auto number = pipeline::BitCast<std::uint64_t>(magnitude) >> Bounds::Shift;
     if (number < Bounds::Base) return 0;
-    return static_cast<std::size_t>(std::min<std::uint64_t>(number - Bounds::Base, Bounds::Buckets - 1));
+    const std::uint64_t last = Bounds::Buckets - 1;
+    return static_cast<std::size_t>(std::min<std::uint64_t>(number - Bounds::Base, last));
 }
 
 double BucketEdge(std::size_t bucket) {
@@ -162,6 +163,10 @@ std::int32_t SquareRowTable::RowOffset(double x) const {
     return SquareRowOffset(x, scale_);
 }
 
+void SquareRowTable::RowOffsets(std::span<const double> x, std::span<std::int32_t> k) const {
+    std::transform(x.begin(), x.end(), k.begin(), [this](double v) { return RowOffset(v); });
+}
+
 // The estimate x / (1 + sqrt(1 + x^2)) * scale = tan(atan(x) / 2) * scale
 // takes five correctly rounded operations (x^2 <= 2^256 cannot overflow) and
 // is within 5 * 2^-53 * scale of v. The band, scale * 2^-40, also covers the
@@ -180,6 +185,11 @@ std::optional<std::int32_t> DecideMercatorRowOffset(double x, float scale) {
 std::int32_t FilteredMercatorRowOffset(double x, float scale) {
     return pipeline::DecideOrLiteral(MercatorRowEstimate(x, scale),
                                      [x, scale] { return MercatorRowOffset(x, scale); });
+}
+
+void FilteredMercatorRowOffsets(std::span<const double> x, float scale, std::span<std::int32_t> k) {
+    std::transform(x.begin(), x.end(), k.begin(),
+                   [scale](double v) { return FilteredMercatorRowOffset(v, scale); });
 }
 
 }  // namespace terrain

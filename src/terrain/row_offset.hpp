@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "pipeline/numeric.hpp"
 
@@ -39,6 +40,9 @@ public:
     std::optional<std::int32_t> Decide(double x) const;
     // Always SquareRowOffset(x, Scale()): the decided value, else the literal one.
     std::int32_t RowOffset(double x) const;
+    // k[n] = RowOffset(x[n]) for a block of arguments (k as long as x): one
+    // call per block lets the lookups of neighbouring columns overlap.
+    void RowOffsets(std::span<const double> x, std::span<std::int32_t> k) const;
 
     struct Bounds;  // the boundaries and buckets, private to row_offset.cpp
 
@@ -55,5 +59,7 @@ pipeline::Estimate MercatorRowEstimate(double x, float scale);
 std::optional<std::int32_t> DecideMercatorRowOffset(double x, float scale);
 // Always MercatorRowOffset(x, scale): the decided value, else the literal one.
 std::int32_t FilteredMercatorRowOffset(double x, float scale);
+// k[n] = FilteredMercatorRowOffset(x[n], scale) for a block of arguments.
+void FilteredMercatorRowOffsets(std::span<const double> x, float scale, std::span<std::int32_t> k);
 
 }  // namespace terrain
