@@ -5,21 +5,24 @@ RUN_DIR   := build/release
 TEST_DIR  := build/test
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
-.PHONY: run build test test-deps install uninstall fuzz gallery clean
+.PHONY: run build build-deps test test-deps install uninstall fuzz gallery clean
 
 PREFIX    ?= /usr/local
 FUZZ_SECONDS ?= 60
 FUZZ_DIR  := build/fuzz
 
-build:
+build: build-deps
 	@cmake -S . -B $(RUN_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 	@cmake --build $(RUN_DIR) --target brenmoor -j $(JOBS)
 
 run: build
 	@$(RUN_DIR)/src/brenmoor
 
+build-deps:
+	@scripts/ensure-deps build
+
 test-deps:
-	@scripts/ensure-test-deps
+	@scripts/ensure-deps test
 
 test: test-deps
 	cmake -S . -B $(TEST_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
