@@ -5,7 +5,7 @@ RUN_DIR   := build/release
 TEST_DIR  := build/test
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
-.PHONY: run build test test-deps install uninstall fuzz gallery clean
+.PHONY: run build test test-deps install uninstall fuzz gallery clean test-aarch64 test-i686
 
 PREFIX    ?= /usr/local
 FUZZ_SECONDS ?= 60
@@ -25,6 +25,27 @@ test: test-deps
 	cmake -S . -B $(TEST_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	ctest --test-dir $(TEST_DIR) --output-on-failure --no-tests=error -j $(JOBS)
+
+# Cross builds: the agreement tests of tests/platform and the files of the
+# target's program compared byte for byte with those of the native one (make
+# build). Under qemu only a representative subset runs, unless
+# AARCH64_SUBSET=OFF.
+AARCH64_SUBSET ?= ON
+CROSS_CONFIGURE = cmake -S . -B build/$(1) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release \
+	-DBUILD_TESTING=ON -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/$(2).cmake \
+	-DBRENMOOR_NATIVE_EXE=$(CURDIR)/$(RUN_DIR)/src/brenmoor $(3)
+CROSS_TEST = cmake --build build/$(1) -j $(JOBS) && \
+	ctest --test-dir build/$(1) --output-on-failure --no-tests=error -j $(JOBS)
+
+test-aarch64: build
+	@scripts/ensure-test-deps aarch64
+	$(call CROSS_CONFIGURE,aarch64,aarch64-linux-gnu,-DBRENMOOR_PLATFORM_SUBSET=$(AARCH64_SUBSET))
+	$(call CROSS_TEST,aarch64)
+
+test-i686: build
+	@scripts/ensure-test-deps i686
+	$(call CROSS_CONFIGURE,i686,i686-linux-gnu,)
+	$(call CROSS_TEST,i686)
 
 install: build
 	cmake --install $(RUN_DIR) --prefix "$(PREFIX)"

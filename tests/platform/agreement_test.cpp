@@ -31,9 +31,9 @@ using testsupport::CaseName;
 // Under an emulator each family is checked on a representative share.
 constexpr bool Subset = BRENMOOR_PLATFORM_SUBSET != 0;
 
-// Every map height, or the small ones, every 64th and 511.
+// Every map height, or the small ones, every 16th and 511.
 bool Checked(std::int32_t map_height) {
-    return !Subset || map_height <= 24 || map_height % 64 == 0 || map_height == 511;
+    return !Subset || map_height <= 32 || map_height % 16 == 0 || map_height == 511;
 }
 
 // Blocks of about the same work: a disc of map height h has about h^2 pixels.
@@ -139,10 +139,10 @@ TEST(RowOffsetFallbacks, AreTheLiteralRowsOfTheX86Build) {
 }
 
 // Every size a map can have and more; under an emulator the small ones,
-// every 32nd and the largest two.
+// every 8th and the largest two.
 TEST(SineTable, OfEverySizeIsTheX86One) {
     for (std::int32_t columns = 1; columns <= platform::LargestXRange; ++columns) {
-        if (Subset && columns > 64 && columns % 32 != 0 && columns < platform::LargestXRange - 1)
+        if (Subset && columns > 64 && columns % 8 != 0 && columns < platform::LargestXRange - 1)
             continue;
         EXPECT_EQ(platform::SineTableHash(columns),
                   platform::native::SineTables[static_cast<std::size_t>(columns - 1)])
@@ -152,7 +152,7 @@ TEST(SineTable, OfEverySizeIsTheX86One) {
 
 // The draw angles, tilt factors and phase offsets of the largest runs.
 TEST(FaultCircles, OfLongRunsOfDrawsAreTheX86Ones) {
-    for (std::int32_t run = 0; run < (Subset ? 4 : platform::CircleRuns); ++run)
+    for (std::int32_t run = 0; run < (Subset ? 8 : platform::CircleRuns); ++run)
         EXPECT_EQ(platform::CircleRunHash(run),
                   platform::native::CircleRuns[static_cast<std::size_t>(run)])
             << "seed " << platform::CircleRunSeed(run) << ", XRange "
