@@ -5,7 +5,7 @@ RUN_DIR   := build/release
 TEST_DIR  := build/test
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
-.PHONY: run build test test-deps install uninstall fuzz gallery clean test-aarch64 test-i686
+.PHONY: run build test test-deps install uninstall fuzz gallery clean test-aarch64 test-i686 wasm test-wasm
 
 PREFIX    ?= /usr/local
 FUZZ_SECONDS ?= 60
@@ -46,6 +46,23 @@ test-i686: build
 	@scripts/ensure-test-deps i686
 	$(call CROSS_CONFIGURE,i686,i686-linux-gnu,)
 	$(call CROSS_TEST,i686)
+
+# The WebAssembly module for the browser, build/wasm/src/wasm/brenmoor.js, and
+# its tests under node. em++ runs node, and Debian's emscripten under a newer
+# node finds its acorn only through NODE_PATH.
+WASM_DIR := build/wasm
+wasm test-wasm: export NODE_PATH := /usr/share/nodejs
+
+wasm:
+	@scripts/ensure-test-deps wasm
+	cmake -S . -B $(WASM_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	      -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/wasm32-emscripten.cmake
+	cmake --build $(WASM_DIR) --target brenmoor_wasm -j $(JOBS)
+
+test-wasm: build
+	@scripts/ensure-test-deps wasm
+	$(call CROSS_CONFIGURE,wasm-test,wasm32-emscripten,)
+	$(call CROSS_TEST,wasm-test)
 
 install: build
 	cmake --install $(RUN_DIR) --prefix "$(PREFIX)"
