@@ -28,8 +28,9 @@ using testsupport::CaseName;
 #ifndef BRENMOOR_PLATFORM_SUBSET
 #define BRENMOOR_PLATFORM_SUBSET 0
 #endif
-// Under an emulator each family is checked on a representative share.
-constexpr bool Subset = BRENMOOR_PLATFORM_SUBSET != 0;
+// Under an emulator and the sanitizers each family is checked on a
+// representative share.
+constexpr bool Subset = BRENMOOR_PLATFORM_SUBSET != 0 || testsupport::Sanitized;
 
 // Every map height, or the small ones, every 16th and 511.
 bool Checked(std::int32_t map_height) {
