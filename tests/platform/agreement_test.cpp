@@ -60,7 +60,8 @@ class PixelCells : public testing::TestWithParam<HeightBlock> {};
 TEST_P(PixelCells, OfEveryDiscAreTheX86Ones) {
     for (std::int32_t h = GetParam().first; h <= GetParam().last; ++h) {
         if (!Checked(h)) continue;
-        EXPECT_EQ(platform::DiscCellsHash(h), platform::native::DiscCells[static_cast<std::size_t>(h - 1)])
+        EXPECT_EQ(platform::DiscCellsHash(h),
+                  platform::native::DiscCells[static_cast<std::size_t>(h - 1)])
             << "map height " << h;
     }
 }
@@ -74,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(MapHeights, PixelCells, testing::ValuesIn(HeightBlocks)
 // 0, the four quarter turns and the four diagonals at pi/4 (Spherical: the
 // centre column and the equator row).
 constexpr std::array<std::array<std::int32_t, 2>, 9> WholeOffsets{{
-    {0, 0}, {100, 0}, {0, 100}, {-100, 0}, {0, -100}, {100, 100}, {-100, 100}, {-100, -100}, {100, -100},
+    {0, 0}, {100, 0}, {0, 100}, {-100, 0}, {0, -100},
+    {100, 100}, {-100, 100}, {-100, -100}, {100, -100},
 }};
 
 struct WholeCase {
