@@ -16,13 +16,14 @@ namespace pipeline {
 // A wider type gives the same truncations wherever the filtered evaluation
 // decides (the disc lookups, the row offsets): it keeps trunc(estimate) only
 // when no integer lies within a margin of the double estimate, and that margin
-// covers the estimate's own error plus the literal term's error with a 64-bit
-// significand. More significand bits only shrink the literal term's error, so
-// its value stays strictly between the same two integers.
+// covers the estimate's own error (the double atan and acos within 1 ulp, as
+// in glibc and musl) plus the literal term's error with a 64-bit significand.
+// More significand bits only shrink the literal term's error, so its value
+// stays strictly between the same two integers.
 // The literal evaluations that remain (the fallbacks next to a threshold, the
 // whole-number terms, the sine table, the draw angles and tilt factors, the
-// bins and shades) carry no such margin. The platform agreement tests pin
-// those decisions, on the maps they cover, to the values of the x87 build.
+// bins and shades) carry no such margin. The tests in tests/platform pin those
+// decisions, on the maps they cover, to the values of the x87 build.
 using Extended = long double;
 static_assert(std::numeric_limits<Extended>::radix == 2 &&
                   std::numeric_limits<Extended>::digits >= 64 &&
