@@ -1,9 +1,16 @@
-// The module's JavaScript interface. renderGif(answers) takes the eight
-// answers as an object, such as { seed: 42, mapHeight: 256, iterations: 2000,
-// waterPercentage: 65, iceCapPercentage: 8, rotation: 0, colorMode: 0,
-// projection: 2 }, and returns { gif: Uint8Array } with the bytes of the file
-// the program writes for them, or { error: "..." } when an answer is missing
-// or out of its range.
+// The module's JavaScript interface.
+//
+// renderFiles(answers) takes the answers as an object, such as { seed: 42,
+// mapHeight: 256, iterations: 2000, waterPercentage: 65, iceCapPercentage: 8,
+// rotation: 0, colorMode: 0, projection: 2 }, with optional frames (0, or 2
+// to 360 for a rotating globe; default 0), delay (centiseconds per frame, 2
+// to 65535; default 8) and heightmapFormat ("png" or "pgm"; default "png").
+// It returns { gif, png, heightmap }, three Uint8Arrays with the bytes of the
+// files the command line writes for the same answers, or { error: "..." }
+// when an answer is missing or out of its range, or a file failed.
+//
+// renderGif(answers) takes the eight answers alone and returns { gif }, the
+// single picture, or { error }.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -14,29 +21,36 @@
 #include <string>
 #include <vector>
 
-#include "wasm/gif_from_answers.hpp"
+#include "wasm/files_from_answers.hpp"
 
 namespace {
 
 using emscripten::val;
-using web::GifAnswers;
+using web::FileAnswers;
 
-// An answer by its JavaScript name, with the range the dialogue accepts.
+// A numeric answer by its JavaScript name, with the range the command line
+// accepts and where it goes.
 struct Field {
     const char* name;
     std::int32_t low, high;
-    std::int32_t GifAnswers::*member;
+    std::int32_t* (*member)(FileAnswers&);
 };
 
-constexpr std::array<Field, 8> Fields{{
-    {"seed", 0, 2147483647, &GifAnswers::Seed},
-    {"mapHeight", 1, 512, &GifAnswers::MapHeight},
-    {"iterations", 1, 5000, &GifAnswers::Iterations},
-    {"waterPercentage", 0, 100, &GifAnswers::WaterPercentage},
-    {"iceCapPercentage", 0, 100, &GifAnswers::IceCapPercentage},
-    {"rotation", 0, 360, &GifAnswers::ScrollDegrees},
-    {"colorMode", 0, 1, &GifAnswers::ColorMode},
-    {"projection", 0, 8, &GifAnswers::ProjectionType},
+constexpr std::array<Field, 8> PlanetFields{{
+    {"seed", 0, 2147483647, [](FileAnswers& a) { return &a.Planet.Seed; }},
+    {"mapHeight", 1, 512, [](FileAnswers& a) { return &a.Planet.MapHeight; }},
+    {"iterations", 1, 5000, [](FileAnswers& a) { return &a.Planet.Iterations; }},
+    {"waterPercentage", 0, 100, [](FileAnswers& a) { return &a.Planet.WaterPercentage; }},
+    {"iceCapPercentage", 0, 100, [](FileAnswers& a) { return &a.Planet.IceCapPercentage; }},
+    {"rotation", 0, 360, [](FileAnswers& a) { return &a.View.ScrollDegrees; }},
+    {"colorMode", 0, 1, [](FileAnswers& a) { return &a.Planet.ColorMode; }},
+    {"projection", 0, 8, [](FileAnswers& a) { return &a.View.ProjectionType; }},
+}};
+
+// Answers of renderFiles that may be left out; 1 frame is no animation.
+constexpr std::array<Field, 2> OptionalFields{{
+    {"frames", 0, 360, [](FileAnswers& a) { return &a.Frames; }},
+    {"delay", 2, 65535, [](FileAnswers& a) { return &a.Delay; }},
 }};
 
 val Failure(const std::string& message) {
@@ -45,9 +59,13 @@ val Failure(const std::string& message) {
     return result;
 }
 
+std::string RangeText(const Field& field) {
+    return std::string(field.name) + " must be a whole number from " + std::to_string(field.low) +
+           " to " + std::to_string(field.high);
+}
+
 // The whole number in [low, high] that the field holds, if it holds one.
-std::optional<std::int32_t> WholeNumber(const val& answers, const Field& field) {
-    const val value = answers[field.name];
+std::optional<std::int32_t> WholeNumber(const val& value, const Field& field) {
     if (!value.isNumber()) return std::nullopt;
     const double number = value.as<double>();
     if (!(number >= field.low && number <= field.high) || std::trunc(number) != number)
@@ -59,25 +77,58 @@ bool IsObject(const val& value) {
     return !value.isNull() && value.typeOf().as<std::string>() == "object";
 }
 
-val RenderGif(const val& answers) {
-    if (!IsObject(answers)) return Failure("the answers must be an object");
-    GifAnswers parsed;
-    for (const Field& field : Fields) {
-        const std::optional<std::int32_t> number = WholeNumber(answers, field);
-        if (!number)
-            return Failure(std::string(field.name) + " must be a whole number from " +
-                           std::to_string(field.low) + " to " + std::to_string(field.high));
-        parsed.*field.member = *number;
+// Fills answers from the object's fields; the reason when one is wrong.
+std::optional<std::string> Parse(const val& given, FileAnswers& answers, bool all) {
+    if (!IsObject(given)) return "the answers must be an object";
+    for (const Field& field : PlanetFields) {
+        const std::optional<std::int32_t> number = WholeNumber(given[field.name], field);
+        if (!number) return RangeText(field);
+        *field.member(answers) = *number;
     }
-    const std::optional<std::vector<unsigned char>> bytes = web::GifFromAnswers(parsed);
-    if (!bytes) return Failure("the file could not be written");
+    if (!all) return std::nullopt;
+    for (const Field& field : OptionalFields) {
+        const val value = given[field.name];
+        if (value.isUndefined()) continue;
+        const std::optional<std::int32_t> number = WholeNumber(value, field);
+        if (!number) return RangeText(field);
+        *field.member(answers) = *number;
+    }
+    if (answers.Frames == 1) return "frames must be 0, or from 2 to 360 for a rotating globe";
+    const val format = given["heightmapFormat"];
+    if (format.isUndefined()) return std::nullopt;
+    const std::optional<exports::HeightmapFormat> parsed =
+        format.isString() ? exports::HeightmapFormatOf("." + format.as<std::string>())
+                          : std::nullopt;
+    if (!parsed) return "heightmapFormat must be \"png\" or \"pgm\"";
+    answers.Heightmap = *parsed;
+    return std::nullopt;
+}
+
+// A copy: a view into the module's memory is only valid until the next call.
+val Bytes(const std::vector<unsigned char>& bytes) {
+    return val(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<val>("slice");
+}
+
+val Render(const val& given, bool all) {
+    FileAnswers answers;
+    if (const std::optional<std::string> problem = Parse(given, answers, all)) return Failure(*problem);
+    const web::Files files = web::FilesFromAnswers(answers);
+    if (!files.Error.empty()) return Failure(files.Error);
     val result = val::object();
-    // A copy: the view into the module's memory is only valid until the next call.
-    result.set("gif",
-               val(emscripten::typed_memory_view(bytes->size(), bytes->data())).call<val>("slice"));
+    result.set("gif", Bytes(files.Gif));
+    if (all) {
+        result.set("png", Bytes(files.Png));
+        result.set("heightmap", Bytes(files.Heightmap));
+    }
     return result;
 }
 
+val RenderFiles(const val& answers) { return Render(answers, true); }
+val RenderGif(const val& answers) { return Render(answers, false); }
+
 }  // namespace
 
-EMSCRIPTEN_BINDINGS(brenmoor) { emscripten::function("renderGif", &RenderGif); }
+EMSCRIPTEN_BINDINGS(brenmoor) {
+    emscripten::function("renderFiles", &RenderFiles);
+    emscripten::function("renderGif", &RenderGif);
+}

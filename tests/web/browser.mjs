@@ -136,3 +136,41 @@ export function runNative(args) {
     rmSync(folder, { recursive: true, force: true });
   }
 }
+
+// The words of the command the page shows, without the program's name.
+export async function shownCommand(page) {
+  const words = (await page.$eval('#command', (code) => code.textContent)).split(' ');
+  if (words[0] !== 'brenmoor') throw new Error(`the command starts with ${words[0]}`);
+  return words.slice(1);
+}
+
+// The native program's files for the command the page shows: the GIF (or
+// animation) and the heightmap it names, and the PNG picture (-o NAME.png,
+// a still picture: no frames).
+export function nativeFiles(words) {
+  const value = (option) => words[words.indexOf(option) + 1];
+  const gifName = value('-o');
+  const heightmapName = value('--heightmap');
+  const pngName = gifName.replace(/\.gif$/, '.png');
+  const written = runNative(words);
+  const still = [];
+  for (let i = 0; i < words.length; i += 2) {
+    if (!['--frames', '--delay', '--heightmap', '-o'].includes(words[i])) still.push(words[i], words[i + 1]);
+  }
+  const png = runNative([...still, '-o', pngName]);
+  return {
+    gif: { name: gifName, bytes: written[gifName] },
+    heightmap: { name: heightmapName, bytes: written[heightmapName] },
+    png: { name: pngName, bytes: png[pngName] },
+  };
+}
+
+// What each download link offers: its file name and the bytes behind it.
+export async function offeredFiles(page) {
+  const files = {};
+  for (const kind of ['gif', 'png', 'heightmap']) {
+    const [name, href] = await page.$eval(`#download-${kind}`, (link) => [link.download, link.href]);
+    files[kind] = { name, bytes: await blobBytes(page, href) };
+  }
+  return files;
+}

@@ -1,0 +1,59 @@
+// Links and live changes: the address follows the answers and gives the same
+// planet in a fresh tab, and a newer change replaces a render under way.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  blobBytes, launch, nativeFiles, openPage, setAnswers, shownCommand, waitForRender,
+} from './browser.mjs';
+
+const ControlIds = ['seed', 'height', 'iterations', 'water', 'ice', 'rotation', 'colour-mode',
+                    'projection', 'frames', 'delay', 'heightmap-format'];
+
+let chromium;
+before(async () => { chromium = await launch(); });
+after(async () => { await chromium?.close(); });
+
+const previewOf = async (page) => blobBytes(page, await page.$eval('#preview', (image) => image.src));
+const valuesOf = (page) => page.evaluate((ids) => ids.map((id) => document.getElementById(id).value), ControlIds);
+
+test('a shared link gives the same planet in a fresh tab, as fragment or as query', async () => {
+  const { page } = await openPage(chromium.browser);
+  await setAnswers(page, {
+    seed: 4242, height: 150, iterations: 1700, water: 55, ice: 15, rotation: 123,
+    'colour-mode': 1, projection: 'stereographic-sp', frames: 0, 'heightmap-format': 'pgm',
+  });
+  await waitForRender(page);
+  const link = new URL(page.url());
+  assert.equal(await page.$eval('#share-link', (a) => a.getAttribute('href')), link.hash);
+  const expected = await previewOf(page);
+  for (const address of [link.hash, `?${link.hash.slice(1)}`]) {
+    const fresh = await openPage(chromium.browser, address);
+    await waitForRender(fresh.page);
+    assert.deepEqual(await valuesOf(fresh.page), await valuesOf(page), address);
+    assert.ok((await previewOf(fresh.page)).equals(expected), `${address} drew another planet`);
+    await fresh.page.close();
+  }
+});
+
+test('a link pasted into an open page takes its answers', async () => {
+  const { page } = await openPage(chromium.browser, '#seed=5&height=40&projection=square');
+  await waitForRender(page);
+  await page.evaluate(() => { location.hash = 'seed=6&height=48&projection=gnomic-np'; });
+  await waitForRender(page);
+  const values = await valuesOf(page);
+  assert.deepEqual([values[0], values[1], values[7]], ['6', '48', 'gnomic-np']);
+  const native = nativeFiles(await shownCommand(page));
+  assert.ok((await previewOf(page)).equals(native.gif.bytes));
+});
+
+test('a change during a render replaces it: the preview shows the newest answers', async () => {
+  const { page } = await openPage(chromium.browser, '#seed=1&height=16');
+  await waitForRender(page);
+  await setAnswers(page, { height: 512, iterations: 5000, projection: 'spherical', frames: 8 });
+  await page.waitForFunction(() => document.getElementById('workshop').dataset.state === 'rendering');
+  await setAnswers(page, { seed: 77, height: 64, iterations: 300, frames: 0 });
+  await waitForRender(page);
+  const words = await shownCommand(page);
+  assert.deepEqual(words.slice(0, 4), ['--seed', '77', '--height', '64']);
+  assert.ok((await previewOf(page)).equals(nativeFiles(words).gif.bytes));
+});

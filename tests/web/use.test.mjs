@@ -1,0 +1,113 @@
+// The page for a person: plain messages for answers out of range, a label on
+// every control, the keyboard alone, and a layout that fits a phone and a
+// desktop (screenshots of both go to $BRENMOOR_SCREENSHOTS).
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { launch, openPage, setAnswers, waitForRender } from './browser.mjs';
+
+// Each answer out of its range, with the message the page must show.
+const Wrong = [
+  { name: 'map height above the ceiling', id: 'height', value: '513', message: 'The map height must be from 1 to 512; 513 is too large.' },
+  { name: 'map height 0', id: 'height', value: '0', message: 'The map height must be from 1 to 512; 0 is too small.' },
+  { name: 'too many iterations', id: 'iterations', value: '5001', message: 'The number of iterations must be from 1 to 5000; 5001 is too large.' },
+  { name: 'seed past 31 bits', id: 'seed', value: '2147483648', message: 'The seed must be from 0 to 2147483647; 2147483648 is too large.' },
+  { name: 'no seed', id: 'seed', value: '', message: 'The seed is missing: enter a whole number from 0 to 2147483647.' },
+  { name: 'fraction', id: 'iterations', value: '12.5', message: 'The number of iterations must be a whole number from 1 to 5000; “12.5” is not.' },
+  { name: 'one frame', id: 'frames', value: '1', message: 'The number of frames must be 0 for a still picture, or from 2 to 360 for a rotating globe; 1 is neither.' },
+  { name: 'too many frames', id: 'frames', value: '361', message: 'The number of frames must be from 0 to 360; 361 is too large.' },
+  { name: 'short delay', id: 'delay', value: '1', message: 'The frame delay must be from 2 to 65535; 1 is too small.' },
+];
+
+const Controls = ['seed', 'new-seed', 'height', 'iterations', 'water', 'ice', 'colour-mode', 'projection',
+                  'rotation', 'frames', 'delay', 'heightmap-format'];
+
+let chromium;
+before(async () => { chromium = await launch(); });
+after(async () => { await chromium?.close(); });
+
+const stateOf = (page) => page.$eval('#workshop', (main) => main.dataset.state);
+
+test('an answer out of range is named in plain words and nothing is offered', async () => {
+  const { page } = await openPage(chromium.browser, '#seed=3&height=32');
+  await waitForRender(page);
+  for (const wrong of Wrong) {
+    const before = await page.$eval(`#${wrong.id}`, (control) => control.value);
+    await setAnswers(page, { [wrong.id]: wrong.value });
+    assert.equal(await page.$eval('#message', (box) => (box.hidden ? '' : box.textContent)), wrong.message, wrong.name);
+    assert.equal(await page.$eval(`#${wrong.id}`, (control) => control.getAttribute('aria-invalid')), 'true');
+    assert.equal(await stateOf(page), 'invalid');
+    for (const kind of ['gif', 'png', 'heightmap']) {
+      assert.equal(await page.$eval(`#download-${kind}`, (link) => link.hasAttribute('href')), false, `${kind} offered`);
+    }
+    await setAnswers(page, { [wrong.id]: before });
+    await waitForRender(page);
+    assert.equal(await page.$eval('#message', (box) => box.hidden), true, `${wrong.name}: message left`);
+  }
+});
+
+test('a link with an answer out of range shows the message', async () => {
+  const { page } = await openPage(chromium.browser, '#seed=3&height=2000');
+  await page.waitForFunction(() => document.getElementById('workshop').dataset.state === 'invalid');
+  assert.equal(await page.$eval('#message', (box) => box.textContent),
+               'The map height must be from 1 to 512; 2000 is too large.');
+});
+
+test('every control has a label', async () => {
+  const { page } = await openPage(chromium.browser, '#seed=3&height=32');
+  const unlabelled = await page.evaluate((ids) => ids.filter((id) => {
+    const control = document.getElementById(id);
+    const text = control.labels?.length ? control.labels[0].textContent : control.textContent;
+    return text.trim() === '';
+  }), Controls);
+  assert.deepEqual(unlabelled, []);
+});
+
+test('the keyboard alone reaches every control in order and changes the planet', async () => {
+  const { page } = await openPage(chromium.browser, '#seed=3&height=32');
+  await waitForRender(page);
+  await page.focus('#seed');
+  const reached = ['seed'];
+  while (reached.length < Controls.length) {
+    await page.keyboard.press('Tab');
+    reached.push(await page.evaluate(() => document.activeElement.id));
+  }
+  assert.deepEqual(reached, Controls);
+  await page.focus('#water');
+  await page.keyboard.press('ArrowRight');
+  await waitForRender(page);
+  assert.match(page.url(), /water=66&/);
+  const seed = await page.$eval('#seed', (control) => control.value);
+  await page.focus('#new-seed');
+  await page.keyboard.press('Enter');
+  await waitForRender(page);
+  assert.notEqual(await page.$eval('#seed', (control) => control.value), seed);
+  await page.focus('#projection');
+  await page.keyboard.press('ArrowDown');
+  await waitForRender(page);
+  assert.match(page.url(), /projection=orthographic-np/);
+});
+
+// Wide: the controls beside the preview; narrow: above it, nothing wider
+// than the screen.
+for (const shot of [
+  { name: 'desktop', viewport: { width: 1280, height: 900 }, side: true },
+  { name: 'phone', viewport: { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 }, side: false },
+]) {
+  test(`the page reads at ${shot.name} width`, async () => {
+    const { page } = await openPage(chromium.browser, '#seed=2024&height=200&projection=spherical', shot.viewport);
+    await waitForRender(page);
+    const layout = await page.evaluate(() => {
+      const form = document.getElementById('answers').getBoundingClientRect();
+      const preview = document.getElementById('preview').getBoundingClientRect();
+      return { overflow: document.documentElement.scrollWidth - innerWidth, form, preview };
+    });
+    assert.ok(layout.overflow <= 0, `${layout.overflow} pixels wider than the screen`);
+    if (shot.side) assert.ok(layout.preview.left >= layout.form.right, 'the preview is not beside the controls');
+    else assert.ok(layout.preview.top >= layout.form.bottom, 'the preview is not below the controls');
+    const folder = process.env.BRENMOOR_SCREENSHOTS ?? 'web-screenshots';
+    mkdirSync(folder, { recursive: true });
+    await page.screenshot({ path: path.join(folder, `${shot.name}.png`), fullPage: true });
+  });
+}
