@@ -89,8 +89,8 @@ test('the keyboard alone reaches every control in order and changes the planet',
   assert.match(page.url(), /projection=orthographic-np/);
 });
 
-// Wide: the controls beside the preview; narrow: above it, nothing wider
-// than the screen.
+// Wide: the controls beside the preview; narrow: the preview first, then
+// the controls, nothing wider than the screen.
 for (const shot of [
   { name: 'desktop', viewport: { width: 1280, height: 900 }, side: true },
   { name: 'phone', viewport: { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 }, side: false },
@@ -99,13 +99,13 @@ for (const shot of [
     const { page } = await openPage(chromium.browser, '#seed=2024&height=200&projection=spherical', shot.viewport);
     await waitForRender(page);
     const layout = await page.evaluate(() => {
-      const form = document.getElementById('answers').getBoundingClientRect();
-      const preview = document.getElementById('preview').getBoundingClientRect();
+      const form = document.getElementById('answers').getBoundingClientRect().toJSON();
+      const preview = document.getElementById('preview').getBoundingClientRect().toJSON();
       return { overflow: document.documentElement.scrollWidth - innerWidth, form, preview };
     });
     assert.ok(layout.overflow <= 0, `${layout.overflow} pixels wider than the screen`);
-    if (shot.side) assert.ok(layout.preview.left >= layout.form.right, 'the preview is not beside the controls');
-    else assert.ok(layout.preview.top >= layout.form.bottom, 'the preview is not below the controls');
+    if (shot.side) assert.ok(layout.preview.left >= layout.form.right, `the preview is not beside the controls: ${JSON.stringify(layout)}`);
+    else assert.ok(layout.preview.bottom <= layout.form.top, `the preview is not above the controls: ${JSON.stringify(layout)}`);
     const folder = process.env.BRENMOOR_SCREENSHOTS ?? 'web-screenshots';
     mkdirSync(folder, { recursive: true });
     await page.screenshot({ path: path.join(folder, `${shot.name}.png`), fullPage: true });
