@@ -1,4 +1,4 @@
-// The platform tests' calls into the core, on today's run state.
+// The platform tests' calls into the core.
 #include "platform/core_adapter.hpp"
 
 #include <cstddef>
@@ -8,7 +8,6 @@
 #include "pipeline/output_geometry.hpp"
 #include "pipeline/world_map.hpp"
 #include "projection/pixel_source.hpp"
-#include "projection/raster_cursor.hpp"
 #include "terrain/fault.hpp"
 #include "terrain/random.hpp"
 #include "terrain/row_offset.hpp"
@@ -22,49 +21,49 @@ std::optional<Cell> ToCell(std::optional<projection::MapCell> cell) {
     return Cell{cell->Column, cell->Row};
 }
 
-void PointCursorAt(std::int32_t x, std::int32_t y) {
-    projection::Cursor.curx = x;
-    projection::Cursor.cury = y;
-}
-
 }  // namespace
 
-DiscView::DiscView(std::int32_t projection, std::int32_t map_height) {
-    pipeline::View = {.ScrollDegrees = 0, .ProjectionType = projection};
-    pipeline::Output = {};
+// The map's size matters to the lookups, not its cells.
+struct DiscView::State {
+    pipeline::WorldMap World;
+    pipeline::OutputGeometry Output;
+    pipeline::ViewChoice View;
+    projection::Scene Scene() const { return {.World = World, .View = View, .Output = Output}; }
+};
+
+DiscView::DiscView(std::int32_t projection, std::int32_t map_height) : state_(new State) {
+    state_->View = {.ScrollDegrees = 0, .ProjectionType = projection};
     const pipeline::MapSize size = pipeline::SizeMap(map_height, projection);
-    pipeline::World.XRange = size.XRange;
-    pipeline::World.YRange = size.YRange;
-    pipeline::ComputeScrollDistance();
-    diameter_ = pipeline::SizeRaster(map_height).Width;
+    state_->World.XRange = size.XRange;
+    state_->World.YRange = size.YRange;
+    pipeline::ComputeScrollDistance(state_->Output, state_->View, size.XRange);
+    diameter_ = pipeline::SizeRaster(state_->Output, projection, size, map_height).Width;
 }
 
+DiscView::~DiscView() = default;
+
 std::optional<Cell> DiscView::CellAt(std::int32_t x, std::int32_t y) const {
-    PointCursorAt(x, y);
-    return ToCell(projection::CursorCell());
+    return ToCell(projection::CellOf(state_->Scene(), x, y));
 }
 
 std::optional<Cell> DiscView::LiteralCellAt(std::int32_t x, std::int32_t y) const {
-    PointCursorAt(x, y);
-    return ToCell(projection::LiteralCursorCell());
+    return ToCell(projection::LiteralCellOf(state_->Scene(), x, y));
 }
 
 std::vector<float> SineTable(std::int32_t columns) {
-    pipeline::SetUpWorldMap({.XRange = columns, .YRange = 1});
-    const auto& table = pipeline::World.SinIterPhi;
+    pipeline::WorldMap world;
+    pipeline::SetUpWorldMap(world, {.XRange = columns, .YRange = 1});
+    const auto& table = world.SinIterPhi;
     return {table.begin(), table.begin() + columns};
 }
 
 std::vector<Circle> FaultCircles(std::int32_t seed, std::int32_t count, std::int32_t XRange) {
-    terrain::srand(seed);
+    terrain::RandomSource random;
+    terrain::srand(random, seed);
     std::vector<Circle> circles;
     circles.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
-        terrain::FaultDraws draws{};
-        draws.r1 = terrain::rand();
-        draws.r2 = terrain::rand();
-        draws.r3 = terrain::rand();
-        const terrain::FaultCircle c = terrain::MakeFaultCircle(draws, XRange);
+        const terrain::FaultCircle c = terrain::MakeFaultCircle(terrain::DrawFault(random), XRange);
         circles.push_back({c.Side, c.A, c.B, c.G, c.P});
     }
     return circles;
@@ -72,8 +71,8 @@ std::vector<Circle> FaultCircles(std::int32_t seed, std::int32_t count, std::int
 
 std::int32_t RowOffset(bool mercator, double x, float scale) {
     if constexpr (pipeline::LiteralOnly) return LiteralRowOffset(mercator, x, scale);
-    return mercator ? terrain::FilteredMercatorRowOffset(x, scale)
-                    : terrain::FilteredSquareRowOffset(x, scale);
+    if (mercator) return terrain::FilteredMercatorRowOffset(x, scale);
+    return terrain::SquareRowTable(scale).RowOffset(x);
 }
 
 std::int32_t LiteralRowOffset(bool mercator, double x, float scale) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,10 +14,13 @@ struct Cell {
 };
 
 // An unrotated disc view (projections 2 to 8) of one map height, as the output
-// stage sets it up. Only one view is set up at a time.
+// stage sets it up.
 class DiscView {
 public:
     DiscView(std::int32_t projection, std::int32_t map_height);
+    ~DiscView();
+    DiscView(const DiscView&) = delete;
+    DiscView& operator=(const DiscView&) = delete;
     std::int32_t Diameter() const { return diameter_; }
     // The cell that raster pixel (x, y) shows, or none outside the disc: with
     // the build's evaluation, and with the literal one alone.
@@ -24,6 +28,8 @@ public:
     std::optional<Cell> LiteralCellAt(std::int32_t x, std::int32_t y) const;
 
 private:
+    struct State;
+    std::unique_ptr<State> state_;
     std::int32_t diameter_ = 0;
 };
 
