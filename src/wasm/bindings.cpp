@@ -110,7 +110,7 @@ val Bytes(const std::vector<unsigned char>& bytes) {
 }
 
 val Render(const val& given, bool all) {
-    FileAnswers answers;
+    FileAnswers answers{.GifOnly = !all};
     if (const std::optional<std::string> problem = Parse(given, answers, all)) return Failure(*problem);
     const web::Files files = web::FilesFromAnswers(answers);
     if (!files.Error.empty()) return Failure(files.Error);

@@ -37,26 +37,34 @@ Files Failure(const char* reason) { return Files{.Error = reason}; }
 
 Files FilesFromAnswers(const FileAnswers& answers) {
     constexpr const char* MemoryText = "out of memory";
+    Files files;
     pipeline::Planet planet;
     if (pipeline::BuildHeights(planet, answers.Planet, answers.View.ProjectionType) !=
         pipeline::SetUpError::None)
         return Failure(MemoryText);
-    auto heightmap = Captured(
-        [&](std::FILE* fp) { return exports::WriteHeightmap(fp, planet, answers.Heightmap); });
-    if (!heightmap) return Failure("the heightmap could not be written");
+    if (!answers.GifOnly) {
+        auto heightmap = Captured(
+            [&](std::FILE* fp) { return exports::WriteHeightmap(fp, planet, answers.Heightmap); });
+        if (!heightmap) return Failure("the heightmap could not be written");
+        files.Heightmap = std::move(*heightmap);
+    }
     if (pipeline::ColourWorldMap(planet) != pipeline::SetUpError::None) return Failure(MemoryText);
     pipeline::Picture picture;
     if (pipeline::DrawPicture(planet, answers.View, picture) != pipeline::SetUpError::None)
         return Failure(MemoryText);
-    auto png = Captured([&](std::FILE* fp) { return exports::WritePicturePng(fp, picture); });
-    if (!png) return Failure("the PNG could not be written");
+    if (!answers.GifOnly) {
+        auto png = Captured([&](std::FILE* fp) { return exports::WritePicturePng(fp, picture); });
+        if (!png) return Failure("the PNG could not be written");
+        files.Png = std::move(*png);
+    }
     auto gif = Captured([&](std::FILE* fp) {
         if (answers.Frames == 0) return Written(pipeline::WritePicture(fp, picture));
         return Written(
             pipeline::WriteAnimation(fp, planet, answers.View, answers.Frames, answers.Delay));
     });
     if (!gif) return Failure("the GIF could not be written");
-    return Files{.Gif = std::move(*gif), .Png = std::move(*png), .Heightmap = std::move(*heightmap)};
+    files.Gif = std::move(*gif);
+    return files;
 }
 
 }  // namespace web

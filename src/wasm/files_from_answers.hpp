@@ -19,12 +19,13 @@ struct FileAnswers {
     std::int32_t Frames = 0;  // 0 for one picture, 2 to 360 for a rotating globe
     std::int32_t Delay = 8;   // centiseconds per frame
     exports::HeightmapFormat Heightmap = exports::HeightmapFormat::Png;
+    bool GifOnly = false;  // true: neither the PNG nor the heightmap
 };
 
 struct Files {
     std::vector<unsigned char> Gif;        // the picture, or the animation when Frames > 0
-    std::vector<unsigned char> Png;        // the picture at the view's rotation
-    std::vector<unsigned char> Heightmap;  // the heights of the map
+    std::vector<unsigned char> Png;        // the picture at the view's rotation, unless GifOnly
+    std::vector<unsigned char> Heightmap;  // the heights of the map, unless GifOnly
     std::string Error;                     // why there are no files; empty once made
 };
 
