@@ -1,6 +1,7 @@
 // The WebAssembly module's interface under node: the bytes of the native
-// program's file for the same answers, the same bytes whatever ran before,
-// and an error, with no file, for each answer that is missing or out of range.
+// program's files (GIF, animation, PNG, heightmap) for the same answers, the
+// same bytes whatever ran before, and an error, with no file, for each answer
+// that is missing or out of range.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -110,3 +111,58 @@ test('answers that are not an object are refused', () => {
     assert.equal(result.error, 'the answers must be an object');
   }
 });
+
+// The command line's files for options, by the names it was asked to write.
+function nativeOptionFiles(options, names) {
+  const dir = mkdtempSync(path.join(tmpdir(), 'brenmoor-'));
+  try {
+    execFileSync(process.env.BRENMOOR_NATIVE_EXE, options, { cwd: dir, stdio: ['ignore', 'ignore', 'inherit'] });
+    return names.map((name) => readFileSync(path.join(dir, name)));
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+function optionsOf(list) {
+  const option = ['--seed', '--height', '--iterations', '--water', '--ice', '--rotation',
+                  '--colour-mode', '--projection'];
+  return option.flatMap((name, i) => [name, String(list[i])]);
+}
+
+// A still picture and a rotating globe, each heightmap format, disc and map.
+const fileSets = [
+  { name: 'square, PNG heightmap', list: [31, 96, 900, 65, 8, 10, 0, 0], extra: {} },
+  { name: 'gnomic SP, PGM heightmap', list: [32, 81, 1300, 55, 12, 200, 1, 8], extra: { heightmapFormat: 'pgm' } },
+  { name: 'rotating globe', list: [33, 48, 600, 65, 8, 350, 0, 2], extra: { frames: 10, delay: 4 } },
+];
+
+for (const { name, list, extra } of fileSets) {
+  test(`renderFiles gives the command line's files: ${name}`, () => {
+    const result = brenmoor.renderFiles({ ...answersOf(list), ...extra });
+    assert.equal(result.error, undefined);
+    const heightmap = `h.${extra.heightmapFormat ?? 'png'}`;
+    const animation = extra.frames ? ['--frames', String(extra.frames), '--delay', String(extra.delay)] : [];
+    const [gif, heights] = nativeOptionFiles(
+      [...optionsOf(list), ...animation, '-o', 'p.gif', '--heightmap', heightmap], ['p.gif', heightmap]);
+    const [png] = nativeOptionFiles([...optionsOf(list), '-o', 'p.png'], ['p.png']);
+    assert.ok(Buffer.from(result.gif).equals(gif), 'GIF');
+    assert.ok(Buffer.from(result.png).equals(png), 'PNG');
+    assert.ok(Buffer.from(result.heightmap).equals(heights), 'heightmap');
+  });
+}
+
+const refusedFiles = [
+  { name: 'one frame', change: { frames: 1 }, error: /^frames must be 0, or from 2 to 360/ },
+  { name: 'frames 361', change: { frames: 361 }, error: /^frames must be a whole number from 0 to 360/ },
+  { name: 'delay 1', change: { frames: 5, delay: 1 }, error: /^delay must be a whole number from 2 to 65535/ },
+  { name: 'heightmap as tiff', change: { heightmapFormat: 'tiff' }, error: /^heightmapFormat must be "png" or "pgm"/ },
+  { name: 'heightmap format as a number', change: { heightmapFormat: 1 }, error: /^heightmapFormat must be/ },
+];
+
+for (const { name, change, error } of refusedFiles) {
+  test(`renderFiles refuses ${name}`, () => {
+    const result = brenmoor.renderFiles({ ...valid, ...change });
+    assert.equal(result.gif, undefined);
+    assert.match(result.error, error);
+  });
+}
