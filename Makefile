@@ -39,7 +39,7 @@ uninstall:
 fuzz: test-deps
 	cmake -S . -B $(FUZZ_DIR) -G "$(GENERATOR)" -DCMAKE_CXX_COMPILER=clang++ \
 	      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRENMOOR_FUZZ=ON -DBUILD_TESTING=ON
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_dialogue fuzz_gif_writer fuzz_pipeline
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_dialogue fuzz_options fuzz_gif_writer fuzz_pipeline
 	scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 # Draws docs/gallery/ and the README's gallery section from the table of

@@ -6,7 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <stdexcept>
@@ -14,58 +15,87 @@
 #include <vector>
 
 #include "gif/gif_encode.hpp"
-#include "gif/lzw.hpp"
-#include "pipeline/output_geometry.hpp"
-#include "pipeline/palette.hpp"
-#include "pipeline/run_sequence.hpp"
-#include "pipeline/world_map.hpp"
-#include "projection/pixel_source.hpp"
-#include "projection/raster_cursor.hpp"
 
 namespace {
 
 constexpr std::int32_t Width = 1024;
 constexpr std::int32_t Height = 512;
 constexpr std::size_t Pixels = static_cast<std::size_t>(Width) * Height;
+constexpr std::size_t TableEntries = 256;
 
-// A real map: seed 1, map height 512, 1000 iterations, 65% water, 10% ice,
-// graded colours, Square projection. Its pixels are taken once from the
-// pixel source, in the four-pass interlaced order of the file.
-std::vector<std::uint8_t> MakeStoredRaster() {
-    pipeline::Answers answers;
-    answers.Seed = 1;
-    answers.MapHeight = 512;
-    answers.Iterations = 1000;
-    answers.WaterPercentage = 65;
-    answers.IceCapPercentage = 10;
-    pipeline::View = {.ScrollDegrees = 0, .ProjectionType = 0};
-    pipeline::BuildWorldMap(answers);
-    pipeline::ComputeScrollDistance();
-    const pipeline::RasterSize size = pipeline::SizeRaster(answers.MapHeight);
-    if (size.Width != Width || size.Height != Height)
-        throw std::logic_error("unexpected raster size");
+// A map the program wrote (see bench/data/README.md), read back through
+// giflib: its pixels in the order the file stores them, its colour table and
+// parameter text, and the file itself, which the writer must reproduce.
+struct StoredMap {
+    std::vector<std::uint8_t> raster;
+    std::array<std::int32_t, TableEntries> Red{}, Green{}, Blue{};
+    std::string ImageInfo;
+    std::vector<unsigned char> file;
+};
 
-    projection::SetUpCursor(Width, Height, 1);
+std::vector<unsigned char> ReadFile(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(std::string("cannot read ") + path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Display rows in the order of the four interlace passes.
+std::vector<std::uint8_t> InStoredOrder(const GifByteType* display) {
+    constexpr std::array<std::array<std::int32_t, 2>, 4> passes = {
+        {{0, 8}, {4, 8}, {2, 4}, {1, 2}}};
     std::vector<std::uint8_t> raster;
     raster.reserve(Pixels);
-    for (std::int32_t p = projection::GIFNextPixel(); p != -1; p = projection::GIFNextPixel())
-        raster.push_back(static_cast<std::uint8_t>(p));
-    if (raster.size() != Pixels) throw std::logic_error("the pixel source ended early");
+    for (const auto& [first, step] : passes)
+        for (std::int32_t y = first; y < Height; y += step) {
+            const GifByteType* row = display + static_cast<std::ptrdiff_t>(y) * Width;
+            raster.insert(raster.end(), row, row + Width);
+        }
     return raster;
 }
 
-const std::vector<std::uint8_t>& StoredRaster() {
-    static const std::vector<std::uint8_t> raster = MakeStoredRaster();
-    return raster;
+StoredMap LoadMap() {
+    StoredMap map;
+    map.file = ReadFile(BRENMOOR_BENCH_MAP);
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(BRENMOOR_BENCH_MAP, &error);
+    if (gif == nullptr || DGifSlurp(gif) != GIF_OK || gif->ImageCount != 1 ||
+        gif->SWidth != Width || gif->SHeight != Height || gif->SColorMap == nullptr ||
+        gif->SColorMap->ColorCount != static_cast<int>(TableEntries))
+        throw std::runtime_error("the map file is not a 1024 x 512 image with 256 colours");
+    const SavedImage& image = gif->SavedImages[0];
+    // DGifSlurp undoes the interlacing
+    map.raster = InStoredOrder(image.RasterBits);
+    for (std::size_t i = 0; i < TableEntries; ++i) {
+        const GifColorType& c = gif->SColorMap->Colors[i];
+        map.Red[i] = c.Red;
+        map.Green[i] = c.Green;
+        map.Blue[i] = c.Blue;
+    }
+    // the comment's last sub-block is the parameter text
+    for (int i = 0; i < image.ExtensionBlockCount; ++i) {
+        const ExtensionBlock& block = image.ExtensionBlocks[i];
+        if (block.Function == COMMENT_EXT_FUNC_CODE || block.Function == CONTINUE_EXT_FUNC_CODE)
+            map.ImageInfo.assign(reinterpret_cast<const char*>(block.Bytes),
+                                 static_cast<std::size_t>(block.ByteCount));
+    }
+    DGifCloseFile(gif, &error);
+    return map;
+}
+
+const StoredMap& Map() {
+    static const StoredMap map = LoadMap();
+    return map;
 }
 
 struct Feed {
     const std::uint8_t* next;
     const std::uint8_t* end;
 };
-Feed feed;
 
-std::int32_t NextPixel() { return feed.next != feed.end ? *feed.next++ : -1; }
+std::int32_t NextPixel(void* Context) {
+    auto& feed = *static_cast<Feed*>(Context);
+    return feed.next != feed.end ? *feed.next++ : -1;
+}
 
 std::map<std::string, std::size_t> output_sizes;
 
@@ -88,18 +118,21 @@ std::FILE* OpenVectorStream(std::vector<unsigned char>& out) {
 }
 
 void BM_GIFEncode(benchmark::State& state) {
-    const auto& raster = StoredRaster();
-    gif::Lzw.NextPixel = NextPixel;
+    const StoredMap& map = Map();
     std::vector<unsigned char> out;
-    out.reserve(Pixels);
+    out.reserve(map.file.size());
     for (auto _ : state) {
         out.clear();
-        feed = {raster.data(), raster.data() + raster.size()};
-        if (!gif::GIFEncode(OpenVectorStream(out), Width, Height, 1, 0, 8, pipeline::Red.data(),
-                            pipeline::Green.data(), pipeline::Blue.data(), 1, 0))
+        Feed feed{map.raster.data(), map.raster.data() + map.raster.size()};
+        std::FILE* stream = OpenVectorStream(out);
+        const gif::WriteResult result =
+            gif::GIFEncode(stream, Width, Height, 1, 0, 8, map.Red.data(), map.Green.data(),
+                           map.Blue.data(), 1, 0, map.ImageInfo.c_str(), {NextPixel, &feed});
+        if (std::fclose(stream) != 0 || result != gif::WriteResult::Written)
             state.SkipWithError("GIFEncode failed");
         benchmark::DoNotOptimize(out.data());
     }
+    if (out != map.file) state.SkipWithError("the writer no longer reproduces the map file");
     ReportSizes(state, out.size(), "ours");
 }
 BENCHMARK(BM_GIFEncode)->Unit(benchmark::kMillisecond);
@@ -110,39 +143,38 @@ int AppendToVector(GifFileType* gif, const GifByteType* bytes, int count) {
     return count;
 }
 
-void GiflibEncode(const std::vector<std::uint8_t>& raster, std::vector<GifByteType>& out) {
-    std::array<GifColorType, 256> colours{};
+void GiflibEncode(const StoredMap& map, std::vector<GifByteType>& out) {
+    std::array<GifColorType, TableEntries> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i)
-        colours[i] = {static_cast<GifByteType>(pipeline::Red[i]),
-                      static_cast<GifByteType>(pipeline::Green[i]),
-                      static_cast<GifByteType>(pipeline::Blue[i])};
+        colours[i] = {static_cast<GifByteType>(map.Red[i]), static_cast<GifByteType>(map.Green[i]),
+                      static_cast<GifByteType>(map.Blue[i])};
     int error = 0;
     GifFileType* gif = EGifOpen(&out, AppendToVector, &error);
-    ColorMapObject* map = GifMakeMapObject(256, colours.data());
-    bool ok = gif != nullptr && map != nullptr;
+    ColorMapObject* colour_map = GifMakeMapObject(256, colours.data());
+    bool ok = gif != nullptr && colour_map != nullptr;
     if (ok) {
         EGifSetGifVersion(gif, true);
-        ok = EGifPutScreenDesc(gif, Width, Height, 8, 0, map) == GIF_OK &&
+        ok = EGifPutScreenDesc(gif, Width, Height, 8, 0, colour_map) == GIF_OK &&
              EGifPutImageDesc(gif, 0, 0, Width, Height, true, nullptr) == GIF_OK;
     }
     // EGifPutLine takes the rows in the order they are stored
     for (std::int32_t row = 0; ok && row < Height; ++row)
         ok = EGifPutLine(gif,
-                         const_cast<GifPixelType*>(raster.data()) +
+                         const_cast<GifPixelType*>(map.raster.data()) +
                              static_cast<std::ptrdiff_t>(row) * Width,
                          Width) == GIF_OK;
     if (gif != nullptr && EGifCloseFile(gif, &error) != GIF_OK) ok = false;
-    GifFreeMapObject(map);
+    GifFreeMapObject(colour_map);
     if (!ok) throw std::runtime_error("giflib could not encode the raster");
 }
 
 void BM_Giflib(benchmark::State& state) {
-    const auto& raster = StoredRaster();
+    const StoredMap& map = Map();
     std::vector<GifByteType> out;
     out.reserve(Pixels);
     for (auto _ : state) {
         out.clear();
-        GiflibEncode(raster, out);
+        GiflibEncode(map, out);
         benchmark::DoNotOptimize(out.data());
     }
     ReportSizes(state, out.size(), "giflib");

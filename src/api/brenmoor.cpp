@@ -36,17 +36,6 @@ bool Renew(std::unique_ptr<T>& held) {
     return held != nullptr;
 }
 
-constexpr std::array<std::uint8_t, 3 * pipeline::PaletteSize> PackedPalette() {
-    std::array<std::uint8_t, 3 * pipeline::PaletteSize> rgb{};
-    for (std::size_t i = 0; i < pipeline::PaletteSize; ++i) {
-        rgb[3 * i] = static_cast<std::uint8_t>(pipeline::Red[i]);
-        rgb[3 * i + 1] = static_cast<std::uint8_t>(pipeline::Green[i]);
-        rgb[3 * i + 2] = static_cast<std::uint8_t>(pipeline::Blue[i]);
-    }
-    return rgb;
-}
-constexpr std::array<std::uint8_t, 3 * pipeline::PaletteSize> Rgb = PackedPalette();
-
 }  // namespace
 
 const char* Describe(Status status) {
@@ -134,6 +123,6 @@ Status Picture::WriteGif(std::FILE* stream) const {
     return Status::WriteError;
 }
 
-std::span<const std::uint8_t, 768> Palette() { return Rgb; }
+std::span<const std::uint8_t, 768> Palette() { return pipeline::PackedRgb; }
 
 }  // namespace brenmoor

@@ -1,14 +1,17 @@
 // The runs of a command line: planets built per seed and map kind, pictures
-// drawn per projection, files named from the output pattern.
+// drawn per projection, files named from the output patterns.
 #include "cli/batch.hpp"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 #include "cli/report.hpp"
+#include "export/heightmap.hpp"
+#include "export/picture_png.hpp"
 #include "pipeline/run_sequence.hpp"
 
 #ifndef BRENMOOR_VERSION
@@ -21,10 +24,16 @@ namespace {
 
 constexpr const char* StandardOutput = "-";
 
+using Content = pipeline::FileContent;
+
 std::int32_t ClockSeed() { return static_cast<std::int32_t>(std::time(nullptr) & 0x7FFFFFFF); }
 
-int WriteToStandardOutput(const pipeline::Picture& picture) {
-    const gif::WriteResult result = pipeline::WritePicture(stdout, picture);
+gif::WriteResult Written(bool written) {
+    return written ? gif::WriteResult::Written : gif::WriteResult::WriteError;
+}
+
+int WriteToStandardOutput(const Content& content) {
+    const gif::WriteResult result = content(stdout);
     if (result == gif::WriteResult::OutOfMemory)
         return ReportAllocationFailure(pipeline::SetUpError::MapMemory, stderr);
     if (result != gif::WriteResult::Written || std::fflush(stdout) != 0) {
@@ -34,39 +43,71 @@ int WriteToStandardOutput(const pipeline::Picture& picture) {
     return 0;
 }
 
-int WriteRun(const Options& options, const pipeline::Picture& picture, std::int32_t Seed,
-             std::int32_t ProjectionType) {
-    if (options.Output == StandardOutput) return WriteToStandardOutput(picture);
-    const std::string name = ExpandPattern(options.Output, Seed, ProjectionType);
-    const pipeline::OutputReport report = pipeline::WriteOutputFile(name, picture);
-    const int status = ReportOutput(report, name, stderr);
+int WriteFile(const Options& options, const std::string& name, const Content& content) {
+    if (name == StandardOutput) return WriteToStandardOutput(content);
+    const int status = ReportOutput(pipeline::WriteOutputFile(name, content), name, stderr);
     if (status == 0 && options.Verbose) std::fprintf(stderr, "%s file saved.\n", name.c_str());
     return status;
 }
 
+// One projection of a coloured planet: a picture (GIF or PNG) or an animation.
+int WriteProjection(const Options& options, const pipeline::Planet& planet,
+                    std::int32_t ProjectionType) {
+    const std::string name = options.Output == StandardOutput
+                                 ? options.Output
+                                 : ExpandPattern(options.Output, planet.Asked.Seed, ProjectionType);
+    const pipeline::ViewChoice view{.ScrollDegrees = options.Rotation,
+                                    .ProjectionType = ProjectionType};
+    if (options.Frames != 0) {
+        return WriteFile(options, name, [&](std::FILE* fp) {
+            return pipeline::WriteAnimation(fp, planet, view, options.Frames, options.Delay);
+        });
+    }
+    pipeline::Picture picture;
+    const pipeline::SetUpError error = pipeline::DrawPicture(planet, view, picture);
+    if (error != pipeline::SetUpError::None) return ReportAllocationFailure(error, stderr);
+    if (name != StandardOutput && IsPngName(name)) {
+        return WriteFile(options, name, [&](std::FILE* fp) {
+            return Written(exports::WritePicturePng(fp, picture));
+        });
+    }
+    return WriteFile(options, name,
+                     [&](std::FILE* fp) { return pipeline::WritePicture(fp, picture); });
+}
+
+int WriteHeightmap(const Options& options, const pipeline::Planet& planet) {
+    const std::string name =
+        ExpandPattern(options.Heightmap, planet.Asked.Seed, planet.ProjectionType);
+    const exports::HeightmapFormat format = *exports::HeightmapFormatOf(name);
+    return WriteFile(options, name, [&](std::FILE* fp) {
+        return Written(exports::WriteHeightmap(fp, planet, format));
+    });
+}
+
 // Every projection asked for, for one seed: each map kind is built once, in
-// the order of its first projection, and drawn in each of its projections.
+// the order of its first projection; its heightmap is written from the
+// heights, then it is coloured and drawn in each of its projections.
 int RunSeed(const Options& options, std::int32_t Seed) {
     const std::vector<std::int32_t>& projections = options.Projections;
-    std::vector<bool> drawn(projections.size(), false);
+    std::vector<bool> done(projections.size(), false);
     pipeline::Answers answers = options.Planet;
     answers.Seed = Seed;
     for (std::size_t first = 0; first < projections.size(); ++first) {
-        if (drawn[first]) continue;
+        if (done[first]) continue;
         pipeline::Planet planet;
-        const pipeline::SetUpError built =
-            pipeline::BuildWorldMap(planet, answers, projections[first]);
-        if (built != pipeline::SetUpError::None) return ReportAllocationFailure(built, stderr);
+        pipeline::SetUpError error = pipeline::BuildHeights(planet, answers, projections[first]);
+        if (error != pipeline::SetUpError::None) return ReportAllocationFailure(error, stderr);
+        if (!options.Heightmap.empty()) {
+            if (const int status = WriteHeightmap(options, planet); status != 0) return status;
+        }
+        if (!WantsPictures(options)) break;
+        error = pipeline::ColourWorldMap(planet);
+        if (error != pipeline::SetUpError::None) return ReportAllocationFailure(error, stderr);
         for (std::size_t i = first; i < projections.size(); ++i) {
-            if (drawn[i] || !pipeline::SameMapKind(projections[i], projections[first])) continue;
-            drawn[i] = true;
-            pipeline::Picture picture;
-            const pipeline::ViewChoice view{.ScrollDegrees = options.Rotation,
-                                            .ProjectionType = projections[i]};
-            const pipeline::SetUpError error = pipeline::DrawPicture(planet, view, picture);
-            if (error != pipeline::SetUpError::None) return ReportAllocationFailure(error, stderr);
-            const int status = WriteRun(options, picture, Seed, projections[i]);
-            if (status != 0) return status;
+            if (done[i] || !pipeline::SameMapKind(projections[i], projections[first])) continue;
+            done[i] = true;
+            if (const int status = WriteProjection(options, planet, projections[i]); status != 0)
+                return status;
         }
     }
     return 0;
@@ -106,7 +147,8 @@ int RunCommandLine(int argc, char* const* argv) {
         case Action::Run:
             break;
     }
-    if (parsed.Given.Output == StandardOutput && isatty(STDOUT_FILENO) != 0) {
+    if (WantsPictures(parsed.Given) && parsed.Given.Output == StandardOutput &&
+        isatty(STDOUT_FILENO) != 0) {
         std::fputs("brenmoor: standard output is a terminal: redirect it, or name a file with -o\n",
                    stderr);
         return UsageStatus;

@@ -4,11 +4,14 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
 #include <string_view>
 
+#include "export/heightmap.hpp"
+#include "pipeline/run_sequence.hpp"
 #include "pipeline/world_map.hpp"
 
 #ifndef BRENMOOR_VERSION
@@ -37,9 +40,12 @@ enum LongOnly : int {
     ColourModeOption,
     ProjectionOption,
     VersionOption,
+    FramesOption,
+    DelayOption,
+    HeightmapOption,
 };
 
-constexpr std::array<option, 14> LongOptions = {{
+constexpr std::array<option, 17> LongOptions = {{
     {"seed", required_argument, nullptr, SeedOption},
     {"height", required_argument, nullptr, HeightOption},
     {"iterations", required_argument, nullptr, IterationsOption},
@@ -50,6 +56,9 @@ constexpr std::array<option, 14> LongOptions = {{
     {"color-mode", required_argument, nullptr, ColourModeOption},
     {"projection", required_argument, nullptr, ProjectionOption},
     {"output", required_argument, nullptr, 'o'},
+    {"frames", required_argument, nullptr, FramesOption},
+    {"delay", required_argument, nullptr, DelayOption},
+    {"heightmap", required_argument, nullptr, HeightmapOption},
     {"verbose", no_argument, nullptr, 'v'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, VersionOption},
@@ -69,9 +78,19 @@ constexpr Range WaterRange{"--water", 0, 100};
 constexpr Range IceRange{"--ice", 0, 100};
 constexpr Range RotationRange{"--rotation", 0, 360};
 constexpr Range ColourModeRange{"--colour-mode", 0, 1};
+constexpr Range FramesRange{"--frames", 2, 360};
+constexpr Range DelayRange{"--delay", 2, 65535};  // a GIF delay has 16 bits
+
+// Projections whose planets differ in shape, each with a heightmap of its own.
+bool ManyMapKinds(const std::vector<std::int32_t>& projections) {
+    return std::any_of(projections.begin(), projections.end(), [&](std::int32_t p) {
+        return !pipeline::SameMapKind(p, projections.front());
+    });
+}
 
 struct Parser {
     Parsed result;
+    bool delay_given = false;
 
     bool Fail(std::string reason) {
         result.Do = Action::UsageError;
@@ -172,6 +191,17 @@ struct Parser {
                 o.Output = value;
                 o.OutputGiven = true;
                 return true;
+            case FramesOption:
+                return Number(FramesRange, value, o.Frames);
+            case DelayOption:
+                delay_given = true;
+                return Number(DelayRange, value, o.Delay);
+            case HeightmapOption:
+                if (!exports::HeightmapFormatOf(value))
+                    return Fail(std::string("--heightmap: '") + value +
+                                "' ends neither in .png nor in .pgm");
+                o.Heightmap = value;
+                return true;
             case 'v':
                 o.Verbose = true;
                 return true;
@@ -185,12 +215,28 @@ struct Parser {
         return Fail("unexpected option");
     }
 
-    // A single file name cannot hold more than one run.
-    bool CheckOutput() {
+    // Options that only make sense together.
+    bool CheckCombinations() {
+        const Options& o = result.Given;
+        if (delay_given && o.Frames == 0) return Fail("--delay: only an animation (--frames) has a delay");
+        if (o.Frames != 0 && WantsPictures(o) && IsPngName(o.Output))
+            return Fail("--frames: an animation is written as a GIF, not as '" + o.Output + "'");
+        return true;
+    }
+
+    // Every run has a file name of its own.
+    bool CheckNames() {
         const Options& o = result.Given;
         const bool many_seeds = RunCount(o) / static_cast<std::int64_t>(o.Projections.size()) > 1;
         const bool many_projections = o.Projections.size() > 1;
-        if (!many_seeds && !many_projections) return true;
+        if (!o.Heightmap.empty()) {
+            if (many_seeds && o.Heightmap.find("%s") == std::string::npos)
+                return Fail("--heightmap: several seeds need %s in the file name pattern");
+            if (ManyMapKinds(o.Projections) && o.Heightmap.find("%p") == std::string::npos)
+                return Fail("--heightmap: projections with maps of different shapes need %p "
+                            "in the file name pattern");
+        }
+        if (!WantsPictures(o) || (!many_seeds && !many_projections)) return true;
         if (!o.OutputGiven || o.Output == "-")
             return Fail("--output: more than one run needs a file name pattern with %s and %p");
         if (many_seeds && o.Output.find("%s") == std::string::npos)
@@ -210,6 +256,14 @@ std::string Written(char* const* argv, int index, int short_option) {
 }
 
 }  // namespace
+
+bool WantsPictures(const Options& options) {
+    return options.OutputGiven || options.Heightmap.empty();
+}
+
+bool IsPngName(const std::string& name) {
+    return exports::HeightmapFormatOf(name) == exports::HeightmapFormat::Png;
+}
 
 Options DefaultOptions() {
     Options o;
@@ -247,7 +301,7 @@ Parsed ParseCommandLine(int argc, char* const* argv) {
         parser.Fail(std::string("unexpected argument '") + argv[optind] + "'");
         return parser.result;
     }
-    if (parser.result.Do == Action::Run) parser.CheckOutput();
+    if (parser.result.Do == Action::Run && parser.CheckCombinations()) parser.CheckNames();
     return parser.result;
 }
 
@@ -302,6 +356,12 @@ std::string UsageText() {
            "  -o, --output FILE    the file to write, used as given (default planet.gif);\n"
            "                       - writes the image to standard output; with more than\n"
            "                       one run a pattern: %s the seed, %p the projection name\n"
+           "                       a name ending in .png gives a PNG, any other a GIF\n"
+           "      --frames N       a rotating globe of N frames, 2 to 360, in one animated GIF\n"
+           "      --delay CS       centiseconds per frame, at least 2 (default 8)\n"
+           "      --heightmap FILE the heights of the map as a 16-bit image: FILE ends in\n"
+           "                       .png or .pgm; %s and %p as for -o; alone, without -o,\n"
+           "                       it is the only file written\n"
            "  -v, --verbose        print 'NAME file saved.' on stderr for each file\n"
            "  -h, --help           print this help and exit\n"
            "      --version        print the version and exit\n"

@@ -23,8 +23,14 @@ struct Options {
     std::vector<std::int32_t> Projections;
     std::string Output;            // a file name, a pattern with %s and %p, or - for stdout
     bool OutputGiven = false;
+    std::int32_t Frames = 0;       // 2 to 360 for a rotating globe, 0 for one picture
+    std::int32_t Delay = 8;        // centiseconds per frame
+    std::string Heightmap;         // a .png or .pgm name or pattern; empty for none
     bool Verbose = false;
 };
+
+// Whether the options ask for pictures: -o given, or no heightmap alone.
+bool WantsPictures(const Options& options);
 
 // The defaults of the answers that are not given.
 Options DefaultOptions();
@@ -47,6 +53,9 @@ std::string UsageText();
 // How many runs the options ask for (seeds times projections), counting a
 // missing seed as one.
 std::int64_t RunCount(const Options& options);
+
+// True for a name that ends in .png: that picture is written as a PNG.
+bool IsPngName(const std::string& name);
 
 // The lower-case name of a projection, as --projection takes it.
 const char* ProjectionName(std::int32_t ProjectionType);

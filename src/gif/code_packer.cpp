@@ -2,13 +2,9 @@
 // the code-width schedule.
 #include "gif/code_packer.hpp"
 
-#include <cstdio>
-
-#include "gif/lzw.hpp"
+#include <cstddef>
 
 namespace gif {
-
-CodePacker Packer;
 
 namespace {
 
@@ -20,9 +16,9 @@ constexpr std::array<std::uint32_t, 17> masks = {0x0000, 0x0001, 0x0003, 0x0007,
 std::int32_t max_code(std::int32_t bits) { return (1 << bits) - 1; }
 
 // Writes out whole bytes of the accumulator while at least min_bits are pending.
-void emit_bytes(std::int32_t min_bits) {
+void emit_bytes(CodePacker& Packer, std::int32_t min_bits) {
     while (Packer.cur_bits >= min_bits) {
-        char_out(static_cast<std::int32_t>(Packer.cur_accum & 0xFF));
+        char_out(Packer, static_cast<std::int32_t>(Packer.cur_accum & 0xFF));
         Packer.cur_accum >>= 8;
         Packer.cur_bits -= 8;
     }
@@ -30,58 +26,58 @@ void emit_bytes(std::int32_t min_bits) {
 
 // The width grows once the next code to assign no longer fits; a clear code
 // takes it back to the initial width.
-void update_width() {
-    if (Lzw.free_ent <= Lzw.maxcode && Lzw.clear_flg == 0) return;
-    if (Lzw.clear_flg != 0) {
-        Lzw.n_bits = Lzw.g_init_bits;
-        Lzw.maxcode = max_code(Lzw.n_bits);
-        Lzw.clear_flg = 0;
+void update_width(CodePacker& Packer, std::int32_t free_ent) {
+    if (free_ent <= Packer.maxcode && Packer.clear_flg == 0) return;
+    if (Packer.clear_flg != 0) {
+        Packer.n_bits = Packer.g_init_bits;
+        Packer.maxcode = max_code(Packer.n_bits);
+        Packer.clear_flg = 0;
     } else {
-        ++Lzw.n_bits;
+        ++Packer.n_bits;
         // at full width maxcode is out of reach, so the width stays until the next clear
-        Lzw.maxcode = Lzw.n_bits == maxbits ? maxmaxcode : max_code(Lzw.n_bits);
+        Packer.maxcode = Packer.n_bits == maxbits ? maxmaxcode : max_code(Packer.n_bits);
     }
 }
 
 }  // namespace
 
-void output(std::int32_t code) {
+void output(CodePacker& Packer, std::int32_t code, std::int32_t free_ent) {
     const auto bits = static_cast<std::uint32_t>(code);
     Packer.cur_accum &= masks[static_cast<std::size_t>(Packer.cur_bits)];
     Packer.cur_accum = Packer.cur_bits > 0 ? Packer.cur_accum | (bits << Packer.cur_bits) : bits;
-    Packer.cur_bits += Lzw.n_bits;
-    emit_bytes(8);
+    Packer.cur_bits += Packer.n_bits;
+    emit_bytes(Packer, 8);
 
-    update_width();
+    update_width(Packer, free_ent);
 
-    if (code == Lzw.EOFCode) {
-        emit_bytes(1);  // the last partial byte, zeros above its bits
-        flush_char();
-        std::fflush(Lzw.g_outfile);
-        if (std::ferror(Lzw.g_outfile) != 0) writeerr();
+    if (code == Packer.EOFCode) {
+        emit_bytes(Packer, 1);  // the last partial byte, zeros above its bits
+        flush_char(Packer);
+        std::fflush(Packer.g_outfile);
+        if (std::ferror(Packer.g_outfile) != 0) writeerr(Packer);
     }
 }
 
-void char_init() {
+void char_init(CodePacker& Packer) {
     Packer.cur_accum = 0;
     Packer.cur_bits = 0;
     Packer.a_count = 0;
 }
 
-void char_out(std::int32_t c) {
+void char_out(CodePacker& Packer, std::int32_t c) {
     Packer.accum[static_cast<std::size_t>(Packer.a_count)] = static_cast<unsigned char>(c);
     ++Packer.a_count;
-    if (Packer.a_count >= BlockSize) flush_char();
+    if (Packer.a_count >= BlockSize) flush_char(Packer);
 }
 
-void flush_char() {
+void flush_char(CodePacker& Packer) {
     if (Packer.a_count <= 0) return;
-    putc_unlocked(Packer.a_count, Lzw.g_outfile);
+    putc_unlocked(Packer.a_count, Packer.g_outfile);
     fwrite_unlocked(Packer.accum.data(), 1, static_cast<std::size_t>(Packer.a_count),
-                    Lzw.g_outfile);
+                    Packer.g_outfile);
     Packer.a_count = 0;
 }
 
-void writeerr() { std::fputs("error writing output file", stderr); }
+void writeerr(CodePacker& Packer) { Packer.write_failed = true; }
 
 }  // namespace gif

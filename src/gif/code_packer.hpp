@@ -4,34 +4,46 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 
 namespace gif {
 
+inline constexpr std::int32_t maxbits = 12;               // widest code, in bits
+inline constexpr std::int32_t maxmaxcode = 1 << maxbits;  // codes are assigned below this
 inline constexpr std::int32_t BlockSize = 254;  // bytes in every data sub-block but the last
 
+// One code stream on its way out: the code widths, the pending bits, the
+// current sub-block and the stream they go to.
 struct CodePacker {
+    std::FILE* g_outfile = nullptr;          // stream the sub-blocks are written to
+    std::int32_t g_init_bits = 0;            // code width after every clear
+    std::int32_t n_bits = 0;                 // current code width
+    std::int32_t maxcode = 0;                // largest code the current width carries
+    std::int32_t clear_flg = 0;              // 1 from a table clear until its code is written
+    std::int32_t EOFCode = 0;                // ends the code stream
     std::uint32_t cur_accum = 0;             // pending bits, oldest in the lowest positions
     std::int32_t cur_bits = 0;               // number of pending bits in cur_accum
     std::int32_t a_count = 0;                // bytes in the current sub-block
     std::array<unsigned char, 256> accum{};  // the current sub-block
+    bool write_failed = false;               // the stream's error flag was up after the data
 };
-extern CodePacker Packer;  // the one packer of the run
 
-// Packs code at the current width, then grows the width or, after a clear
-// code, returns it to the initial width. On EOFCode it writes out every
-// pending bit and byte, flushes the stream and reports a write error once.
-void output(std::int32_t code);
+// Packs code at the current width, then grows the width when free_ent, the
+// code to be assigned next, no longer fits it or, after a clear code, returns
+// it to the initial width. On EOFCode it writes out every pending bit and
+// byte, flushes the stream and checks it once for a write error.
+void output(CodePacker& Packer, std::int32_t code, std::int32_t free_ent);
 
 // Starts a code stream: no pending bits and an empty sub-block.
-void char_init();
+void char_init(CodePacker& Packer);
 
 // Appends the low 8 bits of c to the current sub-block, writing it when full.
-void char_out(std::int32_t c);
+void char_out(CodePacker& Packer, std::int32_t c);
 
 // Writes the current sub-block, if it holds any byte, after its count byte.
-void flush_char();
+void flush_char(CodePacker& Packer);
 
-// Reports a failed write on standard error.
-void writeerr();
+// Records a failed write, for the caller to return.
+void writeerr(CodePacker& Packer);
 
 }  // namespace gif

@@ -5,12 +5,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string_view>
-
-#include "gif/code_packer.hpp"
-#include "gif/lzw.hpp"
-#include "pipeline/world_map.hpp"
-#include "projection/raster_cursor.hpp"
 
 namespace gif {
 
@@ -34,10 +31,28 @@ constexpr std::string_view Signature = "GIF89a";
 constexpr int ExtensionIntroducer = 0x21;
 constexpr int CommentLabel = 0xFE;
 constexpr int GraphicControlLabel = 0xF9;
+constexpr int ApplicationLabel = 0xFF;
 constexpr int ImageSeparator = 0x2C;
 constexpr int BlockTerminator = 0x00;
 constexpr int Trailer = 0x3B;
 constexpr std::size_t MaxSubBlock = 255;  // longest sub-block a count byte can announce
+
+// Graphic control packed fields: disposal method in bits 4 to 2, the
+// transparent colour flag in bit 0.
+constexpr int TransparentColourGiven = 0x01;
+constexpr int RestoreToBackground = 2 << 2;
+
+// The application extension that browsers and viewers read the loop count
+// from: its identifier and authentication code.
+constexpr std::string_view LoopApplication = "NETSCAPE2.0";
+constexpr int LoopSubBlock = 0x01;
+constexpr int LoopForever = 0;
+
+// What the file says about the screen and every image on it.
+struct Screen {
+    std::int32_t GWidth, GHeight, GInterlace, Background, BitsPerPixel;
+    const std::int32_t *Red, *Green, *Blue;
+};
 
 void put_byte(std::int32_t b, std::FILE* fp) { putc_unlocked(b & 0xFF, fp); }
 
@@ -46,91 +61,130 @@ void put_bytes(const char* bytes, std::size_t count, std::FILE* fp) {
 }
 
 // One sub-block holding text, cut to the first 255 characters.
-void put_text_block(const char* text, std::size_t capacity, std::FILE* fp) {
-    const std::size_t length = std::min(strnlen(text, capacity), MaxSubBlock);
+void put_text_block(const char* text, std::FILE* fp) {
+    const std::size_t length = strnlen(text, MaxSubBlock);
     put_byte(static_cast<std::int32_t>(length), fp);
     put_bytes(text, length, fp);
 }
 
-void put_screen_descriptor(std::int32_t GWidth, std::int32_t GHeight, std::int32_t Background,
-                           std::int32_t BitsPerPixel, std::FILE* fp) {
-    Putword(GWidth, fp);   // screen width
-    Putword(GHeight, fp);  // screen height
+// Signature, logical screen descriptor and global colour table.
+void put_screen(const Screen& screen, std::FILE* fp) {
+    const std::int32_t BitsPerPixel = screen.BitsPerPixel;
+    put_bytes(Signature.data(), Signature.size(), fp);
+    Putword(screen.GWidth, fp);   // screen width
+    Putword(screen.GHeight, fp);  // screen height
     // global colour table present, colour resolution, not sorted, table size
     put_byte(0x80 | ((BitsPerPixel - 1) << 4) | (BitsPerPixel - 1), fp);
-    put_byte(Background, fp);  // background colour index
-    put_byte(0, fp);           // pixel aspect ratio: none given
-}
+    put_byte(screen.Background, fp);  // background colour index
+    put_byte(0, fp);                  // pixel aspect ratio: none given
 
-void put_colour_table(std::int32_t ColorMapSize, const std::int32_t* Red, const std::int32_t* Green,
-                      const std::int32_t* Blue, std::FILE* fp) {
-    for (std::size_t i = 0; i < static_cast<std::size_t>(ColorMapSize); ++i) {
-        put_byte(Red[i], fp);
-        put_byte(Green[i], fp);
-        put_byte(Blue[i], fp);
+    const auto ColorMapSize = std::size_t{1} << BitsPerPixel;
+    for (std::size_t i = 0; i < ColorMapSize; ++i) {
+        put_byte(screen.Red[i], fp);
+        put_byte(screen.Green[i], fp);
+        put_byte(screen.Blue[i], fp);
     }
 }
 
-void put_comment(std::FILE* fp) {
+void put_comment(const char* ImageInfo, std::FILE* fp) {
     put_byte(ExtensionIntroducer, fp);
     put_byte(CommentLabel, fp);
-    put_text_block(CommentText1, sizeof CommentText1, fp);
-    put_text_block(CommentText2, sizeof CommentText2, fp);
-    put_text_block(CommentText3, sizeof CommentText3, fp);
-    const auto& info = pipeline::Output.ImageInfo;
-    put_text_block(info.data(), info.size(), fp);
+    put_text_block(CommentText1, fp);
+    put_text_block(CommentText2, fp);
+    put_text_block(CommentText3, fp);
+    put_text_block(ImageInfo, fp);
     put_byte(BlockTerminator, fp);
 }
 
-void put_graphic_control(unsigned char TransparentIndex, std::FILE* fp) {
+void put_loop_forever(std::FILE* fp) {
+    put_byte(ExtensionIntroducer, fp);
+    put_byte(ApplicationLabel, fp);
+    put_byte(static_cast<std::int32_t>(LoopApplication.size()), fp);  // block size
+    put_bytes(LoopApplication.data(), LoopApplication.size(), fp);
+    put_byte(3, fp);  // sub-block size
+    put_byte(LoopSubBlock, fp);
+    Putword(LoopForever, fp);  // loop count
+    put_byte(BlockTerminator, fp);
+}
+
+void put_graphic_control(std::int32_t packed, std::int32_t delay, unsigned char TransparentIndex,
+                         std::FILE* fp) {
     put_byte(ExtensionIntroducer, fp);
     put_byte(GraphicControlLabel, fp);
-    put_byte(4, fp);     // block size
-    put_byte(0x01, fp);  // no disposal, no user input, transparent colour given
-    Putword(0, fp);      // delay time
+    put_byte(4, fp);       // block size
+    put_byte(packed, fp);  // disposal, user input and transparent colour flags
+    Putword(delay, fp);    // delay time, in hundredths of a second
     put_byte(TransparentIndex, fp);
     put_byte(BlockTerminator, fp);
 }
 
-void put_image_descriptor(std::FILE* fp) {
-    const projection::RasterCursor& cursor = projection::Cursor;
+// Image descriptor and image data, the pixels compressed by Lzw.
+void put_image(LzwState& Lzw, const Screen& screen, PixelSource Pixels, std::FILE* fp) {
     put_byte(ImageSeparator, fp);
     Putword(0, fp);  // left position
     Putword(0, fp);  // top position
-    Putword(cursor.Width, fp);
-    Putword(cursor.Height, fp);
-    put_byte(cursor.Interlace != 0 ? 0x40 : 0x00, fp);  // interlace flag; no local table
+    Putword(screen.GWidth, fp);
+    Putword(screen.GHeight, fp);
+    put_byte(screen.GInterlace != 0 ? 0x40 : 0x00, fp);  // interlace flag; no local table
+
+    const std::int32_t InitCodeSize = std::max(screen.BitsPerPixel, 2);  // LZW minimum code size
+    put_byte(InitCodeSize, fp);
+    compress(Lzw, InitCodeSize + 1, fp, Pixels);
+    put_byte(BlockTerminator, fp);
+}
+
+std::unique_ptr<LzwState> new_lzw_state() {
+    return std::unique_ptr<LzwState>(new (std::nothrow) LzwState);
+}
+
+// The trailer, then the last check of the stream. Its error flag stays set
+// once raised, so this also catches every failure before.
+WriteResult finish(const LzwState& Lzw, std::FILE* fp) {
+    put_byte(Trailer, fp);
+    std::fflush(fp);
+    const bool failed = Lzw.Packer.write_failed || std::ferror(fp) != 0;
+    return failed ? WriteResult::WriteError : WriteResult::Written;
 }
 
 }  // namespace
 
-bool GIFEncode(std::FILE* fp, std::int32_t GWidth, std::int32_t GHeight, std::int32_t GInterlace,
-               std::int32_t Background, std::int32_t BitsPerPixel, const std::int32_t* Red,
-               const std::int32_t* Green, const std::int32_t* Blue, unsigned char Transparent,
-               unsigned char TransparentIndex) {
-    projection::SetUpCursor(GWidth, GHeight, GInterlace);
-    const std::int32_t ColorMapSize = 1 << BitsPerPixel;
-    const std::int32_t InitCodeSize = std::max(BitsPerPixel, 2);  // LZW minimum code size
+WriteResult GIFEncode(std::FILE* fp, std::int32_t GWidth, std::int32_t GHeight,
+                      std::int32_t GInterlace, std::int32_t Background, std::int32_t BitsPerPixel,
+                      const std::int32_t* Red, const std::int32_t* Green, const std::int32_t* Blue,
+                      unsigned char Transparent, unsigned char TransparentIndex,
+                      const char* ImageInfo, PixelSource Pixels) {
+    const std::unique_ptr<LzwState> Lzw = new_lzw_state();
+    if (!Lzw) return WriteResult::OutOfMemory;
+    const Screen screen{GWidth, GHeight, GInterlace, Background, BitsPerPixel, Red, Green, Blue};
 
-    put_bytes(Signature.data(), Signature.size(), fp);
-    put_screen_descriptor(GWidth, GHeight, Background, BitsPerPixel, fp);
-    put_colour_table(ColorMapSize, Red, Green, Blue, fp);
-    put_comment(fp);
-    if (Transparent != 0) put_graphic_control(TransparentIndex, fp);
-    put_image_descriptor(fp);
-    put_byte(InitCodeSize, fp);
+    put_screen(screen, fp);
+    put_comment(ImageInfo, fp);
+    if (Transparent != 0) put_graphic_control(TransparentColourGiven, 0, TransparentIndex, fp);
+    put_image(*Lzw, screen, Pixels, fp);
+    return finish(*Lzw, fp);
+}
 
-    compress(InitCodeSize + 1, fp);
-    // compress checked the error flag after the data; it is sticky, so a set
-    // flag here means the failure has already been reported
-    const bool reported = std::ferror(fp) != 0;
+WriteResult GIFEncodeFrames(std::FILE* fp, std::int32_t GWidth, std::int32_t GHeight,
+                            std::int32_t GInterlace, std::int32_t Background,
+                            std::int32_t BitsPerPixel, const std::int32_t* Red,
+                            const std::int32_t* Green, const std::int32_t* Blue,
+                            unsigned char Transparent, unsigned char TransparentIndex,
+                            const char* ImageInfo, std::int32_t Frames, std::int32_t Delay,
+                            FrameSource FramePixels) {
+    const std::unique_ptr<LzwState> Lzw = new_lzw_state();
+    if (!Lzw) return WriteResult::OutOfMemory;
+    const Screen screen{GWidth, GHeight, GInterlace, Background, BitsPerPixel, Red, Green, Blue};
+    const std::int32_t packed =
+        RestoreToBackground | (Transparent != 0 ? TransparentColourGiven : 0);
 
-    put_byte(BlockTerminator, fp);
-    put_byte(Trailer, fp);
-    const bool written = std::ferror(fp) == 0;
-    const bool closed = std::fclose(fp) == 0;
-    if (!(written && closed) && !reported) writeerr();
-    return written && closed;
+    put_screen(screen, fp);
+    put_loop_forever(fp);  // viewers look for it right after the colour table
+    put_comment(ImageInfo, fp);
+    for (std::int32_t k = 0; k < Frames; ++k) {
+        put_graphic_control(packed, Delay, TransparentIndex, fp);
+        put_image(*Lzw, screen, FramePixels.Frame(FramePixels.Context, k), fp);
+    }
+    return finish(*Lzw, fp);
 }
 
 void Putword(std::int32_t w, std::FILE* fp) {

@@ -3,12 +3,9 @@
 #include "gif/lzw.hpp"
 
 #include <algorithm>
-
-#include "gif/code_packer.hpp"
+#include <cstddef>
 
 namespace gif {
-
-LzwState Lzw;
 
 namespace {
 
@@ -26,9 +23,12 @@ constexpr std::int32_t hshift = hash_shift();
 // The slot that holds key fcode or, when there is none, the free slot where
 // it goes. A key of 0 at the first slot counts as occupied, but met while
 // probing it ends the probe like an empty slot and is overwritten.
-std::int32_t find_slot(std::int32_t fcode, std::int32_t prefix, std::int32_t c) {
+std::int32_t find_slot(const LzwState& Lzw, std::int32_t fcode, std::int32_t prefix,
+                       std::int32_t c) {
     std::int32_t i = (c << hshift) ^ prefix;
-    const auto key_at = [](std::int32_t slot) { return Lzw.htab[static_cast<std::size_t>(slot)]; };
+    const auto key_at = [&Lzw](std::int32_t slot) {
+        return Lzw.htab[static_cast<std::size_t>(slot)];
+    };
     if (key_at(i) == fcode || key_at(i) < 0) return i;
     const std::int32_t disp = i == 0 ? 1 : hsize - i;
     do {
@@ -40,54 +40,56 @@ std::int32_t find_slot(std::int32_t fcode, std::int32_t prefix, std::int32_t c) 
 
 }  // namespace
 
-void compress(std::int32_t init_bits, std::FILE* outfile) {
-    Lzw.g_init_bits = init_bits;
-    Lzw.g_outfile = outfile;
-    Lzw.clear_flg = 0;
-    Lzw.n_bits = Lzw.g_init_bits;
-    Lzw.maxcode = (1 << Lzw.n_bits) - 1;
+void compress(LzwState& Lzw, std::int32_t init_bits, std::FILE* outfile, PixelSource Pixels) {
+    CodePacker& Packer = Lzw.Packer;
+    Packer.g_init_bits = init_bits;
+    Packer.g_outfile = outfile;
+    Packer.clear_flg = 0;
+    Packer.n_bits = Packer.g_init_bits;
+    Packer.maxcode = (1 << Packer.n_bits) - 1;
+    Packer.write_failed = false;
     Lzw.ClearCode = 1 << (init_bits - 1);
-    Lzw.EOFCode = Lzw.ClearCode + 1;
+    Packer.EOFCode = Lzw.ClearCode + 1;
     Lzw.free_ent = Lzw.ClearCode + 2;
 
-    const PixelSource next_pixel = Lzw.NextPixel;
-    char_init();
+    const auto next_pixel = [Pixels] { return Pixels.Next(Pixels.Context); };
+    char_init(Packer);
     std::int32_t ent = next_pixel();  // the raster is never empty
-    cl_hash(hsize);
-    output(Lzw.ClearCode);
+    cl_hash(Lzw, hsize);
+    output(Packer, Lzw.ClearCode, Lzw.free_ent);
 
     // each pixel is fetched one step ahead, so that the pixel source runs
     // while the table is probed for the one before it
     for (std::int32_t c = next_pixel(), following = 0; c != EndOfRaster; c = following) {
         following = next_pixel();
         const std::int32_t fcode = (c << maxbits) + ent;
-        const auto slot = static_cast<std::size_t>(find_slot(fcode, ent, c));
+        const auto slot = static_cast<std::size_t>(find_slot(Lzw, fcode, ent, c));
         if (Lzw.htab[slot] == fcode) {
             ent = Lzw.codetab[slot];
             continue;
         }
         // out before the entry is made: output sees free_ent as the code to come
-        output(ent);
+        output(Packer, ent, Lzw.free_ent);
         ent = c;
         if (Lzw.free_ent < maxmaxcode) {
             Lzw.codetab[slot] = static_cast<std::uint16_t>(Lzw.free_ent);
             ++Lzw.free_ent;
             Lzw.htab[slot] = fcode;
         } else {
-            cl_block();
+            cl_block(Lzw);
         }
     }
-    output(ent);
-    output(Lzw.EOFCode);
+    output(Packer, ent, Lzw.free_ent);
+    output(Packer, Packer.EOFCode, Lzw.free_ent);
 }
 
-void cl_block() {
-    cl_hash(hsize);
+void cl_block(LzwState& Lzw) {
+    cl_hash(Lzw, hsize);
     Lzw.free_ent = Lzw.ClearCode + 2;
-    Lzw.clear_flg = 1;
-    output(Lzw.ClearCode);
+    Lzw.Packer.clear_flg = 1;
+    output(Lzw.Packer, Lzw.ClearCode, Lzw.free_ent);
 }
 
-void cl_hash(std::int32_t count) { std::fill_n(Lzw.htab.begin(), count, EmptySlot); }
+void cl_hash(LzwState& Lzw, std::int32_t count) { std::fill_n(Lzw.htab.begin(), count, EmptySlot); }
 
 }  // namespace gif

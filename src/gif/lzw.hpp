@@ -6,42 +6,40 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "projection/pixel_source.hpp"
+#include "gif/code_packer.hpp"
 
 namespace gif {
 
-inline constexpr std::int32_t maxbits = 12;               // widest code, in bits
-inline constexpr std::int32_t maxmaxcode = 1 << maxbits;  // codes are assigned below this
-inline constexpr std::int32_t hsize = 5003;               // hash slots, a prime
+inline constexpr std::int32_t hsize = 5003;  // hash slots, a prime
 
-// Where the compressor takes its pixels: the next colour index, or -1 at the end.
-using PixelSource = std::int32_t (*)();
+// Where the compressor takes its pixels: Next(Context) gives the next colour
+// index, or -1 once the raster is done.
+struct PixelSource {
+    std::int32_t (*Next)(void* Context);
+    void* Context;
+};
 
+// The compressor of one image at a time; about 30 KB, so keep it off the stack.
 struct LzwState {
     // key of the string in each slot, -1 when empty
     alignas(64) std::array<std::int32_t, hsize> htab{};
     // code of the string in each slot
     alignas(64) std::array<std::uint16_t, hsize> codetab{};
-    std::int32_t g_init_bits = 0;                      // code width after every clear
-    std::FILE* g_outfile = nullptr;                    // stream the packer writes to
-    std::int32_t ClearCode = 0;                        // clears the string table
-    std::int32_t EOFCode = 0;                          // ends the code stream
-    std::int32_t free_ent = 0;                         // next code to assign
-    std::int32_t clear_flg = 0;                        // 1 from a clear until its code is written
-    std::int32_t n_bits = 0;                           // current code width
-    std::int32_t maxcode = 0;                          // largest code the current width carries
-    PixelSource NextPixel = projection::GIFNextPixel;  // tests feed their own pixels
+    std::int32_t ClearCode = 0;  // clears the string table
+    std::int32_t free_ent = 0;   // next code to assign
+    CodePacker Packer;           // where the codes go
 };
-extern LzwState Lzw;  // the one compressor of the run
 
-// Compresses every pixel of NextPixel into stream, starting at init_bits
-// bits per code, and ends with EOFCode.
-void compress(std::int32_t init_bits, std::FILE* outfile);
+// Compresses every pixel of Pixels into outfile, starting at init_bits bits
+// per code, and ends with EOFCode; Lzw.Packer.write_failed then tells whether
+// the stream's error flag was up. Sets all of Lzw first, so one state serves
+// any number of images in turn.
+void compress(LzwState& Lzw, std::int32_t init_bits, std::FILE* outfile, PixelSource Pixels);
 
 // Empties the string table in mid-stream and writes a clear code.
-void cl_block();
+void cl_block(LzwState& Lzw);
 
 // Marks the first count slots of htab empty.
-void cl_hash(std::int32_t count);
+void cl_hash(LzwState& Lzw, std::int32_t count);
 
 }  // namespace gif

@@ -44,12 +44,12 @@ std::FILE* CreateTemporary(const std::string& name, std::string& temporary) {
 
 }  // namespace
 
-OutputReport WriteOutputFile(const std::string& OutputName, const Picture& picture) {
+OutputReport WriteOutputFile(const std::string& OutputName, const FileContent& content) {
     std::string temporary;
     std::FILE* stream = CreateTemporary(OutputName, temporary);
     if (stream == nullptr) return {OutputReport::Outcome::CannotCreate, errno};
 
-    const gif::WriteResult written = WritePicture(stream, picture);
+    const gif::WriteResult written = content(stream);
     const bool closed = std::fclose(stream) == 0;
     if (written != gif::WriteResult::Written || !closed) {
         unlink(temporary.c_str());
@@ -62,6 +62,10 @@ OutputReport WriteOutputFile(const std::string& OutputName, const Picture& pictu
         return {OutputReport::Outcome::CannotCreate, error};
     }
     return {};
+}
+
+OutputReport WriteOutputFile(const std::string& OutputName, const Picture& picture) {
+    return WriteOutputFile(OutputName, [&](std::FILE* fp) { return WritePicture(fp, picture); });
 }
 
 }  // namespace pipeline

@@ -1,6 +1,8 @@
 // The output stage: writes a picture as a named GIF file.
 #pragma once
 
+#include <cstdio>
+#include <functional>
 #include <string>
 
 #include "pipeline/run_sequence.hpp"
@@ -14,9 +16,15 @@ struct OutputReport {
     int Error = 0;
 };
 
-// Writes picture as OutputName. The file appears under its name only when it
-// was written completely; on failure nothing is left behind and an existing
-// file of that name is untouched.
+// What puts a file's bytes into its stream (which it leaves open).
+using FileContent = std::function<gif::WriteResult(std::FILE*)>;
+
+// Writes a file named OutputName with content. The file appears under its
+// name only when it was written completely; on failure nothing is left
+// behind and an existing file of that name is untouched.
+OutputReport WriteOutputFile(const std::string& OutputName, const FileContent& content);
+
+// The same for the GIF file of picture.
 OutputReport WriteOutputFile(const std::string& OutputName, const Picture& picture);
 
 }  // namespace pipeline

@@ -32,4 +32,15 @@ inline constexpr std::array<std::int32_t, PaletteSize> Blue = {
     175,
 };
 
+// The palette as red, green and blue bytes, entry after entry.
+inline constexpr std::array<std::uint8_t, 3 * PaletteSize> PackedRgb = [] {
+    std::array<std::uint8_t, 3 * PaletteSize> rgb{};
+    for (std::size_t i = 0; i < PaletteSize; ++i) {
+        rgb[3 * i] = static_cast<std::uint8_t>(Red[i]);
+        rgb[3 * i + 1] = static_cast<std::uint8_t>(Green[i]);
+        rgb[3 * i + 2] = static_cast<std::uint8_t>(Blue[i]);
+    }
+    return rgb;
+}();
+
 }  // namespace pipeline

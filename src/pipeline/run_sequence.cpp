@@ -60,28 +60,88 @@ SetUpError BuildWorldMap(Planet& planet, const Answers& answers, std::int32_t Pr
     return ColourWorldMap(planet);
 }
 
-SetUpError DrawPicture(const Planet& planet, ViewChoice View, Picture& picture) {
-    OutputGeometry& Output = picture.Output;
+namespace {
+
+// Fixes the output geometry and the parameter text of View and the size of
+// the raster it needs.
+RasterSize FixGeometry(const Planet& planet, ViewChoice View, OutputGeometry& Output) {
     const WorldMap& World = planet.World;
     ComputeScrollDistance(Output, View, World.XRange);
     FormatImageInfo(Output, planet.Asked.Seed, planet.Asked.WaterPercentage,
                     planet.Asked.IceCapPercentage);
-    const RasterSize raster = SizeRaster(Output, View.ProjectionType, {World.XRange, World.YRange},
-                                         planet.Asked.MapHeight);
+    return SizeRaster(Output, View.ProjectionType, {World.XRange, World.YRange},
+                      planet.Asked.MapHeight);
+}
+
+// Draws View into picture, whose raster already has the size it needs.
+void Redraw(const Planet& planet, ViewChoice View, Picture& picture) {
+    FixGeometry(planet, View, picture.Output);
+    projection::DrawRaster({.World = planet.World, .View = View, .Output = picture.Output},
+                           picture.Image);
+}
+
+// The frames of an animation, drawn one at a time into one picture.
+struct Frames {
+    const Planet& planet;
+    ViewChoice View;
+    std::int32_t Count;
+    Picture picture;
+    projection::RasterSource source{};
+};
+
+constexpr std::int32_t Interlaced = 1;
+constexpr std::int32_t Background = 0;
+constexpr std::int32_t BitsPerPixel = 8;
+constexpr unsigned char Transparent = 1;
+constexpr unsigned char TransparentIndex = 0;
+
+gif::PixelSource PixelsOf(projection::RasterSource& source, const Picture& picture) {
+    projection::SetUpSource(source, picture.Image, Interlaced);
+    return {projection::GIFNextPixel, &source};
+}
+
+gif::PixelSource NextFrame(void* context, std::int32_t k) {
+    Frames& frames = *static_cast<Frames*>(context);
+    ViewChoice view = frames.View;
+    view.ScrollDegrees = FrameRotation(frames.View.ScrollDegrees, k, frames.Count);
+    if (k != 0) Redraw(frames.planet, view, frames.picture);  // frame 0 is drawn already
+    return PixelsOf(frames.source, frames.picture);
+}
+
+}  // namespace
+
+SetUpError DrawPicture(const Planet& planet, ViewChoice View, Picture& picture) {
+    const RasterSize raster = FixGeometry(planet, View, picture.Output);
     if (!projection::AllocateRaster(picture.Image, raster.Width, raster.Height))
         return SetUpError::MapMemory;
-    projection::DrawRaster({.World = World, .View = View, .Output = Output}, picture.Image);
+    Redraw(planet, View, picture);
     return SetUpError::None;
 }
 
 gif::WriteResult WritePicture(std::FILE* fp, const Picture& picture) {
-    constexpr std::int32_t Interlaced = 1;
     projection::RasterSource source{};
-    projection::SetUpSource(source, picture.Image, Interlaced);
-    const gif::PixelSource pixels{projection::GIFNextPixel, &source};
-    return gif::GIFEncode(fp, picture.Image.Width, picture.Image.Height, Interlaced, 0, 8,
-                          Red.data(), Green.data(), Blue.data(), 1, 0,
-                          picture.Output.ImageInfo.data(), pixels);
+    return gif::GIFEncode(fp, picture.Image.Width, picture.Image.Height, Interlaced, Background,
+                          BitsPerPixel, Red.data(), Green.data(), Blue.data(), Transparent,
+                          TransparentIndex, picture.Output.ImageInfo.data(),
+                          PixelsOf(source, picture));
+}
+
+std::int32_t FrameRotation(std::int32_t ScrollDegrees, std::int32_t k, std::int32_t Frames) {
+    constexpr std::int32_t DegreesPerTurn = 360;
+    return (ScrollDegrees + k * DegreesPerTurn / Frames) % DegreesPerTurn;
+}
+
+gif::WriteResult WriteAnimation(std::FILE* fp, const Planet& planet, ViewChoice View,
+                                std::int32_t Count, std::int32_t Delay) {
+    Frames frames{.planet = planet, .View = View, .Count = Count, .picture = {}};
+    // The first frame sets the size of the raster and the comment.
+    if (DrawPicture(planet, View, frames.picture) != SetUpError::None)
+        return gif::WriteResult::OutOfMemory;
+    const projection::Raster& image = frames.picture.Image;
+    return gif::GIFEncodeFrames(fp, image.Width, image.Height, Interlaced, Background,
+                                BitsPerPixel, Red.data(), Green.data(), Blue.data(), Transparent,
+                                TransparentIndex, frames.picture.Output.ImageInfo.data(), Count,
+                                Delay, {NextFrame, &frames});
 }
 
 }  // namespace pipeline

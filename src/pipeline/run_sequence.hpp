@@ -52,4 +52,14 @@ SetUpError DrawPicture(const Planet& planet, ViewChoice View, Picture& picture);
 // transparent. The stream stays open.
 gif::WriteResult WritePicture(std::FILE* fp, const Picture& picture);
 
+// The rotation of frame k of Frames, starting from ScrollDegrees and
+// turning a whole number of degrees per frame.
+std::int32_t FrameRotation(std::int32_t ScrollDegrees, std::int32_t k, std::int32_t Frames);
+
+// Writes planet as an endless animation of Frames pictures (2 or more) as
+// View asks, frame k turned to FrameRotation, each shown for Delay
+// hundredths of a second. The comment is that of the first frame.
+gif::WriteResult WriteAnimation(std::FILE* fp, const Planet& planet, ViewChoice View,
+                                std::int32_t Frames, std::int32_t Delay);
+
 }  // namespace pipeline

@@ -13,10 +13,9 @@
 #include <vector>
 
 #include "gif/gif_encode.hpp"
-#include "gif/lzw.hpp"
+#include "gif/gif_test_util.hpp"
 #include "pipeline/output_geometry.hpp"
 #include "pipeline/world_map.hpp"
-#include "projection/raster_cursor.hpp"
 #include "support/gif_decode.hpp"
 
 namespace {
@@ -29,28 +28,28 @@ struct FuzzRaster {
     std::int32_t Height = 0;
     std::vector<std::uint8_t> pixels;  // row-major, top to bottom
 };
-FuzzRaster Raster;
 
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr, "fuzz_gif_writer: %s\n", what.c_str());
     std::abort();
 }
 
-// The pixel under the cursor, delivered and stepped past the way
-// projection::GIFNextPixel delivers a map cell.
-std::int32_t NextRasterPixel() {
-    projection::RasterCursor& cursor = projection::Cursor;
-    if (cursor.CountDown == 0) return -1;
-    if (cursor.curx < 0 || cursor.curx >= Raster.Width || cursor.cury < 0 ||
-        cursor.cury >= Raster.Height)
-        Fail("the cursor left the raster with pixels still to deliver");
-    --cursor.CountDown;
-    const std::size_t at =
-        static_cast<std::size_t>(cursor.cury) * static_cast<std::size_t>(Raster.Width) +
-        static_cast<std::size_t>(cursor.curx);
-    projection::BumpPixel();
-    return Raster.pixels[at];
-}
+// The raster's pixels in the order the file stores them (top to bottom, or
+// the rows of the four interlace passes), then -1; counts every request.
+struct StoredOrderFeed {
+    std::vector<std::uint8_t> pixels;
+    std::size_t next = 0;
+    std::size_t requests = 0;
+
+    StoredOrderFeed(const FuzzRaster& raster, bool interlaced)
+        : pixels(giftest::InStoredOrder(raster.pixels, raster.Width, raster.Height, interlaced)) {}
+
+    static std::int32_t Next(void* Context) {
+        auto& feed = *static_cast<StoredOrderFeed*>(Context);
+        ++feed.requests;
+        return feed.next < feed.pixels.size() ? feed.pixels[feed.next++] : -1;
+    }
+};
 
 // A colour table with distinct components in every entry and channel.
 struct ColourTable {
@@ -69,7 +68,8 @@ const ColourTable Colours = MakeColourTable();
 
 // Fills the raster from the bytes, repeated as often as needed, each masked
 // to the bits per pixel.
-void FillRaster(const std::vector<std::uint8_t>& bytes, std::int32_t BitsPerPixel) {
+void FillRaster(FuzzRaster& Raster, const std::vector<std::uint8_t>& bytes,
+                std::int32_t BitsPerPixel) {
     const auto mask = static_cast<std::uint8_t>((1 << BitsPerPixel) - 1);
     const std::size_t count =
         static_cast<std::size_t>(Raster.Width) * static_cast<std::size_t>(Raster.Height);
@@ -79,19 +79,26 @@ void FillRaster(const std::vector<std::uint8_t>& bytes, std::int32_t BitsPerPixe
         Raster.pixels[i] = static_cast<std::uint8_t>(bytes[i % bytes.size()] & mask);
 }
 
-std::vector<unsigned char> Encode(std::int32_t Interlace, std::int32_t Background,
-                                  std::int32_t BitsPerPixel, unsigned char Transparent,
-                                  unsigned char TransparentIndex) {
+std::vector<unsigned char> Encode(const FuzzRaster& Raster, std::int32_t Interlace,
+                                  std::int32_t Background, std::int32_t BitsPerPixel,
+                                  unsigned char Transparent, unsigned char TransparentIndex,
+                                  const char* ImageInfo) {
     char* data = nullptr;
     std::size_t size = 0;
     std::FILE* stream = open_memstream(&data, &size);
     if (stream == nullptr) Fail("open_memstream failed");
-    gif::Lzw = {};
-    gif::Lzw.NextPixel = NextRasterPixel;
-    if (!gif::GIFEncode(stream, Raster.Width, Raster.Height, Interlace, Background, BitsPerPixel,
-                        Colours.Red.data(), Colours.Green.data(), Colours.Blue.data(), Transparent,
-                        TransparentIndex))
+    StoredOrderFeed feed(Raster, Interlace != 0);
+    const gif::WriteResult result = gif::GIFEncode(
+        stream, Raster.Width, Raster.Height, Interlace, Background, BitsPerPixel,
+        Colours.Red.data(), Colours.Green.data(), Colours.Blue.data(), Transparent,
+        TransparentIndex, ImageInfo, {StoredOrderFeed::Next, &feed});
+    if (result != gif::WriteResult::Written)
         Fail("GIFEncode reported a failure on a memory stream");
+    // every pixel, then one request that ends the raster
+    if (feed.requests != feed.pixels.size() + 1)
+        Fail("the writer asked for " + std::to_string(feed.requests) + " pixels of " +
+             std::to_string(feed.pixels.size()));
+    std::fclose(stream);
     std::vector<unsigned char> bytes(data, data + size);
     std::free(data);
     return bytes;
@@ -120,6 +127,7 @@ void CheckColourTable(const testsupport::DecodedGif& gif, std::int32_t BitsPerPi
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
+    FuzzRaster Raster;
     Raster.Width = input.ConsumeIntegralInRange<std::int32_t>(1, MaxSide);
     Raster.Height = input.ConsumeIntegralInRange<std::int32_t>(1, MaxSide);
     const std::int32_t interlace = input.ConsumeBool() ? 1 : 0;
@@ -127,16 +135,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto background = input.ConsumeIntegral<std::uint8_t>();
     const bool transparent = input.ConsumeBool();
     const auto transparent_index = input.ConsumeIntegral<std::uint8_t>();
-    pipeline::Output.ScrollDistance = input.ConsumeIntegral<std::int32_t>();
+    pipeline::OutputGeometry Output;
+    Output.ScrollDistance = input.ConsumeIntegral<std::int32_t>();
     const auto seed =
         input.ConsumeIntegralInRange<std::int32_t>(0, std::numeric_limits<std::int32_t>::max());
     const auto water = input.ConsumeIntegral<std::int32_t>();
     const auto ice = input.ConsumeIntegral<std::int32_t>();
-    pipeline::FormatImageInfo(seed, water, ice);
-    FillRaster(input.ConsumeRemainingBytes<std::uint8_t>(), bits);
+    pipeline::FormatImageInfo(Output, seed, water, ice);
+    FillRaster(Raster, input.ConsumeRemainingBytes<std::uint8_t>(), bits);
 
     const std::vector<unsigned char> bytes =
-        Encode(interlace, background, bits, transparent ? 1 : 0, transparent_index);
+        Encode(Raster, interlace, background, bits, transparent ? 1 : 0, transparent_index,
+               Output.ImageInfo.data());
     if (bytes.size() < 2 || bytes[bytes.size() - 2] != 0x00 || bytes.back() != 0x3B)
         Fail("the file does not end with a block terminator and the trailer");
     const testsupport::DecodedGif gif = Decode(bytes);
@@ -148,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("wrong transparent colour");
     CheckColourTable(gif, bits);
     if (gif.comment_blocks.size() != 4 ||
-        gif.comment_blocks.back() != std::string(pipeline::Output.ImageInfo.data()))
+        gif.comment_blocks.back() != std::string(Output.ImageInfo.data()))
         Fail("the comment does not end with the parameter text");
     if (gif.pixels != Raster.pixels) Fail("the decoded pixels differ from the raster");
     return 0;

@@ -6,34 +6,33 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <ostream>
-#include <string>
 #include <vector>
 
-#include "gif/lzw.hpp"
 #include "gif_test_util.hpp"
 #include "support/gif_decode.hpp"
+#include "support/test_cases.hpp"
 
 namespace {
 
 using giftest::Bytes;
 
-// Packer and width state as compress leaves them before the first code, but
-// with free_ent fixed so that the width never grows unless a test asks.
-void StartPacking(std::FILE* stream, std::int32_t n_bits, std::int32_t EOFCode) {
-    gif::Lzw = {};
-    gif::Lzw.g_outfile = stream;
-    gif::Lzw.g_init_bits = n_bits;
-    gif::Lzw.n_bits = n_bits;
-    gif::Lzw.maxcode = gif::maxmaxcode;
-    gif::Lzw.EOFCode = EOFCode;
-    gif::char_init();
+// A packer as compress starts it, but with maxcode out of reach, so that the
+// width never grows unless a test asks.
+gif::CodePacker StartPacking(std::FILE* stream, std::int32_t n_bits, std::int32_t EOFCode) {
+    return {.g_outfile = stream,
+            .g_init_bits = n_bits,
+            .n_bits = n_bits,
+            .maxcode = gif::maxmaxcode,
+            .EOFCode = EOFCode};
 }
+
+constexpr std::int32_t NextCode = 258;  // free_ent as the codes go out
 
 Bytes Pack(const std::vector<std::int32_t>& codes, std::int32_t n_bits) {
     giftest::MemorySink sink;
-    StartPacking(sink.stream(), n_bits, codes.back());
-    for (const std::int32_t code : codes) gif::output(code);
+    gif::CodePacker packer = StartPacking(sink.stream(), n_bits, codes.back());
+    for (const std::int32_t code : codes) gif::output(packer, code, NextCode);
+    EXPECT_FALSE(packer.write_failed);
     return sink.Bytes();
 }
 
@@ -51,8 +50,6 @@ struct BlockCase {
     std::size_t code_count;  // the last one is the end code
     std::vector<std::size_t> block_lengths;
 };
-
-void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
 
 const BlockCase BlockCases[] = {
     {"NineBitCodesEndingOnAByte", 9, 8, {9}},  // 72 bits: no byte for the end
@@ -86,15 +83,14 @@ TEST_P(SubBlocks, HoldUpTo254BytesEach) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(CodePacker, SubBlocks, testing::ValuesIn(BlockCases), giftest::NameOf());
+INSTANTIATE_TEST_SUITE_P(CodePacker, SubBlocks, testing::ValuesIn(BlockCases),
+                         testsupport::CaseName<BlockCase>);
 
 struct WidthCase {
     const char* name;
     std::int32_t n_bits, maxcode, free_ent, clear_flg;
     std::int32_t next_n_bits, next_maxcode;
 };
-
-void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr WidthCase WidthCases[] = {
     {"StaysWhileTheNextCodeFits", 9, 511, 511, 0, 9, 511},
@@ -110,32 +106,31 @@ class WidthSchedule : public testing::TestWithParam<WidthCase> {};
 TEST_P(WidthSchedule, FollowsEachCode) {
     const WidthCase& c = GetParam();
     giftest::MemorySink sink;
-    StartPacking(sink.stream(), 9, 257);
-    gif::Lzw.n_bits = c.n_bits;
-    gif::Lzw.maxcode = c.maxcode;
-    gif::Lzw.free_ent = c.free_ent;
-    gif::Lzw.clear_flg = c.clear_flg;
-    gif::output(256);
-    EXPECT_EQ(gif::Lzw.n_bits, c.next_n_bits);
-    EXPECT_EQ(gif::Lzw.maxcode, c.next_maxcode);
-    EXPECT_EQ(gif::Lzw.clear_flg, 0);
-    EXPECT_EQ(gif::Packer.cur_bits, c.n_bits % 8);  // the code went out at the old width
+    gif::CodePacker packer = StartPacking(sink.stream(), 9, 257);
+    packer.n_bits = c.n_bits;
+    packer.maxcode = c.maxcode;
+    packer.clear_flg = c.clear_flg;
+    gif::output(packer, 256, c.free_ent);
+    EXPECT_EQ(packer.n_bits, c.next_n_bits);
+    EXPECT_EQ(packer.maxcode, c.next_maxcode);
+    EXPECT_EQ(packer.clear_flg, 0);
+    EXPECT_EQ(packer.cur_bits, c.n_bits % 8);  // the code went out at the old width
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePacker, WidthSchedule, testing::ValuesIn(WidthCases),
-                         giftest::NameOf());
+                         testsupport::CaseName<WidthCase>);
 
-TEST(Output, ReportsAFailedWriteAfterTheEndCode) {
+TEST(Output, RecordsAFailedWriteAfterTheEndCodeSilently) {
     std::FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
-    StartPacking(full, 9, 257);
+    gif::CodePacker packer = StartPacking(full, 9, 257);
     testing::internal::CaptureStderr();
-    gif::output(256);
-    gif::output(1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // nothing is checked before the end
-    testing::internal::CaptureStderr();
-    gif::output(257);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "error writing output file");
+    gif::output(packer, 256, NextCode);
+    gif::output(packer, 1, NextCode);
+    EXPECT_FALSE(packer.write_failed);  // nothing is checked before the end
+    gif::output(packer, 257, NextCode);
+    EXPECT_TRUE(packer.write_failed);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     std::fclose(full);
 }
 

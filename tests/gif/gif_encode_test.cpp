@@ -1,5 +1,6 @@
 // Whole files from GIFEncode: the bytes of every block at their places,
-// comment texts, flags, write errors, and round trips through giflib.
+// comment texts, flags, write errors, memory shortage, and round trips
+// through giflib.
 #include "gif/gif_encode.hpp"
 
 #include <gtest/gtest.h>
@@ -8,34 +9,21 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "gif_test_util.hpp"
-#include "pipeline/world_map.hpp"
 #include "support/gif_decode.hpp"
+#include "support/run_program.hpp"
+#include "support/test_cases.hpp"
 
 namespace {
 
+using gif::WriteResult;
 using giftest::Bytes;
-
-// A palette whose entries all differ: red i, green 255 - i, blue 37 i (low bytes).
-struct Palette {
-    std::array<std::int32_t, 256> red, green, blue;
-};
-
-Palette TestPalette() {
-    Palette p{};
-    for (std::int32_t i = 0; i < 256; ++i) {
-        p.red[static_cast<std::size_t>(i)] = i;
-        p.green[static_cast<std::size_t>(i)] = 255 - i;
-        p.blue[static_cast<std::size_t>(i)] = (37 * i) & 0xFF;
-    }
-    return p;
-}
+using giftest::Palette;
+using giftest::TestPalette;
 
 struct Picture {
     std::int32_t width = 1;
@@ -46,55 +34,27 @@ struct Picture {
     unsigned char transparent = 0;
     unsigned char transparent_index = 0;
     std::int32_t background = 0;
+    std::string info = "Seed 1";  // the parameter text
 };
 
-// Rows in the order the file stores them: every 8th from 0, every 8th from
-// 4, every 4th from 2, every 2nd from 1.
-std::vector<std::int32_t> StoredRows(std::int32_t height, bool interlaced) {
-    std::vector<std::int32_t> rows;
-    if (!interlaced) {
-        for (std::int32_t y = 0; y < height; ++y) rows.push_back(y);
-        return rows;
-    }
-    constexpr std::array<std::array<std::int32_t, 2>, 4> passes = {
-        {{0, 8}, {4, 8}, {2, 4}, {1, 2}}};
-    for (const auto& [first, step] : passes)
-        for (std::int32_t y = first; y < height; y += step) rows.push_back(y);
-    return rows;
-}
-
 std::vector<std::int32_t> InStoredOrder(const Picture& p) {
-    std::vector<std::int32_t> pixels;
-    for (const std::int32_t y : StoredRows(p.height, p.interlace != 0)) {
-        const auto row = p.raster.begin() + static_cast<std::ptrdiff_t>(y) * p.width;
-        pixels.insert(pixels.end(), row, row + p.width);
-    }
-    return pixels;
+    return giftest::InStoredOrder(p.raster, p.width, p.height, p.interlace != 0);
 }
 
 class GifFile : public testing::Test {
 protected:
-    void SetUp() override {
-        pipeline::Output = {};
-        SetImageInfo("Seed 1");
-    }
-
-    static void SetImageInfo(const std::string& text) {
-        auto& info = pipeline::Output.ImageInfo;
-        info.fill('\0');
-        std::memcpy(info.data(), text.data(), text.size());
-    }
-
-    static bool Write(const Picture& p, std::FILE* stream, const Palette& palette = TestPalette()) {
-        giftest::FeedPixels(InStoredOrder(p));
+    static WriteResult Write(const Picture& p, std::FILE* stream,
+                             const Palette& palette = TestPalette()) {
+        giftest::PixelFeed feed{InStoredOrder(p)};
         return gif::GIFEncode(stream, p.width, p.height, p.interlace, p.background,
                               p.bits_per_pixel, palette.red.data(), palette.green.data(),
-                              palette.blue.data(), p.transparent, p.transparent_index);
+                              palette.blue.data(), p.transparent, p.transparent_index,
+                              p.info.c_str(), feed.Source());
     }
 
     static Bytes Encode(const Picture& p, const Palette& palette = TestPalette()) {
         giftest::MemorySink sink;
-        EXPECT_TRUE(Write(p, sink.Handover(), palette));
+        EXPECT_EQ(Write(p, sink.stream(), palette), WriteResult::Written);
         return sink.Bytes();
     }
 };
@@ -126,13 +86,16 @@ TEST_F(GifFile, Starts640By480WithTheScreenDescriptor) {
 
 TEST_F(GifFile, LaysOutEveryBlockOfASmallImage) {
     // 2 x 2 pixels at 1 bit, no transparency, rows top to bottom
-    const Picture p{
-        .width = 2, .height = 2, .bits_per_pixel = 1, .raster = {0, 1, 1, 0}, .background = 0x101};
+    const Picture p{.width = 2,
+                    .height = 2,
+                    .bits_per_pixel = 1,
+                    .raster = {0, 1, 1, 0},
+                    .background = 0x101,
+                    .info = "x"};
     Palette palette{};
     palette.red = {0x12, 0x1AB};
     palette.green = {0x34, 0xCD};
     palette.blue = {0x56, -1};
-    SetImageInfo("x");
     const Bytes bytes = Encode(p, palette);
 
     const Bytes head = {
@@ -177,8 +140,6 @@ struct DepthCase {
     unsigned char min_code_size;
 };
 
-void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
-
 constexpr DepthCase DepthCases[] = {
     {"OneBit", 1, 0x80, 6, 2},      // 1 0 0 0 . 0 0 0; code size raised to 2
     {"TwoBits", 2, 0x91, 12, 2},    // 1 0 0 1 . 0 0 1
@@ -203,7 +164,8 @@ TEST_P(GifDepth, SizesTheColourTableAndTheCodes) {
     EXPECT_EQ(decoded.pixels, (std::vector<std::uint8_t>{1, 0, 1}));
 }
 
-INSTANTIATE_TEST_SUITE_P(GifFile, GifDepth, testing::ValuesIn(DepthCases), giftest::NameOf());
+INSTANTIATE_TEST_SUITE_P(GifFile, GifDepth, testing::ValuesIn(DepthCases),
+                         testsupport::CaseName<DepthCase>);
 
 std::vector<std::size_t> LineLengths(const std::string& text) {
     std::vector<std::size_t> lengths;
@@ -218,8 +180,7 @@ std::vector<std::size_t> LineLengths(const std::string& text) {
 
 TEST_F(GifFile, WritesTheCommentAsFourSubBlocks) {
     const std::string info = "Seed 42\nHeight 256\nIterations 1000\nWater 65% Ice 10%";
-    SetImageInfo(info);
-    const Bytes bytes = Encode({});
+    const Bytes bytes = Encode({.info = info});
     const auto comment = testsupport::DecodeGif(bytes).comment_blocks;
     ASSERT_EQ(comment.size(), 4u);
     // a credit paragraph of three lines and an empty one, then a one-line
@@ -239,8 +200,7 @@ class CommentCut : public GifFile, public testing::WithParamInterface<std::size_
 TEST_P(CommentCut, KeepsTheFirst255Characters) {
     std::string info;
     for (std::size_t i = 0; i < GetParam(); ++i) info += static_cast<char>('a' + i % 26);
-    SetImageInfo(info);
-    const auto comment = testsupport::DecodeGif(Encode({})).comment_blocks;
+    const auto comment = testsupport::DecodeGif(Encode({.info = info})).comment_blocks;
     ASSERT_EQ(comment.size(), 4u);
     EXPECT_EQ(comment[3], info.substr(0, 255));
 }
@@ -285,11 +245,9 @@ TEST_F(GifFile, StoresInterlacedRowsInPassOrder) {
     EXPECT_EQ(std::vector<std::int32_t>(decoded.pixels.begin(), decoded.pixels.end()), p.raster);
 }
 
-// A stream that takes limit bytes and fails every write after that; its
-// close fails too when close_fails is set.
+// A stream that takes limit bytes and fails every write after that.
 struct FailingDevice {
     std::size_t limit;
-    bool close_fails;
     std::size_t written = 0;
 };
 
@@ -301,9 +259,6 @@ std::FILE* OpenFailing(FailingDevice& device) {
         d->written += size;
         return static_cast<ssize_t>(size);
     };
-    io.close = [](void* cookie) {
-        return static_cast<FailingDevice*>(cookie)->close_fails ? -1 : 0;
-    };
     std::FILE* stream = fopencookie(&device, "wb", io);
     // a small buffer, so that a failure shows near the byte where it happens
     if (stream != nullptr) std::setvbuf(stream, nullptr, _IOFBF, 64);
@@ -312,55 +267,79 @@ std::FILE* OpenFailing(FailingDevice& device) {
 
 constexpr std::size_t NoLimit = SIZE_MAX;
 
-struct FailureCase {
-    const char* name;
-    std::size_t accepted;   // bytes the stream takes before its writes fail
-    bool counted_from_end;  // accepted is the number of bytes short of the whole file
-    bool close_fails;
-};
-
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
-
-constexpr FailureCase FailureCases[] = {
-    {"FromTheFirstByte", 0, false, false},
-    {"InTheColourTable", 100, false, false},
-    {"InTheImageData", 5000, false, false},
-    {"OnlyAtTheTerminatorAndTrailer", 2, true, false},  // found only by the close
-    {"OnlyAtTheClose", NoLimit, false, true},
-};
-
-class WriteFailure : public GifFile, public testing::WithParamInterface<FailureCase> {};
-
-TEST_P(WriteFailure, IsReportedOnceAndReturned) {
-    const FailureCase& c = GetParam();
+// 100 x 100 interlaced random pixels: several sub-blocks and table clears.
+Picture NoisyPicture() {
     Picture p{.width = 100, .height = 100, .interlace = 1};
     p.raster.assign(100 * 100, 0);
     std::mt19937 engine(3);
     for (auto& pixel : p.raster) pixel = static_cast<std::int32_t>(engine() % 256);
+    return p;
+}
+
+struct FailureCase {
+    const char* name;
+    std::size_t accepted;   // bytes the stream takes before its writes fail
+    bool counted_from_end;  // accepted is the number of bytes short of the whole file
+};
+
+constexpr FailureCase FailureCases[] = {
+    {"FromTheFirstByte", 0, false},
+    {"InTheColourTable", 100, false},
+    {"InTheImageData", 5000, false},
+    // after the check at the end of the data: found by the one after the trailer
+    {"OnlyAtTheTerminatorAndTrailer", 2, true},
+    {"OnlyAtTheTrailer", 1, true},
+};
+
+class WriteFailure : public GifFile, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(WriteFailure, IsReturnedWithoutAWord) {
+    const FailureCase& c = GetParam();
+    const Picture p = NoisyPicture();
     const std::size_t size = Encode(p).size();
 
-    FailingDevice device{c.counted_from_end ? size - c.accepted : c.accepted, c.close_fails};
+    FailingDevice device{c.counted_from_end ? size - c.accepted : c.accepted};
+    std::FILE* stream = OpenFailing(device);
+    ASSERT_NE(stream, nullptr);
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(Write(p, OpenFailing(device)));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "error writing output file");
+    EXPECT_EQ(Write(p, stream), WriteResult::WriteError);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    std::fclose(stream);
 }
 
-INSTANTIATE_TEST_SUITE_P(GifFile, WriteFailure, testing::ValuesIn(FailureCases), giftest::NameOf());
+INSTANTIATE_TEST_SUITE_P(GifFile, WriteFailure, testing::ValuesIn(FailureCases),
+                         testsupport::CaseName<FailureCase>);
 
-TEST_F(GifFile, ReportsAFullDevice) {
+TEST_F(GifFile, ReturnsAWriteErrorOnAFullDevice) {
     std::FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(Write({}, full));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "error writing output file");
+    EXPECT_EQ(Write({}, full), WriteResult::WriteError);
+    std::fclose(full);
 }
 
-TEST_F(GifFile, SucceedsSilentlyOnAWorkingStream) {
-    FailingDevice device{NoLimit, false};
+TEST_F(GifFile, FlushesEveryByteAndLeavesTheStreamOpen) {
+    const Picture p = NoisyPicture();
+    const std::size_t size = Encode(p).size();
+    FailingDevice device{NoLimit};
+    std::FILE* stream = OpenFailing(device);
+    ASSERT_NE(stream, nullptr);
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(Write({}, OpenFailing(device)));
+    EXPECT_EQ(Write(p, stream), WriteResult::Written);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_GT(device.written, 781u);
+    EXPECT_EQ(device.written, size);
+    // the caller still owns the stream
+    EXPECT_NE(std::fputc('!', stream), EOF);
+    EXPECT_EQ(std::fclose(stream), 0);
+    EXPECT_EQ(device.written, size + 1);
+}
+
+TEST_F(GifFile, WritesNothingWhenTheCompressorCannotBeAllocated) {
+    giftest::MemorySink sink;
+    giftest::FailNextAlignedAllocation = true;
+    const WriteResult result = Write({}, sink.stream());
+    giftest::FailNextAlignedAllocation = false;
+    EXPECT_EQ(result, WriteResult::OutOfMemory);
+    EXPECT_TRUE(sink.Bytes().empty());
 }
 
 enum class Pattern { Random, Bands, Checker, Constant };
@@ -370,8 +349,6 @@ struct RoundTrip {
     std::int32_t width, height, interlace, bits_per_pixel;
     Pattern pattern;
 };
-
-void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.name; }
 
 constexpr RoundTrip RoundTrips[] = {
     {"OnePixel", 1, 1, 1, 8, Pattern::Random},
@@ -440,6 +417,56 @@ TEST_P(GifRoundTrip, DecodesPixelForPixel) {
     EXPECT_TRUE(std::equal(decoded.pixels.begin(), decoded.pixels.end(), p.raster.begin()));
 }
 
-INSTANTIATE_TEST_SUITE_P(GifFile, GifRoundTrip, testing::ValuesIn(RoundTrips), giftest::NameOf());
+INSTANTIATE_TEST_SUITE_P(GifFile, GifRoundTrip, testing::ValuesIn(RoundTrips),
+                         testsupport::CaseName<RoundTrip>);
+
+}  // namespace
+
+namespace {
+
+// Images the program wrote, listed in scripts/make-gallery.
+struct GalleryImage {
+    const char* name;
+    const char* file;  // in docs/gallery, without .gif
+};
+
+constexpr GalleryImage GalleryImages[] = {
+    {"Square", "square"},                   // a 384 x 192 map
+    {"Mercator", "mercator"},               // a taller map
+    {"Spherical", "spherical"},             // a disc with a transparent background
+    {"TwoColours", "colours-two"},          // long strings
+    {"Iterations5000", "iterations-5000"},  // fine detail: short strings, frequent clears
+};
+
+class GalleryFile : public GifFile, public testing::WithParamInterface<GalleryImage> {};
+
+TEST_P(GalleryFile, IsWrittenAgainByteForByteFromItsPixels) {
+    const std::string path =
+        std::string(BRENMOOR_SOURCE_DIR) + "/docs/gallery/" + GetParam().file + ".gif";
+    const Bytes file = testsupport::ReadFileBytes(path);
+    ASSERT_FALSE(file.empty()) << path;
+    const testsupport::DecodedGif decoded = testsupport::DecodeGif(file);
+    ASSERT_EQ(decoded.colours.size(), 256u);
+    ASSERT_EQ(decoded.comment_blocks.size(), 4u);
+
+    Palette palette{};
+    for (std::size_t i = 0; i < decoded.colours.size(); ++i) {
+        palette.red[i] = decoded.colours[i][0];
+        palette.green[i] = decoded.colours[i][1];
+        palette.blue[i] = decoded.colours[i][2];
+    }
+    const Picture p{.width = decoded.width,
+                    .height = decoded.height,
+                    .interlace = decoded.interlaced ? 1 : 0,
+                    .raster = {decoded.pixels.begin(), decoded.pixels.end()},
+                    .transparent = static_cast<unsigned char>(decoded.transparent_index >= 0),
+                    .transparent_index = static_cast<unsigned char>(decoded.transparent_index),
+                    .background = decoded.background,
+                    .info = decoded.comment_blocks[3]};
+    EXPECT_EQ(Encode(p, palette), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(GifFile, GalleryFile, testing::ValuesIn(GalleryImages),
+                         testsupport::CaseName<GalleryImage>);
 
 }  // namespace

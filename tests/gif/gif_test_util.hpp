@@ -1,38 +1,33 @@
-// Helpers shared by the GIF writer's tests: a fixed pixel vector fed to the
-// compressor in place of the projection, and a memory stream to write into.
+// Helpers shared by the GIF writer's tests and fuzz target: a fixed pixel
+// vector fed to the compressor through its pixel source, a memory stream to
+// write into, a palette, the stored row order of a raster, and a way to make
+// the writer's allocation fail.
 #pragma once
 
-#include <gtest/gtest.h>
-
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "gif/lzw.hpp"
 
 namespace giftest {
 
+// Delivers its pixels in order, then -1.
 struct PixelFeed {
     std::vector<std::int32_t> pixels;
     std::size_t next = 0;
+
+    static std::int32_t Next(void* Context) {
+        auto& feed = *static_cast<PixelFeed*>(Context);
+        return feed.next < feed.pixels.size() ? feed.pixels[feed.next++] : -1;
+    }
+    gif::PixelSource Source() { return {Next, this}; }
 };
-inline PixelFeed Feed;
 
-inline std::int32_t NextFixedPixel() {
-    return Feed.next < Feed.pixels.size() ? Feed.pixels[Feed.next++] : -1;
-}
-
-// Fresh compressor state that reads pixels, in this order, from the vector.
-inline void FeedPixels(std::vector<std::int32_t> pixels) {
-    Feed = {std::move(pixels), 0};
-    gif::Lzw = {};
-    gif::Lzw.NextPixel = NextFixedPixel;
-}
-
-// A stream whose bytes stay readable after whoever writes to it closes it.
+// A stream whose bytes can be read while it is open.
 class MemorySink {
 public:
     MemorySink() : stream_(open_memstream(&data_, &size_)) {}
@@ -44,10 +39,8 @@ public:
     MemorySink& operator=(const MemorySink&) = delete;
 
     std::FILE* stream() const { return stream_; }
-    // Gives the stream to a writer that closes it.
-    std::FILE* Handover() { return std::exchange(stream_, nullptr); }
     std::vector<unsigned char> Bytes() {
-        if (stream_ != nullptr) std::fflush(stream_);
+        std::fflush(stream_);
         return {data_, data_ + size_};
     }
 
@@ -59,12 +52,51 @@ private:
 
 using Bytes = std::vector<unsigned char>;
 
-// Names a parameterised test after the name field of its case.
-struct NameOf {
-    template <class Case>
-    std::string operator()(const testing::TestParamInfo<Case>& info) const {
-        return std::string(info.param.name);
-    }
+struct Palette {
+    std::array<std::int32_t, 256> red, green, blue;
 };
+
+// A palette whose entries all differ: red i, green 255 - i, blue 37 i (low bytes).
+inline Palette TestPalette() {
+    Palette p{};
+    for (std::int32_t i = 0; i < 256; ++i) {
+        p.red[static_cast<std::size_t>(i)] = i;
+        p.green[static_cast<std::size_t>(i)] = 255 - i;
+        p.blue[static_cast<std::size_t>(i)] = (37 * i) & 0xFF;
+    }
+    return p;
+}
+
+// Set to make the next over-aligned nothrow allocation fail: the
+// compressor's, the one allocation of the writer (failing_allocation.cpp).
+extern thread_local bool FailNextAlignedAllocation;
+
+// Rows in the order the file stores them: top to bottom or, interlaced,
+// every 8th from 0, every 8th from 4, every 4th from 2, every 2nd from 1.
+inline std::vector<std::int32_t> StoredRows(std::int32_t height, bool interlaced) {
+    std::vector<std::int32_t> rows;
+    if (!interlaced) {
+        for (std::int32_t y = 0; y < height; ++y) rows.push_back(y);
+        return rows;
+    }
+    constexpr std::array<std::array<std::int32_t, 2>, 4> passes = {
+        {{0, 8}, {4, 8}, {2, 4}, {1, 2}}};
+    for (const auto& [first, step] : passes)
+        for (std::int32_t y = first; y < height; y += step) rows.push_back(y);
+    return rows;
+}
+
+// A row-major raster, top row first, rearranged in stored row order.
+template <class Pixel>
+std::vector<Pixel> InStoredOrder(const std::vector<Pixel>& raster, std::int32_t width,
+                                 std::int32_t height, bool interlaced) {
+    std::vector<Pixel> pixels;
+    pixels.reserve(raster.size());
+    for (const std::int32_t y : StoredRows(height, interlaced)) {
+        const auto row = raster.begin() + static_cast<std::ptrdiff_t>(y) * width;
+        pixels.insert(pixels.end(), row, row + width);
+    }
+    return pixels;
+}
 
 }  // namespace giftest

@@ -6,13 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <ostream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "gif_test_util.hpp"
 #include "support/gif_decode.hpp"
+#include "support/test_cases.hpp"
 
 namespace {
 
@@ -22,9 +23,12 @@ constexpr int ClearCode8 = 256;  // clear code at 8 bits per pixel
 constexpr int EOFCode8 = 257;
 
 Bytes Compress(const std::vector<std::int32_t>& pixels, std::int32_t init_bits) {
-    giftest::FeedPixels(pixels);
+    giftest::PixelFeed feed{pixels};
     giftest::MemorySink sink;
-    gif::compress(init_bits, sink.stream());
+    const auto lzw = std::make_unique<gif::LzwState>();
+    gif::compress(*lzw, init_bits, sink.stream(), feed.Source());
+    EXPECT_FALSE(lzw->Packer.write_failed);
+    EXPECT_EQ(feed.next, pixels.size());
     return sink.Bytes();
 }
 
@@ -53,8 +57,6 @@ struct Example {
     std::vector<int> codes;
     Bytes bytes;  // the data sub-blocks; empty where only the codes are pinned
 };
-
-void PrintTo(const Example& c, std::ostream* os) { *os << c.name; }
 
 const Example Examples[] = {
     // one pixel: clear, the pixel, end, all 9 bits
@@ -99,7 +101,8 @@ TEST_P(CompressExample, GivesTheExpectedCodesAndDecodesBack) {
               example.pixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lzw, CompressExample, testing::ValuesIn(Examples), giftest::NameOf());
+INSTANTIATE_TEST_SUITE_P(Lzw, CompressExample, testing::ValuesIn(Examples),
+                         testsupport::CaseName<Example>);
 
 // Counting the codes after each clear code: where each width begins.
 struct WidthRun {

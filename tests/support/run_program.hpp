@@ -22,6 +22,7 @@ std::string BrenmoorExe();
 struct RunOptions {
     std::chrono::milliseconds timeout = std::chrono::seconds(120);
     long file_size_limit = -1;  // bytes a file may grow to (RLIMIT_FSIZE); -1 for none
+    std::vector<std::string> args;  // the arguments after the program's name
 };
 
 // Runs program in workdir with input on its standard input.

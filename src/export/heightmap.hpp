@@ -1,0 +1,36 @@
+// The heights of a planet's map as a 16-bit greyscale image: PNG or PGM.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "pipeline/run_sequence.hpp"
+
+namespace exports {
+
+enum class HeightmapFormat { Png, Pgm };
+
+// The format a file name asks for by its ending, .png or .pgm.
+std::optional<HeightmapFormat> HeightmapFormatOf(const std::string& name);
+
+// What a heightmap records besides its samples.
+struct HeightRange {
+    std::int32_t Lowest = 0;    // the lowest height of any cell: sample 0
+    std::int32_t SeaLevel = 0;  // the lowest height that is land
+    std::int32_t Highest = 0;   // the highest height of any cell
+};
+
+// The range of a planet whose map holds heights (after pipeline::BuildHeights).
+HeightRange RangeOf(const pipeline::Planet& planet);
+
+// Writes the heights of planet's map (after pipeline::BuildHeights) to fp,
+// XRange by YRange samples, row 0 (the North Pole) first, each the cell's
+// height minus the lowest. Every fault moves a cell by one step at most, so
+// every height lies within Iterations of 0: the heights of at most 32767
+// faults span at most 65535 values, which a 16-bit sample holds exactly.
+// False when a write failed; the stream stays open.
+bool WriteHeightmap(std::FILE* fp, const pipeline::Planet& planet, HeightmapFormat format);
+
+}  // namespace exports

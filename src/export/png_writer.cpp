@@ -1,0 +1,87 @@
+// The libpng calls. libpng reports an error by a longjmp to WriteRows, so
+// nothing there needs a destructor: its buffers are set up by the caller.
+#include "export/png_writer.hpp"
+
+#include <png.h>
+
+#include <array>
+#include <csetjmp>
+
+#include "pipeline/world_map.hpp"
+
+namespace exports {
+
+namespace {
+
+constexpr int PaletteEntries = 256;
+
+struct Header {
+    std::int32_t width, height;
+    int bit_depth, colour_type;
+    const png_color* palette;  // with entry 0 transparent; null for greyscale
+    const png_text* text;
+    int text_count;
+};
+
+bool WriteRows(std::FILE* fp, const Header& header, RowSource rows, png_bytep row) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, fp);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(header.width),
+                 static_cast<png_uint_32>(header.height), header.bit_depth, header.colour_type,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (header.palette != nullptr) {
+        png_set_PLTE(png, info, header.palette, PaletteEntries);
+        png_byte transparent = 0;
+        png_set_tRNS(png, info, &transparent, 1, nullptr);
+    }
+    if (header.text_count > 0) png_set_text(png, info, header.text, header.text_count);
+    png_write_info(png, info);
+    for (std::int32_t y = 0; y < header.height; ++y) {
+        rows.Fill(rows.Context, y, row);
+        png_write_row(png, row);
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::fflush(fp) == 0 && std::ferror(fp) == 0;
+}
+
+// A row buffer of bytes_per_pixel * width bytes, then the rows.
+bool WithRow(std::FILE* fp, const Header& header, std::size_t bytes_per_pixel, RowSource rows) {
+    pipeline::HeapBlock<std::uint8_t> row;
+    if (!row.Allocate(bytes_per_pixel * static_cast<std::size_t>(header.width))) return false;
+    return WriteRows(fp, header, rows, row.data());
+}
+
+}  // namespace
+
+bool WriteGreyPng(std::FILE* fp, std::int32_t width, std::int32_t height, RowSource rows,
+                  const TextChunks& text) {
+    std::vector<png_text> chunks;
+    for (const auto& [key, value] : text) {
+        png_text chunk{};
+        chunk.compression = PNG_TEXT_COMPRESSION_NONE;
+        chunk.key = const_cast<char*>(key.c_str());  // libpng reads them only
+        chunk.text = const_cast<char*>(value.c_str());
+        chunks.push_back(chunk);
+    }
+    const Header header{width, height, 16, PNG_COLOR_TYPE_GRAY, nullptr, chunks.data(),
+                        static_cast<int>(chunks.size())};
+    return WithRow(fp, header, 2, rows);
+}
+
+bool WriteIndexedPng(std::FILE* fp, std::int32_t width, std::int32_t height, RowSource rows,
+                     std::span<const std::uint8_t, 768> rgb) {
+    std::array<png_color, PaletteEntries> palette{};
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        palette[i] = {rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]};
+    const Header header{width, height, 8, PNG_COLOR_TYPE_PALETTE, palette.data(), nullptr, 0};
+    return WithRow(fp, header, 1, rows);
+}
+
+}  // namespace exports

@@ -1,0 +1,32 @@
+// PNG files through libpng, written row by row: 16-bit greyscale and 8-bit
+// indexed images.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace exports {
+
+using TextChunks = std::vector<std::pair<std::string, std::string>>;
+
+// Where the rows come from: Fill(Context, y, row) puts row y's bytes, as the
+// file stores them, into row.
+struct RowSource {
+    void (*Fill)(const void* Context, std::int32_t y, std::uint8_t* row);
+    const void* Context;
+};
+
+// A 16-bit greyscale image (two bytes a pixel, most significant first).
+bool WriteGreyPng(std::FILE* fp, std::int32_t width, std::int32_t height, RowSource rows,
+                  const TextChunks& text);
+
+// An 8-bit indexed image with a 256-colour palette (red, green, blue per
+// entry) whose entry 0 is fully transparent.
+bool WriteIndexedPng(std::FILE* fp, std::int32_t width, std::int32_t height, RowSource rows,
+                     std::span<const std::uint8_t, 768> rgb);
+
+}  // namespace exports

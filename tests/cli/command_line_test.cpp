@@ -1,0 +1,215 @@
+// The real executable run with options: the same bytes as the dialogue,
+// help and version, usage errors, standard output, batches and the refusal
+// to write an image to a terminal.
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/run_program.hpp"
+#include "support/test_cases.hpp"
+
+namespace {
+
+using testsupport::BrenmoorExe;
+using testsupport::CaseName;
+using testsupport::ProgramResult;
+using testsupport::ReadFileBytes;
+using testsupport::TempDir;
+
+using Files = std::vector<std::string>;
+
+ProgramResult RunWith(const TempDir& dir, std::vector<std::string> args,
+                      const std::string& input = "") {
+    testsupport::RunOptions options;
+    options.args = std::move(args);
+    return testsupport::RunProgram(BrenmoorExe(), input, dir.path(), options);
+}
+
+// The file the dialogue writes for eight answers.
+std::vector<unsigned char> DialogueFile(const std::string& answers) {
+    TempDir dir;
+    const ProgramResult r = testsupport::RunProgram(BrenmoorExe(), answers + " d", dir.path());
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    return ReadFileBytes(dir / "d.gif");
+}
+
+struct AnswerSet {
+    const char* name;
+    std::array<int, 8> answers;  // seed, height, iterations, water, ice, rotation, colour, projection
+};
+
+// Every projection, both colour modes, rotations, odd heights and the ends of the ranges.
+constexpr std::array<AnswerSet, 12> AnswerSets{{
+    {"Square", {7, 64, 500, 65, 8, 0, 0, 0}},
+    {"MercatorTwoColours", {11, 51, 300, 40, 10, 90, 1, 1}},
+    {"Spherical", {2147483647, 96, 800, 70, 5, 180, 0, 2}},
+    {"OrthographicNP", {0, 33, 200, 50, 20, 360, 0, 3}},
+    {"OrthographicSP", {3, 64, 1000, 60, 15, 45, 0, 4}},
+    {"StereographicNP", {4, 40, 400, 30, 0, 270, 1, 5}},
+    {"StereographicSP", {5, 41, 400, 80, 30, 1, 0, 6}},
+    {"GnomicNP", {6, 64, 600, 65, 8, 359, 0, 7}},
+    {"GnomicSP", {8, 1, 1, 0, 100, 0, 0, 8}},
+    {"TinySquare", {9, 1, 1, 100, 0, 0, 0, 0}},
+    {"LargestSquare", {12345, 512, 5000, 65, 8, 0, 0, 0}},
+    {"LargestDisc", {54321, 512, 5000, 65, 8, 0, 0, 2}},
+}};
+
+class OptionRun : public testing::TestWithParam<AnswerSet> {};
+
+TEST_P(OptionRun, WritesTheDialoguesBytes) {
+    const auto& a = GetParam().answers;
+    std::string dialogue;
+    for (int v : a) dialogue += std::to_string(v) + " ";
+    TempDir dir;
+    const ProgramResult r =
+        RunWith(dir, {"--seed", std::to_string(a[0]), "--height", std::to_string(a[1]),
+                      "--iterations", std::to_string(a[2]), "--water", std::to_string(a[3]),
+                      "--ice", std::to_string(a[4]), "--rotation", std::to_string(a[5]),
+                      "--colour-mode", std::to_string(a[6]), "--projection", std::to_string(a[7]),
+                      "-o", "planet.gif"});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.out, "");  // nothing on stdout in option mode
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(dir.Files(), Files{"planet.gif"});
+    EXPECT_EQ(ReadFileBytes(dir / "planet.gif"), DialogueFile(dialogue));
+}
+
+INSTANTIATE_TEST_SUITE_P(AnswerSets, OptionRun, testing::ValuesIn(AnswerSets), CaseName<AnswerSet>);
+
+TEST(CommandLine, DefaultsAreTheDocumentedAnswersAndTheClockSeedIsPrinted) {
+    TempDir dir;
+    const ProgramResult r = RunWith(dir, {"--verbose"});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    ASSERT_EQ(r.err.rfind("seed: ", 0), 0u) << r.err;
+    const std::string seed = r.err.substr(6, r.err.find('\n') - 6);
+    EXPECT_EQ(r.err, "seed: " + seed + "\nplanet.gif file saved.\n");
+    EXPECT_EQ(ReadFileBytes(dir / "planet.gif"), DialogueFile(seed + " 256 2000 65 8 0 0 0"));
+}
+
+TEST(CommandLine, HelpAndVersionPrintOnStandardOutputAndWriteNothing) {
+    TempDir dir;
+    const ProgramResult help = RunWith(dir, {"--help"});
+    EXPECT_EQ(help.exit_status, 0);
+    EXPECT_EQ(help.err, "");
+    for (const char* word : {"Usage: brenmoor", "--seed LIST", "--height N", "--iterations N",
+                             "--water N", "--ice N", "--rotation N", "--colour-mode N",
+                             "--color-mode N", "--projection LIST", "-o, --output FILE",
+                             "gnomic-sp", "default 256", "Examples:"})
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
+    EXPECT_EQ(RunWith(dir, {"-h"}).out, help.out);
+
+    const ProgramResult version = RunWith(dir, {"--version"});
+    EXPECT_EQ(version.exit_status, 0);
+    EXPECT_EQ(version.out, "brenmoor 1.1\n");
+    EXPECT_EQ(dir.Files(), Files{});
+}
+
+TEST(CommandLine, UsageErrorsExitTwoWithTheReasonAndWriteNothing) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--frobnicate"},
+                                               {"--height", "0"},
+                                               {"--seed", "x"},
+                                               {"--projection", "sphere"},
+                                               {"--water"},
+                                               {"--seed", "1,2", "-o", "one.gif"}}) {
+        TempDir dir;
+        const ProgramResult r = RunWith(dir, args);
+        EXPECT_EQ(r.exit_status, 2) << args[0];
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("brenmoor: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
+        EXPECT_EQ(dir.Files(), Files{}) << args[0];
+    }
+}
+
+TEST(CommandLine, DashWritesTheImageToStandardOutput) {
+    TempDir dir;
+    const ProgramResult r = RunWith(dir, {"--seed", "3", "--height", "40", "--projection",
+                                          "orthographic-sp", "-o", "-"});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(dir.Files(), Files{});
+    const std::vector<unsigned char> bytes(r.out.begin(), r.out.end());
+    EXPECT_EQ(bytes, DialogueFile("3 40 2000 65 8 0 0 4"));
+}
+
+TEST(CommandLine, BatchWritesOneFileARunEachItsSingleRunsBytes) {
+    TempDir dir;
+    const ProgramResult r = RunWith(dir, {"--seed", "5-6,9", "--height", "30", "--iterations",
+                                          "100", "--projection", "mercator,2,gnomic-np",
+                                          "-o", "p-%s-%p.gif", "--verbose"});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    Files expected;
+    for (const char* seed : {"5", "6", "9"}) {
+        for (const char* projection : {"mercator", "spherical", "gnomic-np"})
+            expected.push_back(std::string("p-") + seed + "-" + projection + ".gif");
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.Files(), expected);
+    EXPECT_NE(r.err.find("p-6-gnomic-np.gif file saved.\n"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFileBytes(dir / "p-6-mercator.gif"), DialogueFile("6 30 100 65 8 0 0 1"));
+    EXPECT_EQ(ReadFileBytes(dir / "p-9-spherical.gif"), DialogueFile("9 30 100 65 8 0 0 2"));
+    EXPECT_EQ(ReadFileBytes(dir / "p-5-gnomic-np.gif"), DialogueFile("5 30 100 65 8 0 0 7"));
+}
+
+TEST(CommandLine, BatchStopsAtTheFirstFailureAndKeepsTheFilesWritten) {
+    TempDir dir;
+    // The second seed's file lies in a folder that does not exist.
+    const ProgramResult r = RunWith(dir, {"--seed", "1,2,3", "--height", "20", "--iterations",
+                                          "50", "-o", "%s/../x%s.gif"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_NE(r.err.find("brenmoor: cannot create 1/../x1.gif: No such file or directory"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(dir.Files(), Files{});
+
+    TempDir second;
+    std::filesystem::create_directory(second / "1");
+    const ProgramResult s = RunWith(second, {"--seed", "1,2,3", "--height", "20", "--iterations",
+                                             "50", "-o", "%s/../x%s.gif"});
+    EXPECT_EQ(s.exit_status, 1);
+    EXPECT_NE(s.err.find("cannot create 2/../x2.gif"), std::string::npos) << s.err;
+    EXPECT_EQ(second.Files(), (Files{"1", "x1.gif"}));
+}
+
+// Runs the program with its standard output on a pseudo-terminal.
+TEST(CommandLine, RefusesToWriteAnImageToATerminal) {
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    TempDir dir;
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(slave, STDOUT_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDERR_FILENO);
+        if (chdir(dir.path().c_str()) != 0) _exit(126);
+        const std::string exe = BrenmoorExe();
+        execl(exe.c_str(), exe.c_str(), "--seed", "1", "-o", "-", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(slave);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    std::string screen;
+    char buffer[4096];
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;)
+        screen.append(buffer, static_cast<std::size_t>(n));
+    close(master);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(screen, "");  // not a byte of the image
+    EXPECT_EQ(dir.Files(), Files{});
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The option parser: answers, lists and ranges, patterns and usage errors.
+#include "cli/options.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "support/test_cases.hpp"
+
+namespace {
+
+using testsupport::CaseName;
+
+cli::Parsed Parse(std::vector<std::string> words) {
+    words.insert(words.begin(), "brenmoor");
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return cli::ParseCommandLine(static_cast<int>(words.size()), argv.data());
+}
+
+TEST(ParseCommandLine, AnswersNotGivenTakeTheDefaults) {
+    const cli::Parsed parsed = Parse({"--seed", "5"});
+    ASSERT_EQ(parsed.Do, cli::Action::Run) << parsed.Error;
+    const cli::Options& o = parsed.Given;
+    EXPECT_EQ(o.Planet.MapHeight, 256);
+    EXPECT_EQ(o.Planet.Iterations, 2000);
+    EXPECT_EQ(o.Planet.WaterPercentage, 65);
+    EXPECT_EQ(o.Planet.IceCapPercentage, 8);
+    EXPECT_EQ(o.Planet.ColorMode, 0);
+    EXPECT_EQ(o.Rotation, 0);
+    EXPECT_EQ(o.Projections, std::vector<std::int32_t>{0});
+    EXPECT_EQ(o.Output, "planet.gif");
+    ASSERT_EQ(o.Seeds.size(), 1u);
+    EXPECT_EQ(o.Seeds[0].First, 5);
+    EXPECT_EQ(o.Seeds[0].Last, 5);
+}
+
+TEST(ParseCommandLine, EveryAnswerHasItsOption) {
+    const cli::Parsed parsed =
+        Parse({"--height=100", "--iterations", "300", "--water", "40", "--ice", "0",
+               "--rotation", "360", "--color-mode", "1", "--projection", "gnomic-sp", "-o", "x.gif"});
+    ASSERT_EQ(parsed.Do, cli::Action::Run) << parsed.Error;
+    const cli::Options& o = parsed.Given;
+    EXPECT_EQ(o.Planet.MapHeight, 100);
+    EXPECT_EQ(o.Planet.Iterations, 300);
+    EXPECT_EQ(o.Planet.WaterPercentage, 40);
+    EXPECT_EQ(o.Planet.IceCapPercentage, 0);
+    EXPECT_EQ(o.Rotation, 360);
+    EXPECT_EQ(o.Planet.ColorMode, 1);
+    EXPECT_EQ(o.Projections, std::vector<std::int32_t>{8});
+    EXPECT_EQ(o.Output, "x.gif");
+    EXPECT_TRUE(o.Seeds.empty());  // from the clock
+}
+
+TEST(ParseCommandLine, SeedListsAndRangesAndProjectionListsMakeBatches) {
+    const cli::Parsed parsed = Parse({"--seed", "1-100,7,2147483647", "--projection",
+                                      "0,spherical,8", "-o", "p-%s-%p.gif"});
+    ASSERT_EQ(parsed.Do, cli::Action::Run) << parsed.Error;
+    EXPECT_EQ(cli::RunCount(parsed.Given), 102 * 3);
+    EXPECT_EQ(parsed.Given.Projections, (std::vector<std::int32_t>{0, 2, 8}));
+    const cli::Parsed all = Parse({"--seed", "4", "--projection", "all", "-o", "%p.gif"});
+    ASSERT_EQ(all.Do, cli::Action::Run) << all.Error;
+    EXPECT_EQ(all.Given.Projections.size(), 9u);
+}
+
+TEST(ParseCommandLine, HelpAndVersionWinOverTheRest) {
+    EXPECT_EQ(Parse({"--seed", "1", "-h", "--bogus"}).Do, cli::Action::Help);
+    EXPECT_EQ(Parse({"--help"}).Do, cli::Action::Help);
+    EXPECT_EQ(Parse({"--version"}).Do, cli::Action::Version);
+}
+
+TEST(ParseCommandLine, ParsesAfreshOnEveryCall) {
+    EXPECT_EQ(Parse({"--bogus"}).Do, cli::Action::UsageError);
+    const cli::Parsed parsed = Parse({"--water", "10"});
+    ASSERT_EQ(parsed.Do, cli::Action::Run) << parsed.Error;
+    EXPECT_EQ(parsed.Given.Planet.WaterPercentage, 10);
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> words;
+    const char* error;  // the reason printed after "brenmoor: "
+};
+
+// Each names the option at fault.
+const std::array<UsageCase, 16> UsageCases{{
+    {"UnknownOption", {"--bogus"}, "unknown option '--bogus'"},
+    {"UnknownShortOption", {"-x"}, "unknown option '-x'"},
+    {"MissingValue", {"--seed"}, "option '--seed' needs a value"},
+    {"MissingOutputName", {"-o"}, "option '-o' needs a value"},
+    {"NotANumber", {"--height", "ten"}, "--height: not a whole number: 'ten'"},
+    {"TrailingCharacters", {"--water", "50%"}, "--water: not a whole number: '50%'"},
+    {"HeightTooLarge", {"--height", "513"}, "--height: 513 is out of range (1 to 512)"},
+    {"HugeNumber", {"--iterations", "99999999999999999999"},
+     "--iterations: 99999999999999999999 is out of range (1 to 5000)"},
+    {"NegativeSeed", {"--seed", "-1"}, "--seed: -1 is out of range (0 to 2147483647)"},
+    {"BackwardRange", {"--seed", "9-3"}, "--seed: the range 9-3 runs backwards"},
+    {"EmptyListItem", {"--seed", "1,,2"}, "--seed: not a whole number: ''"},
+    {"UnknownProjectionName", {"--projection", "globe"}, "--projection: unknown projection 'globe'"},
+    {"ProjectionNumberTooLarge", {"--projection", "9"}, "--projection: 9 is out of range (0 to 8)"},
+    {"OperandLeftOver", {"--seed", "1", "planet"}, "unexpected argument 'planet'"},
+    {"BatchWithoutPattern", {"--seed", "1-2", "-o", "same.gif"},
+     "--output: several seeds need %s in the file name pattern"},
+    {"BatchToStandardOutput", {"--projection", "0,1", "-o", "-"},
+     "--output: more than one run needs a file name pattern with %s and %p"},
+}};
+
+class UsageError : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageError, NamesTheOption) {
+    const cli::Parsed parsed = Parse(GetParam().words);
+    EXPECT_EQ(parsed.Do, cli::Action::UsageError);
+    EXPECT_EQ(parsed.Error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UsageError, testing::ValuesIn(UsageCases), CaseName<UsageCase>);
+
+TEST(ExpandPattern, ReplacesSeedProjectionAndPercent) {
+    EXPECT_EQ(cli::ExpandPattern("p-%s-%p.gif", 42, 5), "p-42-stereographic-np.gif");
+    EXPECT_EQ(cli::ExpandPattern("100%%-%x-%", 1, 0), "100%-%x-%");
+    EXPECT_EQ(cli::ExpandPattern("plain.gif", 1, 0), "plain.gif");
+}
+
+}  // namespace
