@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "pipeline/numeric.hpp"
@@ -18,8 +19,6 @@
 namespace {
 
 using pipeline::Extended;
-using pipeline::World;
-using terrain::FaultDraws;
 
 constexpr std::int32_t MapHeight = 512;
 constexpr std::int32_t Iterations = 5000;
@@ -27,77 +26,81 @@ constexpr std::int32_t Seed = 1;
 
 bool IsMercator(std::int32_t projection) { return projection == 1; }
 
-void SetUpRun(std::int32_t projection) {
-    pipeline::SetUpWorldMap(pipeline::SizeMap(MapHeight, projection));
-    terrain::srand(Seed);
+struct Run {
+    pipeline::WorldMap World;
+    terrain::RandomSource Random;
+};
+
+void SetUpRun(Run& run, std::int32_t projection) {
+    if (pipeline::SetUpWorldMap(run.World, pipeline::SizeMap(MapHeight, projection)) !=
+        pipeline::SetUpError::None)
+        std::abort();
+    terrain::srand(run.Random, Seed);
 }
 
 // Reports the time per visited column next to the time per run.
-void CountColumns(benchmark::State& state) {
-    const double columns = static_cast<double>(World.XRange / 2) * Iterations;
+void CountColumns(benchmark::State& state, const pipeline::WorldMap& world) {
+    const double columns = static_cast<double>(world.XRange / 2) * Iterations;
     state.counters["per_column"] = benchmark::Counter(
         columns, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-using Fault = void (*)();
-
-FaultDraws NextDraws() {
-    FaultDraws draws{};
-    draws.r1 = terrain::rand();
-    draws.r2 = terrain::rand();
-    draws.r3 = terrain::rand();
-    return draws;
-}
-
-void LiteralSquareFault() {
-    terrain::RecordFault(terrain::MakeFaultCircle(NextDraws(), World.XRange),
-                         terrain::SquareRowOffset, World.YRangeDivPI);
-}
-
-void LiteralMercatorFault() {
-    terrain::RecordFault(terrain::MakeFaultCircle(NextDraws(), World.XRange),
-                         terrain::MercatorRowOffset, World.YRangeDiv2);
-}
-
-void RunFaultStage(benchmark::State& state, Fault square, Fault mercator) {
+// The faults of one run, from a fresh map and the seeded source; the
+// generator, and with it the square row table, is made inside the timing.
+template <class Fault>
+void RunFaultStage(benchmark::State& state, Fault fault) {
     const auto projection = static_cast<std::int32_t>(state.range(0));
-    const Fault fault = IsMercator(projection) ? mercator : square;
+    Run run;
     for (auto _ : state) {
         state.PauseTiming();
-        SetUpRun(projection);
+        SetUpRun(run, projection);
         state.ResumeTiming();
-        for (std::int32_t n = 0; n < Iterations; ++n) fault();
-        benchmark::DoNotOptimize(World.WorldMapArray.data());
+        terrain::FaultGenerator faults(run.World, run.Random);
+        for (std::int32_t n = 0; n < Iterations; ++n) fault(run, faults, IsMercator(projection));
+        benchmark::DoNotOptimize(run.World.WorldMapArray.data());
         benchmark::ClobberMemory();
     }
-    CountColumns(state);
+    CountColumns(state, run.World);
 }
 
 void BM_FaultStage(benchmark::State& state) {
-    RunFaultStage(state, terrain::GenerateSquareWorldMap, terrain::GenerateMercatorWorldMap);
+    RunFaultStage(state, [](Run&, terrain::FaultGenerator& faults, bool mercator) {
+        if (mercator)
+            faults.GenerateMercatorWorldMap();
+        else
+            faults.GenerateSquareWorldMap();
+    });
 }
 
 void BM_LiteralFaultStage(benchmark::State& state) {
-    RunFaultStage(state, LiteralSquareFault, LiteralMercatorFault);
+    RunFaultStage(state, [](Run& run, terrain::FaultGenerator& faults, bool mercator) {
+        const terrain::FaultCircle circle =
+            terrain::MakeFaultCircle(terrain::DrawFault(run.Random), run.World.XRange);
+        const terrain::RowRule rule =
+            mercator ? terrain::RowRule::LiteralMercator : terrain::RowRule::LiteralSquare;
+        faults.RecordFault(circle, rule, 0, faults.VisitedColumns());
+    });
 }
 
 // The run's own tilt factors, and per column a sine from the table: the same
 // kind of arguments, with no draws, rounding chain, row arithmetic or cell update.
 void BM_BareTrigonometry(benchmark::State& state) {
     const auto projection = static_cast<std::int32_t>(state.range(0));
-    SetUpRun(projection);
+    Run run;
+    SetUpRun(run, projection);
+    const pipeline::WorldMap& world = run.World;
     std::vector<float> tilts;
     for (std::int32_t n = 0; n < Iterations; ++n) {
-        tilts.push_back(terrain::MakeFaultCircle(NextDraws(), World.XRange).G);
+        tilts.push_back(terrain::MakeFaultCircle(terrain::DrawFault(run.Random), world.XRange).G);
     }
-    const auto columns = static_cast<std::size_t>(World.XRange / 2);
+    const auto columns = static_cast<std::size_t>(world.XRange / 2);
     const bool mercator = IsMercator(projection);
     for (auto _ : state) {
         Extended sum = 0.0L;
         std::size_t first = 0;
         for (const float tilt : tilts) {
             for (std::size_t i = 0; i < columns; ++i) {
-                const double x = static_cast<double>(World.SinIterPhi[first + i]) *
+                const double x = static_cast<double>(world.SinIterPhi[first + i]) *
                                  static_cast<double>(tilt);
                 const Extended angle = std::atan(static_cast<Extended>(x));
                 sum += mercator ? std::tan(angle / 2.0L) : angle;
@@ -106,7 +109,7 @@ void BM_BareTrigonometry(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(sum);
     }
-    CountColumns(state);
+    CountColumns(state, world);
 }
 
 void Projections(benchmark::internal::Benchmark* b) {

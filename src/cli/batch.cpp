@@ -2,29 +2,22 @@
 // drawn per projection, files named from the output patterns.
 #include "cli/batch.hpp"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <vector>
 
+#include "cli/output_stage.hpp"
 #include "cli/report.hpp"
 #include "export/heightmap.hpp"
 #include "export/picture_png.hpp"
 #include "pipeline/run_sequence.hpp"
 
-#ifndef BRENMOOR_VERSION
-#error "BRENMOOR_VERSION must come from the build"
-#endif
-
 namespace cli {
 
 namespace {
 
-constexpr const char* StandardOutput = "-";
-
-using Content = pipeline::FileContent;
+using Content = FileContent;
 
 std::int32_t ClockSeed() { return static_cast<std::int32_t>(std::time(nullptr) & 0x7FFFFFFF); }
 
@@ -35,7 +28,7 @@ gif::WriteResult Written(bool written) {
 int WriteToStandardOutput(const Content& content) {
     const gif::WriteResult result = content(stdout);
     if (result == gif::WriteResult::OutOfMemory)
-        return ReportAllocationFailure(pipeline::SetUpError::MapMemory, stderr);
+        return ReportAllocationFailure(pipeline::SetUpError::MapMemory, FrontEnd::CommandLine);
     if (result != gif::WriteResult::Written || std::fflush(stdout) != 0) {
         std::fputs("error writing output file\n", stderr);
         return 1;
@@ -45,7 +38,7 @@ int WriteToStandardOutput(const Content& content) {
 
 int WriteFile(const Options& options, const std::string& name, const Content& content) {
     if (name == StandardOutput) return WriteToStandardOutput(content);
-    const int status = ReportOutput(pipeline::WriteOutputFile(name, content), name, stderr);
+    const int status = ReportOutput(WriteOutputFile(name, content), name, FrontEnd::CommandLine);
     if (status == 0 && options.Verbose) std::fprintf(stderr, "%s file saved.\n", name.c_str());
     return status;
 }
@@ -65,7 +58,7 @@ int WriteProjection(const Options& options, const pipeline::Planet& planet,
     }
     pipeline::Picture picture;
     const pipeline::SetUpError error = pipeline::DrawPicture(planet, view, picture);
-    if (error != pipeline::SetUpError::None) return ReportAllocationFailure(error, stderr);
+    if (error != pipeline::SetUpError::None) return ReportAllocationFailure(error, FrontEnd::CommandLine);
     if (name != StandardOutput && IsPngName(name)) {
         return WriteFile(options, name, [&](std::FILE* fp) {
             return Written(exports::WritePicturePng(fp, picture));
@@ -96,13 +89,13 @@ int RunSeed(const Options& options, std::int32_t Seed) {
         if (done[first]) continue;
         pipeline::Planet planet;
         pipeline::SetUpError error = pipeline::BuildHeights(planet, answers, projections[first]);
-        if (error != pipeline::SetUpError::None) return ReportAllocationFailure(error, stderr);
+        if (error != pipeline::SetUpError::None) return ReportAllocationFailure(error, FrontEnd::CommandLine);
         if (!options.Heightmap.empty()) {
             if (const int status = WriteHeightmap(options, planet); status != 0) return status;
         }
         if (!WantsPictures(options)) break;
         error = pipeline::ColourWorldMap(planet);
-        if (error != pipeline::SetUpError::None) return ReportAllocationFailure(error, stderr);
+        if (error != pipeline::SetUpError::None) return ReportAllocationFailure(error, FrontEnd::CommandLine);
         for (std::size_t i = first; i < projections.size(); ++i) {
             if (done[i] || !pipeline::SameMapKind(projections[i], projections[first])) continue;
             done[i] = true;
@@ -128,32 +121,6 @@ int RunBatch(const Options& options) {
         }
     }
     return 0;
-}
-
-int RunCommandLine(int argc, char* const* argv) {
-    constexpr int UsageStatus = 2;
-    const Parsed parsed = ParseCommandLine(argc, argv);
-    switch (parsed.Do) {
-        case Action::Help:
-            std::fputs(UsageText().c_str(), stdout);
-            return 0;
-        case Action::Version:
-            std::puts("brenmoor " BRENMOOR_VERSION);
-            return 0;
-        case Action::UsageError:
-            std::fprintf(stderr, "brenmoor: %s\nTry 'brenmoor --help' for more information.\n",
-                         parsed.Error.c_str());
-            return UsageStatus;
-        case Action::Run:
-            break;
-    }
-    if (WantsPictures(parsed.Given) && parsed.Given.Output == StandardOutput &&
-        isatty(STDOUT_FILENO) != 0) {
-        std::fputs("brenmoor: standard output is a terminal: redirect it, or name a file with -o\n",
-                   stderr);
-        return UsageStatus;
-    }
-    return RunBatch(parsed.Given);
 }
 
 }  // namespace cli

@@ -10,7 +10,5 @@ namespace cli {
 // first failure, with its message. Returns the exit status.
 int RunBatch(const Options& options);
 
-// The whole command line, from argv to the exit status.
-int RunCommandLine(int argc, char* const* argv);
 
 }  // namespace cli

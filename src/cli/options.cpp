@@ -237,7 +237,7 @@ struct Parser {
                             "in the file name pattern");
         }
         if (!WantsPictures(o) || (!many_seeds && !many_projections)) return true;
-        if (!o.OutputGiven || o.Output == "-")
+        if (!o.OutputGiven || o.Output == StandardOutput)
             return Fail("--output: more than one run needs a file name pattern with %s and %p");
         if (many_seeds && o.Output.find("%s") == std::string::npos)
             return Fail("--output: several seeds need %s in the file name pattern");

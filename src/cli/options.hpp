@@ -32,6 +32,9 @@ struct Options {
 // Whether the options ask for pictures: -o given, or no heightmap alone.
 bool WantsPictures(const Options& options);
 
+// The output name that stands for standard output.
+inline constexpr const char* StandardOutput = "-";
+
 // The defaults of the answers that are not given.
 Options DefaultOptions();
 

@@ -1,33 +1,27 @@
 // Failure messages and exit statuses.
 #include "cli/report.hpp"
 
-#include <cstring>
-
 namespace cli {
 
-int ReportAllocationFailure(pipeline::SetUpError error, std::FILE* stream) {
+int ReportAllocationFailure(pipeline::SetUpError error, FrontEnd front) {
+    std::FILE* stream = front == FrontEnd::Dialogue ? stdout : stderr;
     std::fputs(pipeline::AllocationText(error), stream);
     std::fflush(stream);
     return 1;
 }
 
-int ReportOutput(const pipeline::OutputReport& report, const std::string& name,
-                 std::FILE* memory_stream) {
-    using Outcome = pipeline::OutputReport::Outcome;
-    switch (report.Result) {
-        case Outcome::Saved:
-            return 0;
-        case Outcome::CannotCreate:
-            std::fprintf(stderr, "brenmoor: cannot create %s: %s\n", name.c_str(),
-                         std::strerror(report.Error));
-            return 1;
-        case Outcome::WriteError:
-            std::fputs("error writing output file", stderr);
-            return 1;
-        case Outcome::OutOfMemory:
-            break;
-    }
-    return ReportAllocationFailure(pipeline::SetUpError::MapMemory, memory_stream);
+int ReportOutput(const OutputReport& report, const std::string& name, FrontEnd front) {
+    output_file::Result file = report.File;
+    // A failed write of the content reads as a failed write of the file.
+    if (report.Content == gif::WriteResult::WriteError && file.ok())
+        file.failure = output_file::Failure::Write;
+    output_file::WriteMessages(stderr, file, name.c_str());
+    if (file.failure == output_file::Failure::Write && file.leftover == nullptr &&
+        front == FrontEnd::CommandLine)
+        std::fputs("\n", stderr);
+    if (report.Content == gif::WriteResult::OutOfMemory)
+        return ReportAllocationFailure(pipeline::SetUpError::MapMemory, front);
+    return report.Saved() ? 0 : 1;
 }
 
 }  // namespace cli

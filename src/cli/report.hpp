@@ -1,21 +1,24 @@
-// The messages of a failed run, shared by the dialogue and the command line.
+// The messages of a run, shared by the dialogue and the command line.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
-#include "pipeline/output_stage.hpp"
+#include "cli/output_stage.hpp"
 #include "pipeline/world_map.hpp"
 
 namespace cli {
 
-// Prints the allocation failure's text on stream (standard output for the
-// dialogue); returns the exit status 1.
-int ReportAllocationFailure(pipeline::SetUpError error, std::FILE* stream);
+// The dialogue prints its allocation failures on standard output and its
+// write error without a line end; the command line keeps standard output
+// for images and ends every message with a line end.
+enum class FrontEnd { Dialogue, CommandLine };
 
-// Prints why writing name failed (an allocation failure on memory_stream);
-// returns the exit status: 0 once saved, else 1. Prints nothing when saved.
-int ReportOutput(const pipeline::OutputReport& report, const std::string& name,
-                 std::FILE* memory_stream);
+// Prints the allocation failure's text; returns the exit status 1.
+int ReportAllocationFailure(pipeline::SetUpError error, FrontEnd front);
+
+// Prints what went wrong writing name (and names a temporary file that
+// could not be removed); returns the exit status: 0 once saved, else 1.
+int ReportOutput(const OutputReport& report, const std::string& name, FrontEnd front);
 
 }  // namespace cli

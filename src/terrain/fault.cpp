@@ -6,11 +6,9 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <span>
 
 #include "pipeline/numeric.hpp"
-#include "pipeline/world_map.hpp"
-#include "terrain/random.hpp"
-#include "terrain/row_offset.hpp"
 
 namespace terrain {
 
@@ -18,24 +16,15 @@ using pipeline::Extended;
 using pipeline::RoundToDouble;
 using pipeline::RoundToFloat;
 using pipeline::Trunc32;
-using pipeline::World;
+using pipeline::WorldMap;
 
 namespace {
 
 constexpr float DrawScale = 2147483648.0f;  // 2^31: a draw over it lies in [0, 1)
 constexpr double DrawCentre = 0.5;
-constexpr double HalfAngleDivisor = 2.0;
 // Columns whose step rows are all found before their cells change: the cell
 // loads then overlap instead of each waiting for its column's arithmetic.
 constexpr std::int32_t ColumnBlock = 256;
-
-FaultDraws DrawFault() {
-    FaultDraws draws{};
-    draws.r1 = terrain::rand();
-    draws.r2 = terrain::rand();
-    draws.r3 = terrain::rand();
-    return draws;
-}
 
 // Stored as float on purpose: the rounded angle decides the rows. The ends
 // round to the floats just outside -pi/2 and +pi/2.
@@ -66,21 +55,15 @@ std::int32_t PhaseOffset(float B, std::int32_t XRange) {
 
 // sin(2 pi (P - i) / XRange) from the doubled table. Only column 0 with
 // P = XRange reads one past the end, which stands for entry 0.
-float ColumnSine(std::int32_t P, std::int32_t i) {
+float ColumnSine(const WorldMap& World, std::int32_t P, std::int32_t i) {
     const std::int32_t index = World.XRange + P - i;
     const std::int32_t wrapped = index == 2 * World.XRange ? 0 : index;
     return World.SinIterPhi[static_cast<std::size_t>(wrapped)];
 }
 
-// x of column i: the column's sine times the tilt factor. Two floats: the
-// product is exact in double.
-double ColumnArgument(const FaultCircle& circle, std::int32_t i) {
-    return static_cast<double>(ColumnSine(circle.P, i)) * static_cast<double>(circle.G);
-}
-
 // A row of YRange (only for a huge tilt factor) is row 0 of column i + 1,
 // which still lies inside the map.
-std::int32_t& StepCell(std::int32_t i, std::int32_t row) {
+std::int32_t& StepCell(WorldMap& World, std::int32_t i, std::int32_t row) {
     const std::size_t column_start =
         static_cast<std::size_t>(i) * static_cast<std::size_t>(World.YRange);
     return World.WorldMapArray[column_start + static_cast<std::size_t>(row)];
@@ -94,7 +77,51 @@ void AddStep(std::int32_t& cell, std::int32_t Side) {
     cell = (cell & keep) + step;
 }
 
+// The steps of columns first to end - 1, with row_offsets(x, k) turning a
+// block of the columns' arguments into their row offsets.
+template <class RowOffsets>
+void AddSteps(WorldMap& World, const FaultCircle& circle, std::int32_t first, std::int32_t end,
+              RowOffsets row_offsets) {
+    // YRangeDiv2 holds a whole number, so k + YRangeDiv2 is exact in any precision.
+    const std::int32_t middle_row = Trunc32(static_cast<Extended>(World.YRangeDiv2));
+    std::array<double, ColumnBlock> x;
+    std::array<std::int32_t, ColumnBlock> k;
+    for (std::int32_t block = first; block < end; block += ColumnBlock) {
+        const auto count = static_cast<std::size_t>(std::min(ColumnBlock, end - block));
+        for (std::size_t n = 0; n < count; ++n)
+            x[n] = ColumnArgument(World, circle, block + static_cast<std::int32_t>(n));
+        row_offsets(std::span<const double>(x.data(), count), std::span(k.data(), count));
+        for (std::size_t n = 0; n < count; ++n) {
+            const std::int32_t row = k[n] + middle_row;
+            AddStep(StepCell(World, block + static_cast<std::int32_t>(n), row), circle.Side);
+        }
+    }
+}
+
+// A row offset function of one argument applied to a block of them.
+template <class RowOffset>
+auto EachArgument(RowOffset row_offset) {
+    return [row_offset](std::span<const double> x, std::span<std::int32_t> k) {
+        std::transform(x.begin(), x.end(), k.begin(), row_offset);
+    };
+}
+
+// The rule that the literal-only build follows instead.
+constexpr RowRule Literal(RowRule rule) {
+    if (rule == RowRule::Square) return RowRule::LiteralSquare;
+    if (rule == RowRule::Mercator) return RowRule::LiteralMercator;
+    return rule;
+}
+
 }  // namespace
+
+FaultDraws DrawFault(RandomSource& Random) {
+    FaultDraws draws{};
+    draws.r1 = terrain::rand(Random);
+    draws.r2 = terrain::rand(Random);
+    draws.r3 = terrain::rand(Random);
+    return draws;
+}
 
 FaultCircle MakeFaultCircle(const FaultDraws& draws, std::int32_t XRange) {
     FaultCircle circle{};
@@ -106,41 +133,52 @@ FaultCircle MakeFaultCircle(const FaultDraws& draws, std::int32_t XRange) {
     return circle;
 }
 
-std::int32_t SquareRowOffset(double x, float scale) {
-    return Trunc32(pipeline::Atan(x) * static_cast<Extended>(scale));
+// Two floats: the product is exact in double.
+double ColumnArgument(const WorldMap& World, const FaultCircle& circle, std::int32_t i) {
+    return static_cast<double>(ColumnSine(World, circle.P, i)) * static_cast<double>(circle.G);
 }
 
-std::int32_t MercatorRowOffset(double x, float scale) {
-    const Extended half_latitude = pipeline::Atan(x) / static_cast<Extended>(HalfAngleDivisor);
-    return Trunc32(std::tan(half_latitude) * static_cast<Extended>(scale));
+FaultGenerator::FaultGenerator(WorldMap& world, RandomSource& random)
+    : World(world), Random(random), SquareRows(world.YRangeDivPI) {}
+
+void FaultGenerator::GenerateSquareWorldMap() {
+    RecordFault(MakeFaultCircle(DrawFault(Random), World.XRange), RowRule::Square, 0,
+                VisitedColumns());
 }
 
-void RecordFault(const FaultCircle& circle, RowOffsetFunction row_offset, float scale) {
-    const std::int32_t columns = World.XRange / 2;
-    // YRangeDiv2 holds a whole number, so k + YRangeDiv2 is exact in any precision.
-    const std::int32_t middle_row = Trunc32(static_cast<Extended>(World.YRangeDiv2));
-    std::array<std::int32_t, ColumnBlock> rows;
-    for (std::int32_t first = 0; first < columns; first += ColumnBlock) {
-        const std::int32_t count = std::min(ColumnBlock, columns - first);
-        for (std::int32_t n = 0; n < count; ++n) {
-            const std::int32_t k = row_offset(ColumnArgument(circle, first + n), scale);
-            rows[static_cast<std::size_t>(n)] = k + middle_row;
-        }
-        for (std::int32_t n = 0; n < count; ++n)
-            AddStep(StepCell(first + n, rows[static_cast<std::size_t>(n)]), circle.Side);
+void FaultGenerator::GenerateMercatorWorldMap() {
+    RecordFault(MakeFaultCircle(DrawFault(Random), World.XRange), RowRule::Mercator, 0,
+                VisitedColumns());
+}
+
+void FaultGenerator::RecordFault(const FaultCircle& circle, RowRule rule, std::int32_t first,
+                                 std::int32_t end) {
+    const float square_scale = World.YRangeDivPI;
+    const float mercator_scale = World.YRangeDiv2;
+    switch (pipeline::LiteralOnly ? Literal(rule) : rule) {
+        case RowRule::Square:
+            AddSteps(World, circle, first, end,
+                     [this](std::span<const double> x, std::span<std::int32_t> k) {
+                         SquareRows.RowOffsets(x, k);
+                     });
+            return;
+        case RowRule::Mercator:
+            AddSteps(World, circle, first, end,
+                     [mercator_scale](std::span<const double> x, std::span<std::int32_t> k) {
+                         FilteredMercatorRowOffsets(x, mercator_scale, k);
+                     });
+            return;
+        case RowRule::LiteralSquare:
+            AddSteps(World, circle, first, end, EachArgument([square_scale](double x) {
+                         return SquareRowOffset(x, square_scale);
+                     }));
+            return;
+        case RowRule::LiteralMercator:
+            AddSteps(World, circle, first, end, EachArgument([mercator_scale](double x) {
+                         return MercatorRowOffset(x, mercator_scale);
+                     }));
+            return;
     }
-}
-
-void GenerateSquareWorldMap() {
-    RowOffsetFunction row_offset = FilteredSquareRowOffset;
-    if constexpr (pipeline::LiteralOnly) row_offset = SquareRowOffset;
-    RecordFault(MakeFaultCircle(DrawFault(), World.XRange), row_offset, World.YRangeDivPI);
-}
-
-void GenerateMercatorWorldMap() {
-    RowOffsetFunction row_offset = FilteredMercatorRowOffset;
-    if constexpr (pipeline::LiteralOnly) row_offset = MercatorRowOffset;
-    RecordFault(MakeFaultCircle(DrawFault(), World.XRange), row_offset, World.YRangeDiv2);
 }
 
 }  // namespace terrain

@@ -1,15 +1,14 @@
-// The fault generator: each call cuts the planet along one random great circle
-// and records it in pipeline::World as one height step per visited column.
+// The fault generator: each fault cuts the planet along one random great
+// circle and records it in the map as one height step per visited column.
 #pragma once
 
 #include <cstdint>
 
-namespace terrain {
+#include "pipeline/world_map.hpp"
+#include "terrain/random.hpp"
+#include "terrain/row_offset.hpp"
 
-// One fault with rows linear in the latitude (every projection but Mercator).
-void GenerateSquareWorldMap();
-// One fault with rows proportional to the tangent of half the latitude.
-void GenerateMercatorWorldMap();
+namespace terrain {
 
 // The three draws of one fault, in the order they are made.
 struct FaultDraws {
@@ -17,6 +16,8 @@ struct FaultDraws {
     std::int32_t r2;  // first angle
     std::int32_t r3;  // second angle, which also fixes the phase
 };
+
+FaultDraws DrawFault(RandomSource& Random);
 
 // The great circle of one fault.
 struct FaultCircle {
@@ -29,14 +30,41 @@ struct FaultCircle {
 
 FaultCircle MakeFaultCircle(const FaultDraws& draws, std::int32_t XRange);
 
-// Row of the circle's crossing in one column, counted from the middle row, for
-// x = sine of the column angle times tilt factor. scale is YRangeDivPI for the
-// square rows and YRangeDiv2 for the Mercator rows.
-using RowOffsetFunction = std::int32_t (*)(double x, float scale);
-std::int32_t SquareRowOffset(double x, float scale);
-std::int32_t MercatorRowOffset(double x, float scale);
+// x of the circle in column i (0 <= i < XRange / 2): the column's sine times
+// the tilt factor, the argument of the row offset.
+double ColumnArgument(const pipeline::WorldMap& World, const FaultCircle& circle, std::int32_t i);
 
-// Adds the circle's step to columns 0 to XRange / 2 - 1 of pipeline::World.
-void RecordFault(const FaultCircle& circle, RowOffsetFunction row_offset, float scale);
+// How x becomes a row offset: the square rows (every projection but Mercator)
+// are linear in the latitude, the Mercator rows proportional to the tangent of
+// half the latitude. Square and Mercator decide in double precision where that
+// is certain (in the literal-only build they are the literal rules).
+enum class RowRule { Square, Mercator, LiteralSquare, LiteralMercator };
+
+// The faults of one map. It keeps references to the map and the random source
+// and the map's square row table; the map must be set up before and keep its
+// size while the generator lives.
+class FaultGenerator {
+public:
+    FaultGenerator(pipeline::WorldMap& World, RandomSource& Random);
+
+    // One fault with rows linear in the latitude (every projection but Mercator).
+    void GenerateSquareWorldMap();
+    // One fault with rows proportional to the tangent of half the latitude.
+    void GenerateMercatorWorldMap();
+
+    // Number of visited columns, XRange / 2.
+    std::int32_t VisitedColumns() const { return World.XRange / 2; }
+
+    // Adds the circle's step to the visited columns first to end - 1
+    // (0 <= first <= end <= VisitedColumns()). A step row of YRange is row 0
+    // of the next column, so column end can receive a step in row 0.
+    void RecordFault(const FaultCircle& circle, RowRule rule, std::int32_t first,
+                     std::int32_t end);
+
+private:
+    pipeline::WorldMap& World;
+    RandomSource& Random;
+    SquareRowTable SquareRows;  // for YRangeDivPI
+};
 
 }  // namespace terrain

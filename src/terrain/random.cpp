@@ -3,8 +3,6 @@
 
 namespace terrain {
 
-RandomSource Random;
-
 namespace {
 
 constexpr std::uint64_t Multiplier = 6364136223846793005ULL;  // 0x5851F42D4C957F2D
@@ -15,9 +13,11 @@ constexpr std::uint64_t ResultMask = 0x7FFFFFFF;
 
 }  // namespace
 
-void srand(std::int32_t seed) { Random.next = static_cast<std::uint32_t>(seed); }
+void srand(RandomSource& Random, std::int32_t seed) {
+    Random.next = static_cast<std::uint32_t>(seed);
+}
 
-std::int32_t rand() {
+std::int32_t rand(RandomSource& Random) {
     Random.next = Random.next * Multiplier + Increment;  // wraps modulo 2^64
     return static_cast<std::int32_t>((Random.next >> ResultShift) & ResultMask);
 }

@@ -9,12 +9,11 @@ namespace terrain {
 struct RandomSource {
     std::uint64_t next = 1;  // generator state; srand sets its low half
 };
-extern RandomSource Random;  // the one source of the run
 
 // Sets the state to the seed's 32-bit pattern, high half 0.
-void srand(std::int32_t seed);
+void srand(RandomSource& Random, std::int32_t seed);
 
 // Advances the state and returns its bits 21 to 51: a value in 0..2147483647.
-std::int32_t rand();
+std::int32_t rand(RandomSource& Random);
 
 }  // namespace terrain

@@ -4,13 +4,11 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <limits>
-
-#include "pipeline/numeric.hpp"
-#include "terrain/fault.hpp"
+#include <new>
+#include <utility>
 
 namespace terrain {
 
@@ -18,6 +16,9 @@ namespace {
 
 using pipeline::Extended;
 using pipeline::RoundToDouble;
+using pipeline::Trunc32;
+
+constexpr double HalfAngleDivisor = 2.0;
 
 // The literal extended value lies within scale * 2^-57 of the exact
 // v = atan(x) * scale or tan(atan(x) / 2) * scale: granting each library call
@@ -32,8 +33,16 @@ constexpr double Infinity = std::numeric_limits<double>::infinity();
 // The long double nearest pi/2 lies above it: every angle below it is below pi/2.
 constexpr Extended HalfPi = 1.57079632679489661923132169163975144L;
 
-// For |v| < 2^31 only; estimates stay below 2 scale <= 2^21.
-std::int32_t TruncDouble(double v) { return static_cast<std::int32_t>(v); }
+}  // namespace
+
+std::int32_t SquareRowOffset(double x, float scale) {
+    return Trunc32(pipeline::Atan(x) * static_cast<Extended>(scale));
+}
+
+std::int32_t MercatorRowOffset(double x, float scale) {
+    const Extended half_latitude = pipeline::Atan(x) / static_cast<Extended>(HalfAngleDivisor);
+    return Trunc32(std::tan(half_latitude) * static_cast<Extended>(scale));
+}
 
 // Square rows: the row boundaries as arguments, for one scale. The literal |k|
 // reaches j where atan(|x|) = j / scale; High[j] and Low[j] are
@@ -45,7 +54,7 @@ std::int32_t TruncDouble(double v) { return static_cast<std::int32_t>(v); }
 // spans less than 1/256 in angle) hold the largest j with High[j] at or below
 // the bucket's lower edge; for scales up to 256 at most two more Low[j] lie
 // inside a bucket.
-struct SquareBounds {
+struct SquareRowTable::Bounds {
     static constexpr std::size_t MaxRows = 404;  // scale * pi / 2 < 404 for scale <= 256
     static constexpr std::size_t MaxInBucket = 2;
     static constexpr int BucketBits = 7;
@@ -55,27 +64,28 @@ struct SquareBounds {
     static constexpr std::uint64_t Base = FirstBinade << BucketBits;
     static constexpr std::size_t Buckets = Binades << BucketBits;
 
-    float Scale = std::numeric_limits<float>::quiet_NaN();  // the scale of the bounds
-    bool Usable = false;  // the boundaries fit the table and the buckets
     std::array<double, MaxRows + 2 + MaxInBucket> Low{};  // infinity past the last row
     std::array<double, MaxRows + 1> High{};               // High[0] is 0
     std::array<std::uint16_t, Buckets> First{};
 };
-SquareBounds Bounds;
+
+namespace {
+
+using Bounds = SquareRowTable::Bounds;
 
 // Bucket of |x|: 0 below 2^-12, the last one from 2^50 on. Its lower edge is
 // at most |x| (bucket 0's edge is 0).
 std::size_t BucketOf(double magnitude) {
-    const std::uint64_t number = std::bit_cast<std::uint64_t>(magnitude) >> SquareBounds::Shift;
-    if (number < SquareBounds::Base) return 0;
-    return static_cast<std::size_t>(
-        std::min<std::uint64_t>(number - SquareBounds::Base, SquareBounds::Buckets - 1));
+    const auto number = pipeline::BitCast<std::uint64_t>(magnitude) >> Bounds::Shift;
+    if (number < Bounds::Base) return 0;
+    const std::uint64_t last = Bounds::Buckets - 1;
+    return static_cast<std::size_t>(std::min<std::uint64_t>(number - Bounds::Base, last));
 }
 
 double BucketEdge(std::size_t bucket) {
     if (bucket == 0) return 0.0;
-    if (bucket == SquareBounds::Buckets) return Infinity;
-    return std::bit_cast<double>((SquareBounds::Base + bucket) << SquareBounds::Shift);
+    if (bucket == Bounds::Buckets) return Infinity;
+    return pipeline::BitCast<double>((Bounds::Base + bucket) << Bounds::Shift);
 }
 
 // tan(angle) rounded to double one ulp toward target, or infinity where no
@@ -89,95 +99,97 @@ double BoundaryArgument(Extended angle, double target) {
 
 // Fills Low and High for the boundaries that a finite argument reaches and
 // returns their number, or nothing when there are more than MaxRows.
-std::optional<std::size_t> FillBoundaries(float scale) {
+std::optional<std::size_t> FillBoundaries(Bounds& bounds, float scale) {
     const auto band = static_cast<Extended>(BoundaryBand);
     for (std::size_t j = 1;; ++j) {
         const Extended angle = static_cast<Extended>(j) / static_cast<Extended>(scale);
         const double low = BoundaryArgument(angle - band, 0.0);
         if (low == Infinity) return j - 1;
-        if (j > SquareBounds::MaxRows) return std::nullopt;
-        Bounds.Low[j] = low;
-        Bounds.High[j] = BoundaryArgument(angle + band, Infinity);
+        if (j > Bounds::MaxRows) return std::nullopt;
+        bounds.Low[j] = low;
+        bounds.High[j] = BoundaryArgument(angle + band, Infinity);
     }
 }
 
 // True when Low[1] < High[1] < Low[2] < ... and no bucket holds more than
 // MaxInBucket of the Low[j] above its first row.
-bool FillBuckets(std::size_t rows) {
+bool FillBuckets(Bounds& bounds, std::size_t rows) {
     for (std::size_t j = 1; j <= rows; ++j) {
-        if (!(Bounds.High[j - 1] < Bounds.Low[j] && Bounds.Low[j] < Bounds.High[j])) return false;
+        if (!(bounds.High[j - 1] < bounds.Low[j] && bounds.Low[j] < bounds.High[j])) return false;
     }
     std::size_t first = 0;
-    for (std::size_t bucket = 0; bucket < SquareBounds::Buckets; ++bucket) {
-        while (first < rows && Bounds.High[first + 1] <= BucketEdge(bucket)) ++first;
-        Bounds.First[bucket] = static_cast<std::uint16_t>(first);
-        if (Bounds.Low[first + SquareBounds::MaxInBucket + 1] < BucketEdge(bucket + 1)) return false;
+    for (std::size_t bucket = 0; bucket < Bounds::Buckets; ++bucket) {
+        while (first < rows && bounds.High[first + 1] <= BucketEdge(bucket)) ++first;
+        bounds.First[bucket] = static_cast<std::uint16_t>(first);
+        if (bounds.Low[first + Bounds::MaxInBucket + 1] < BucketEdge(bucket + 1)) return false;
     }
     return true;
 }
 
-// Out of line: it runs once per scale, away from the per-column path.
-[[gnu::noinline]] void BuildSquareBounds(float scale) {
-    Bounds.Scale = scale;
-    Bounds.Low.fill(Infinity);
-    const std::optional<std::size_t> rows = FillBoundaries(scale);
-    Bounds.Usable = rows && FillBuckets(*rows);
-}
-
-// Marks a row offset that the filter leaves to the literal evaluation.
-constexpr std::int32_t Undecided = std::numeric_limits<std::int32_t>::min();
-
-std::int32_t SquareRows(double x, float scale) {
-    if (scale != Bounds.Scale) BuildSquareBounds(scale);
-    if (!Bounds.Usable) return Undecided;
-    const double magnitude = std::fabs(x);
-    // Low[first + 3] lies past the bucket: rows counts every Low[j] <= |x|.
-    const std::size_t first = Bounds.First[BucketOf(magnitude)];
-    const std::size_t rows = first + (magnitude >= Bounds.Low[first + 1] ? 1 : 0) +
-                             (magnitude >= Bounds.Low[first + 2] ? 1 : 0);
-    if (magnitude < Bounds.High[rows]) return Undecided;
-    const auto k = static_cast<std::int32_t>(rows);
-    return x < 0.0 ? -k : k;
-}
-
-// The estimate x / (1 + sqrt(1 + x^2)) * scale = tan(atan(x) / 2) * scale
-// takes five correctly rounded operations (x^2 <= 2^256 cannot overflow) and
-// is within 5 * 2^-53 * scale of v. When both ends of the band around it
-// truncate alike, so does the literal value; the band's margin also covers
-// the rounding of estimate +- band. The whole of (-1, 1) truncates to 0, so 0
-// is no boundary.
-std::int32_t MercatorRows(double x, float scale) {
-    const double secant = std::sqrt(1.0 + x * x);
-    const double estimate = x / (1.0 + secant) * static_cast<double>(scale);
-    const double band = static_cast<double>(scale) * BoundaryBand;
-    const std::int32_t low = TruncDouble(estimate - band);
-    const std::int32_t high = TruncDouble(estimate + band);
-    return low == high ? low : Undecided;
-}
-
-std::optional<std::int32_t> Decided(std::int32_t k) {
-    if (k == Undecided) return std::nullopt;
-    return k;
+// The table of scale, or nothing when its boundaries do not fit the table and
+// the buckets or memory for it is short.
+std::unique_ptr<const Bounds> BuildBounds(float scale) {
+    std::unique_ptr<Bounds> bounds(new (std::nothrow) Bounds);
+    if (!bounds) return nullptr;
+    bounds->Low.fill(Infinity);
+    const std::optional<std::size_t> rows = FillBoundaries(*bounds, scale);
+    if (!rows || !FillBuckets(*bounds, *rows)) return nullptr;
+    return bounds;
 }
 
 }  // namespace
 
-std::optional<std::int32_t> DecideSquareRowOffset(double x, float scale) {
-    return Decided(SquareRows(x, scale));
+SquareRowTable::SquareRowTable(float scale) : scale_(scale), bounds_(BuildBounds(scale)) {}
+SquareRowTable::SquareRowTable(SquareRowTable&&) noexcept = default;
+SquareRowTable& SquareRowTable::operator=(SquareRowTable&&) noexcept = default;
+SquareRowTable::~SquareRowTable() = default;
+
+std::optional<std::int32_t> SquareRowTable::Decide(double x) const {
+    if (!bounds_) return std::nullopt;
+    const Bounds& bounds = *bounds_;
+    const double magnitude = std::fabs(x);
+    // Low[first + 3] lies past the bucket: rows counts every Low[j] <= |x|.
+    const std::size_t first = bounds.First[BucketOf(magnitude)];
+    const std::size_t rows = first + (magnitude >= bounds.Low[first + 1] ? 1 : 0) +
+                             (magnitude >= bounds.Low[first + 2] ? 1 : 0);
+    if (magnitude < bounds.High[rows]) return std::nullopt;
+    const auto k = static_cast<std::int32_t>(rows);
+    return x < 0.0 ? -k : k;
+}
+
+std::int32_t SquareRowTable::RowOffset(double x) const {
+    if (const std::optional<std::int32_t> k = Decide(x)) [[likely]]
+        return *k;
+    return SquareRowOffset(x, scale_);
+}
+
+void SquareRowTable::RowOffsets(std::span<const double> x, std::span<std::int32_t> k) const {
+    std::transform(x.begin(), x.end(), k.begin(), [this](double v) { return RowOffset(v); });
+}
+
+// The estimate x / (1 + sqrt(1 + x^2)) * scale = tan(atan(x) / 2) * scale
+// takes five correctly rounded operations (x^2 <= 2^256 cannot overflow) and
+// is within 5 * 2^-53 * scale of v. The band, scale * 2^-40, also covers the
+// literal value's error and the rounding of estimate +- band. The whole of
+// (-1, 1) truncates to 0, so 0 is no boundary.
+pipeline::Estimate MercatorRowEstimate(double x, float scale) {
+    const double secant = std::sqrt(1.0 + x * x);
+    const double estimate = x / (1.0 + secant) * static_cast<double>(scale);
+    return {estimate, static_cast<double>(scale) * BoundaryBand};
 }
 
 std::optional<std::int32_t> DecideMercatorRowOffset(double x, float scale) {
-    return Decided(MercatorRows(x, scale));
-}
-
-std::int32_t FilteredSquareRowOffset(double x, float scale) {
-    const std::int32_t k = SquareRows(x, scale);
-    return k != Undecided ? k : SquareRowOffset(x, scale);
+    return pipeline::Decide(MercatorRowEstimate(x, scale));
 }
 
 std::int32_t FilteredMercatorRowOffset(double x, float scale) {
-    const std::int32_t k = MercatorRows(x, scale);
-    return k != Undecided ? k : MercatorRowOffset(x, scale);
+    return pipeline::DecideOrLiteral(MercatorRowEstimate(x, scale),
+                                     [x, scale] { return MercatorRowOffset(x, scale); });
+}
+
+void FilteredMercatorRowOffsets(std::span<const double> x, float scale, std::span<std::int32_t> k) {
+    std::transform(x.begin(), x.end(), k.begin(),
+                   [scale](double v) { return FilteredMercatorRowOffset(v, scale); });
 }
 
 }  // namespace terrain

@@ -1,25 +1,65 @@
-// Row offsets decided in double precision where the truncation is certain,
-// and evaluated literally (SquareRowOffset, MercatorRowOffset) elsewhere.
+// Row offsets of the fault rows: the literal extended evaluation, and the same
+// values decided in double precision wherever the truncation is certain.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
+
+#include "pipeline/numeric.hpp"
 
 namespace terrain {
 
-// The row offset of SquareRowOffset(x, scale) or MercatorRowOffset(x, scale),
-// or nothing when x lies too near a row boundary for the double-precision
-// evaluation to be certain. x is finite and at most 2^128 in magnitude (a
-// product of two floats). Square rows are decided for 0 <= scale <= 256 (every
-// map's YRangeDivPI is below 804 / pi) against the row boundaries of the last
-// scale seen, which a new scale recomputes (a few hundred tanl calls); Mercator
-// rows for 0 <= scale <= 2^20.
-std::optional<std::int32_t> DecideSquareRowOffset(double x, float scale);
-std::optional<std::int32_t> DecideMercatorRowOffset(double x, float scale);
+// Row of a circle's crossing in one column, counted from the middle row, for
+// x = sine of the column angle times tilt factor, evaluated literally in
+// extended precision. scale is YRangeDivPI for the square rows and YRangeDiv2
+// for the Mercator rows.
+std::int32_t SquareRowOffset(double x, float scale);    // trunc(atan(x) * scale)
+std::int32_t MercatorRowOffset(double x, float scale);  // trunc(tan(atan(x) / 2) * scale)
 
-// Always equal to SquareRowOffset(x, scale) and MercatorRowOffset(x, scale):
-// the decided value, else the literal one.
-std::int32_t FilteredSquareRowOffset(double x, float scale);
+// The square row boundaries of one scale, as values of x: a comparison with
+// them gives SquareRowOffset(x, scale) without an extended evaluation. A map
+// builds its table once (a few hundred tanl calls); reading it is safe from
+// several threads.
+class SquareRowTable {
+public:
+    // Decides rows for 0 <= scale <= 256 (every map's YRangeDivPI is below
+    // 804 / pi); for a larger scale, or when memory for the table is short, it
+    // decides nothing and every row is evaluated literally.
+    explicit SquareRowTable(float scale);
+    SquareRowTable(SquareRowTable&&) noexcept;
+    SquareRowTable& operator=(SquareRowTable&&) noexcept;
+    ~SquareRowTable();
+
+    float Scale() const { return scale_; }
+
+    // SquareRowOffset(x, Scale()), or nothing when x lies too near a row
+    // boundary for the comparison to be certain. x is finite and at most 2^128
+    // in magnitude (a product of two floats).
+    std::optional<std::int32_t> Decide(double x) const;
+    // Always SquareRowOffset(x, Scale()): the decided value, else the literal one.
+    std::int32_t RowOffset(double x) const;
+    // k[n] = RowOffset(x[n]) for a block of arguments (k as long as x): one
+    // call per block lets the lookups of neighbouring columns overlap.
+    void RowOffsets(std::span<const double> x, std::span<std::int32_t> k) const;
+
+    struct Bounds;  // the boundaries and buckets, private to row_offset.cpp
+
+private:
+    float scale_;
+    std::unique_ptr<const Bounds> bounds_;  // empty: nothing is decided
+};
+
+// The scaled value tan(atan(x) / 2) * scale in double precision, with the
+// bound of its distance from the literal extended value, for the x of
+// SquareRowTable::Decide and 0 <= scale <= 2^20.
+pipeline::Estimate MercatorRowEstimate(double x, float scale);
+// MercatorRowOffset(x, scale) where the estimate decides it, else nothing.
+std::optional<std::int32_t> DecideMercatorRowOffset(double x, float scale);
+// Always MercatorRowOffset(x, scale): the decided value, else the literal one.
 std::int32_t FilteredMercatorRowOffset(double x, float scale);
+// k[n] = FilteredMercatorRowOffset(x[n], scale) for a block of arguments.
+void FilteredMercatorRowOffsets(std::span<const double> x, float scale, std::span<std::int32_t> k);
 
 }  // namespace terrain

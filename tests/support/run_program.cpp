@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 namespace testsupport {
 
@@ -22,6 +23,40 @@ namespace {
 void CloseIfOpen(int& fd) {
     if (fd >= 0) close(fd);
     fd = -1;
+}
+
+void SetLimit(int resource, long bytes) {
+    if (bytes < 0) return;
+    const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    setrlimit(resource, &limit);
+}
+
+// Puts file (opened with flags) on descriptor target; false when it cannot.
+bool Redirect(const std::string& file, int flags, int target) {
+    const int fd = open(file.c_str(), flags, 0666);
+    if (fd < 0 || dup2(fd, target) < 0) return false;
+    close(fd);
+    return true;
+}
+
+// The child's side of RunProgram, up to the exec of argv; it allocates
+// nothing, as a child of a process with threads may not.
+[[noreturn]] void ExecChild(char* const* argv, const std::string& workdir,
+                            const RunOptions& options) {
+    if (!options.stdin_path.empty() && !Redirect(options.stdin_path, O_RDONLY, 0)) _exit(126);
+    if (!options.stdout_path.empty() && !Redirect(options.stdout_path, O_WRONLY, 1)) _exit(126);
+    if (chdir(workdir.c_str()) != 0) _exit(126);
+    for (const int signal_number : {SIGXFSZ, SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        signal(signal_number, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    SetLimit(RLIMIT_CORE, 0);
+    SetLimit(RLIMIT_FSIZE, options.file_size_limit);
+    SetLimit(RLIMIT_AS, options.address_space_limit);
+    SetLimit(RLIMIT_STACK, options.stack_limit);
+    execvp(argv[0], argv);
+    _exit(127);
 }
 
 }  // namespace
@@ -34,6 +69,12 @@ std::string BrenmoorExe() {
 
 ProgramResult RunProgram(const std::string& program, const std::string& input,
                          const std::string& workdir, const RunOptions& options) {
+    std::vector<std::string> words = options.command_prefix;
+    words.push_back(program);
+    words.insert(words.end(), options.args.begin(), options.args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
         throw std::runtime_error("pipe failed");
@@ -45,26 +86,17 @@ ProgramResult RunProgram(const std::string& program, const std::string& input,
         dup2(err_pipe[1], 2);
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
             close(fd);
-        if (chdir(workdir.c_str()) != 0) _exit(126);
-        if (options.file_size_limit >= 0) {
-            // A write past the limit then fails with EFBIG instead of killing the process.
-            signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
-                               static_cast<rlim_t>(options.file_size_limit)};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        ExecChild(argv.data(), workdir, options);
     }
+    std::thread watcher;
+    if (options.while_running) watcher = std::thread(options.while_running, pid);
     close(in_pipe[0]);
     close(out_pipe[1]);
     close(err_pipe[1]);
     int to_child = in_pipe[1], from_out = out_pipe[0], from_err = err_pipe[0];
     fcntl(to_child, F_SETFL, O_NONBLOCK);
-    if (input.empty()) CloseIfOpen(to_child);
+    if (input.empty() || !options.stdin_path.empty()) CloseIfOpen(to_child);
+    if (options.stdout_reader_gone) CloseIfOpen(from_out);
 
     ProgramResult result;
     std::size_t written = 0;
@@ -107,6 +139,7 @@ ProgramResult RunProgram(const std::string& program, const std::string& input,
     CloseIfOpen(to_child);
     CloseIfOpen(from_out);
     CloseIfOpen(from_err);
+    if (watcher.joinable()) watcher.join();  // before the wait, so its pid stays this child's
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);

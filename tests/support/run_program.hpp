@@ -2,7 +2,10 @@
 // prints, its exit status and the files it leaves.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,9 +22,22 @@ struct ProgramResult {
 // Path of the brenmoor executable (from BRENMOOR_EXE, set by the test runner).
 std::string BrenmoorExe();
 
+// Limits are set in the child as a shell's ulimit sets them, every signal in
+// its default state (SIGXFSZ and SIGPIPE included) and no core dumps.
 struct RunOptions {
     std::chrono::milliseconds timeout = std::chrono::seconds(120);
-    long file_size_limit = -1;  // bytes a file may grow to (RLIMIT_FSIZE); -1 for none
+    long file_size_limit = -1;      // bytes a file may grow to (RLIMIT_FSIZE); -1 for none
+    long address_space_limit = -1;  // bytes of virtual memory (RLIMIT_AS); -1 for none
+    long stack_limit = -1;          // bytes of stack (RLIMIT_STACK); -1 for none
+    // Runs the program through this command (setpriv, unshare...), which
+    // execs the program named by its last argument.
+    std::vector<std::string> command_prefix;
+    std::string stdin_path;   // read standard input from this file instead of input
+    std::string stdout_path;  // write standard output to this file instead of capturing it
+    bool stdout_reader_gone = false;  // standard output a pipe whose reader has closed it
+    // Called on a thread of its own with the process id once the program
+    // runs; it must return within the timeout.
+    std::function<void(pid_t)> while_running;
     std::vector<std::string> args;  // the arguments after the program's name
 };
 

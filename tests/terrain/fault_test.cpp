@@ -20,23 +20,52 @@ namespace {
 
 using testsupport::CaseName;
 
-using pipeline::World;
 using terrain::FaultDraws;
+using terrain::RowRule;
 
 constexpr std::int32_t Level = 1073741824;  // a draw that gives the angle 0
 
-void SetUpMap(std::int32_t height, std::int32_t projection) {
-    pipeline::SetUpWorldMap(pipeline::SizeMap(height, projection));
+bool IsMercator(std::int32_t projection) { return projection == 1; }
+
+// The rows the program uses for the projection: decided, and literal.
+std::array<RowRule, 2> RulesOf(std::int32_t projection) {
+    if (IsMercator(projection)) return {RowRule::Mercator, RowRule::LiteralMercator};
+    return {RowRule::Square, RowRule::LiteralSquare};
 }
 
-// One fault from given draws, with the rows main uses for the projection.
-void MakeFault(const FaultDraws& draws, std::int32_t projection) {
-    const terrain::FaultCircle circle = terrain::MakeFaultCircle(draws, World.XRange);
-    if (projection == 1)
-        terrain::RecordFault(circle, terrain::MercatorRowOffset, World.YRangeDiv2);
-    else
-        terrain::RecordFault(circle, terrain::SquareRowOffset, World.YRangeDivPI);
+pipeline::WorldMap MakeMap(std::int32_t height, std::int32_t projection) {
+    pipeline::WorldMap world;
+    EXPECT_EQ(pipeline::SetUpWorldMap(world, pipeline::SizeMap(height, projection)),
+              pipeline::SetUpError::None);
+    return world;
 }
+
+// A map of one height and projection with its own random source and faults.
+struct Planet {
+    Planet(std::int32_t height, std::int32_t projection)
+        : World(MakeMap(height, projection)), Mercator(IsMercator(projection)) {}
+
+    // One fault the way the program makes it.
+    void Fault() {
+        if (Mercator)
+            Faults.GenerateMercatorWorldMap();
+        else
+            Faults.GenerateSquareWorldMap();
+    }
+    // One fault from given draws, over every visited column.
+    void MakeFault(const FaultDraws& draws, RowRule rule) {
+        Faults.RecordFault(terrain::MakeFaultCircle(draws, World.XRange), rule, 0,
+                           Faults.VisitedColumns());
+    }
+    std::vector<std::int32_t> Cells() const {
+        return {World.WorldMapArray.begin(), World.WorldMapArray.end()};
+    }
+
+    pipeline::WorldMap World;
+    bool Mercator;
+    terrain::RandomSource Random;
+    terrain::FaultGenerator Faults{World, Random};
+};
 
 struct Cell {
     std::int32_t col, row, value;
@@ -47,13 +76,14 @@ std::ostream& operator<<(std::ostream& out, const Cell& c) {
 }
 
 // The cells whose content differs from before, in map order.
-std::vector<Cell> ChangedCells(const std::vector<std::int32_t>& before) {
+std::vector<Cell> ChangedCells(const Planet& planet, const std::vector<std::int32_t>& before) {
+    const pipeline::WorldMap& world = planet.World;
     std::vector<Cell> changed;
     for (std::size_t i = 0; i < before.size(); ++i) {
-        if (World.WorldMapArray[i] == before[i]) continue;
-        const auto rows = static_cast<std::size_t>(World.YRange);
+        if (world.WorldMapArray[i] == before[i]) continue;
+        const auto rows = static_cast<std::size_t>(world.YRange);
         changed.push_back({static_cast<std::int32_t>(i / rows), static_cast<std::int32_t>(i % rows),
-                           World.WorldMapArray[i]});
+                           world.WorldMapArray[i]});
     }
     return changed;
 }
@@ -165,29 +195,46 @@ class GenerateWorldMap : public testing::TestWithParam<ReferenceRun> {};
 
 TEST_P(GenerateWorldMap, TwoFaultsAfterSeedOneGiveTheReferenceRows) {
     const ReferenceRun& reference = GetParam();
-    SetUpMap(8, reference.projection);
-    std::vector<std::int32_t> expected = World.WorldMapArray;
+    Planet planet(8, reference.projection);
+    std::vector<std::int32_t> expected = planet.Cells();
     const auto add = [&](std::int32_t col, std::int32_t row, std::int32_t step) {
-        std::int32_t& cell = expected[static_cast<std::size_t>(col * World.YRange + row)];
+        std::int32_t& cell = expected[planet.World.CellIndex(col, row)];
         cell = (cell == pipeline::NoStep ? 0 : cell) + step;
     };
-    const auto fault = reference.projection == 1 ? terrain::GenerateMercatorWorldMap
-                                                 : terrain::GenerateSquareWorldMap;
-    terrain::srand(1);
+    terrain::srand(planet.Random, 1);
 
-    fault();
-    for (std::int32_t col = 0; col < World.XRange / 2; ++col)
+    planet.Fault();
+    for (std::int32_t col = 0; col < planet.World.XRange / 2; ++col)
         add(col, reference.first_rows[static_cast<std::size_t>(col)], 1);
-    EXPECT_EQ(World.WorldMapArray, expected);
+    EXPECT_EQ(planet.Cells(), expected);
 
-    fault();
-    for (std::int32_t col = 0; col < World.XRange / 2; ++col)
+    planet.Fault();
+    for (std::int32_t col = 0; col < planet.World.XRange / 2; ++col)
         add(col, reference.second_rows[static_cast<std::size_t>(col)], -1);
-    EXPECT_EQ(World.WorldMapArray, expected);
+    EXPECT_EQ(planet.Cells(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(SeedOne, GenerateWorldMap, testing::ValuesIn(ReferenceRuns),
                          CaseName<ReferenceRun>);
+
+// Two planets of different sizes whose faults are interleaved get the maps
+// they get alone: a generator works only on its own map and random source.
+TEST(FaultGenerator, PlanetsMadeTogetherMatchPlanetsMadeAlone) {
+    Planet square(40, 0);
+    Planet mercator(33, 1);
+    terrain::srand(square.Random, 7);
+    terrain::srand(mercator.Random, 8);
+    for (int n = 0; n < 50; ++n) {
+        square.Fault();
+        mercator.Fault();
+    }
+    for (Planet* together : {&square, &mercator}) {
+        Planet alone(together->World.YRange, together->Mercator ? 1 : 0);
+        terrain::srand(alone.Random, together->Mercator ? 8 : 7);
+        for (int n = 0; n < 50; ++n) alone.Fault();
+        EXPECT_EQ(alone.Cells(), together->Cells());
+    }
+}
 
 // Cells changed by chosen draws.
 
@@ -238,23 +285,63 @@ class RecordFaultCase : public testing::TestWithParam<StepCase> {};
 
 TEST_P(RecordFaultCase, ChangesExactlyTheExpectedCells) {
     const StepCase& c = GetParam();
-    SetUpMap(c.height, c.projection);
-    const std::vector<std::int32_t> before = World.WorldMapArray;
-    MakeFault(c.draws, c.projection);
-    EXPECT_EQ(ChangedCells(before), Expand(c.changes));
+    for (const RowRule rule : RulesOf(c.projection)) {
+        Planet planet(c.height, c.projection);
+        const std::vector<std::int32_t> before = planet.Cells();
+        planet.MakeFault(c.draws, rule);
+        EXPECT_EQ(ChangedCells(planet, before), Expand(c.changes))
+            << "rule " << static_cast<int>(rule);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ChosenDraws, RecordFaultCase, testing::ValuesIn(StepCases),
                          CaseName<StepCase>);
 
 TEST(RecordFault, StepsAddUpAndACancelledStepHoldsZero) {
-    SetUpMap(8, 0);
-    MakeFault({0, Level, Level}, 0);
-    MakeFault({1, Level, Level}, 0);
-    for (std::int32_t col = 0; col < 8; ++col) EXPECT_EQ(World.Cell(col, 4), 0) << col;
-    MakeFault({1, Level, Level}, 0);
-    MakeFault({1, Level, Level}, 0);
-    for (std::int32_t col = 0; col < 8; ++col) EXPECT_EQ(World.Cell(col, 4), -2) << col;
+    Planet planet(8, 0);
+    planet.MakeFault({0, Level, Level}, RowRule::LiteralSquare);
+    planet.MakeFault({1, Level, Level}, RowRule::Square);
+    for (std::int32_t col = 0; col < 8; ++col) EXPECT_EQ(planet.World.Cell(col, 4), 0) << col;
+    planet.MakeFault({1, Level, Level}, RowRule::LiteralSquare);
+    planet.MakeFault({1, Level, Level}, RowRule::Square);
+    for (std::int32_t col = 0; col < 8; ++col) EXPECT_EQ(planet.World.Cell(col, 4), -2) << col;
+}
+
+// A circle recorded in pieces of columns changes the map as it does in one
+// go: pieces that start inside a block of columns, end on a block boundary,
+// are empty, or end where a step of the last column reaches the next one.
+TEST(RecordFault, ColumnRangesAddUpToTheWholeFault) {
+    struct Split {
+        std::int32_t height, projection;
+        FaultDraws draws;
+    };
+    // 600 x 300 and 628 x 400: more than one block of 256 visited columns;
+    // the extreme draws on 36 x 18 step into row 0 of the next column (as in
+    // ExtremeRowYRangeIsRowZeroOfNextColumn).
+    constexpr std::array<Split, 3> Splits{{
+        {300, 0, {0, 208042609, 800207362}},
+        {400, 1, {1, 47718728, 1793958355}},
+        {18, 0, {0, 0, 2147483630}},
+    }};
+    for (const Split& split : Splits) {
+        for (const RowRule rule : RulesOf(split.projection)) {
+            Planet whole(split.height, split.projection);
+            Planet pieces(split.height, split.projection);
+            const terrain::FaultCircle circle =
+                terrain::MakeFaultCircle(split.draws, whole.World.XRange);
+            const std::int32_t end = whole.Faults.VisitedColumns();
+            whole.Faults.RecordFault(circle, rule, 0, end);
+            std::int32_t first = 0;
+            for (const std::int32_t cut : {0, 1, 5, 256, 257, end - 1, end}) {
+                const std::int32_t next = std::min(cut, end);
+                if (next < first) continue;
+                pieces.Faults.RecordFault(circle, rule, first, next);
+                first = next;
+            }
+            EXPECT_EQ(pieces.Cells(), whole.Cells())
+                << split.height << " rows, rule " << static_cast<int>(rule);
+        }
+    }
 }
 
 // One step per visited column.
@@ -282,57 +369,58 @@ constexpr std::array<std::int32_t, 7> SpecialDraws{0,          10,         11,  
 
 class OneStepPerColumn : public testing::TestWithParam<MapCase> {
 protected:
-    void SetUp() override { SetUpMap(GetParam().height, GetParam().projection); }
-
     // Every visited column adds one step of the circle's sign in rows 0 to
     // YRange of its own column (row YRange being row 0 of the next). Sorted
     // by cell, the i-th step therefore lies in column i's range.
     void ExpectOneStepPerColumn(const std::vector<std::int32_t>& before, std::int32_t side) {
+        const pipeline::WorldMap& world = planet.World;
         const std::int32_t step = side == 1 ? -1 : 1;
         std::vector<std::int32_t> steps;  // flat index of each step, one entry per unit
         for (std::size_t i = 0; i < before.size(); ++i) {
-            if (World.WorldMapArray[i] == before[i]) continue;
+            if (world.WorldMapArray[i] == before[i]) continue;
             const std::int32_t old = before[i] == pipeline::NoStep ? 0 : before[i];
-            const std::int32_t delta = World.WorldMapArray[i] - old;
+            const std::int32_t delta = world.WorldMapArray[i] - old;
             ASSERT_EQ(delta % step, 0);
             ASSERT_GT(delta / step, 0) << "cell " << i << " moved against the step";
             steps.insert(steps.end(), static_cast<std::size_t>(delta / step),
                          static_cast<std::int32_t>(i));
         }
-        ASSERT_EQ(steps.size(), static_cast<std::size_t>(World.XRange / 2));
+        ASSERT_EQ(steps.size(), static_cast<std::size_t>(world.XRange / 2));
         for (std::size_t i = 0; i < steps.size(); ++i) {
-            const auto first = static_cast<std::int32_t>(i) * World.YRange;
+            const auto first = static_cast<std::int32_t>(i) * world.YRange;
             EXPECT_GE(steps[i], first) << "column " << i;
-            EXPECT_LE(steps[i], first + World.YRange) << "column " << i;
-            if (GetParam().projection == 1 && World.YRange > 1) {
-                EXPECT_NE(steps[i] % World.YRange, 0) << "Mercator steps never reach row 0";
+            EXPECT_LE(steps[i], first + world.YRange) << "column " << i;
+            if (planet.Mercator && world.YRange > 1) {
+                EXPECT_NE(steps[i] % world.YRange, 0) << "Mercator steps never reach row 0";
             }
         }
     }
+
+    Planet planet{GetParam().height, GetParam().projection};
 };
 
 TEST_P(OneStepPerColumn, ForSeededFaults) {
-    const auto fault = GetParam().projection == 1 ? terrain::GenerateMercatorWorldMap
-                                                  : terrain::GenerateSquareWorldMap;
-    terrain::srand(20240229);
+    terrain::srand(planet.Random, 20240229);
     for (int n = 0; n < 300; ++n) {
-        const terrain::RandomSource state = terrain::Random;
-        const std::int32_t side = terrain::rand() & 1;
-        terrain::Random = state;
-        const std::vector<std::int32_t> before = World.WorldMapArray;
-        fault();
+        terrain::RandomSource peek = planet.Random;
+        const std::int32_t side = terrain::rand(peek) & 1;
+        const std::vector<std::int32_t> before = planet.Cells();
+        planet.Fault();
         ASSERT_NO_FATAL_FAILURE(ExpectOneStepPerColumn(before, side)) << "fault " << n;
     }
 }
 
 TEST_P(OneStepPerColumn, ForDrawsNearTheEnds) {
-    for (const std::int32_t r2 : SpecialDraws) {
-        for (const std::int32_t r3 : SpecialDraws) {
-            for (const std::int32_t side : {0, 1}) {
-                const std::vector<std::int32_t> before = World.WorldMapArray;
-                MakeFault({side, r2, r3}, GetParam().projection);
-                ASSERT_NO_FATAL_FAILURE(ExpectOneStepPerColumn(before, side))
-                    << "draws " << side << " " << r2 << " " << r3;
+    for (const RowRule rule : RulesOf(GetParam().projection)) {
+        for (const std::int32_t r2 : SpecialDraws) {
+            for (const std::int32_t r3 : SpecialDraws) {
+                for (const std::int32_t side : {0, 1}) {
+                    const std::vector<std::int32_t> before = planet.Cells();
+                    planet.MakeFault({side, r2, r3}, rule);
+                    ASSERT_NO_FATAL_FAILURE(ExpectOneStepPerColumn(before, side))
+                        << "draws " << side << " " << r2 << " " << r3 << ", rule "
+                        << static_cast<int>(rule);
+                }
             }
         }
     }

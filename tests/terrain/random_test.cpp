@@ -35,27 +35,39 @@ class RandAfterSrand : public testing::TestWithParam<SeedCase> {};
 
 TEST_P(RandAfterSrand, GivesThePinnedValues) {
     const SeedCase& c = GetParam();
-    terrain::srand(c.seed);
-    for (const std::int32_t expected : c.first) EXPECT_EQ(terrain::rand(), expected);
+    terrain::RandomSource random{.next = 12345};
+    terrain::srand(random, c.seed);
+    for (const std::int32_t expected : c.first) EXPECT_EQ(terrain::rand(random), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandAfterSrand, testing::ValuesIn(SeedCases), CaseName<SeedCase>);
 
 TEST(Rand, UnseededStartsAsIfSeededWithOne) {
-    terrain::Random = {};
-    EXPECT_EQ(terrain::rand(), 262236772);
-    EXPECT_EQ(terrain::rand(), 208042609);
+    terrain::RandomSource random;
+    EXPECT_EQ(terrain::rand(random), 262236772);
+    EXPECT_EQ(terrain::rand(random), 208042609);
 }
 
 TEST(Srand, PutsTheSeedPatternInTheLowHalfOnly) {
-    terrain::srand(2147483647);
-    EXPECT_EQ(terrain::Random.next, 0x7FFFFFFFu);
-    terrain::srand(-1);
-    EXPECT_EQ(terrain::Random.next, 0xFFFFFFFFu);
+    terrain::RandomSource random;
+    terrain::srand(random, 2147483647);
+    EXPECT_EQ(random.next, 0x7FFFFFFFu);
+    terrain::srand(random, -1);
+    EXPECT_EQ(random.next, 0xFFFFFFFFu);
     // Reseeding replaces the whole state, whatever the draws before did.
-    terrain::rand();
-    terrain::srand(5);
-    EXPECT_EQ(terrain::Random.next, 5u);
+    terrain::rand(random);
+    terrain::srand(random, 5);
+    EXPECT_EQ(random.next, 5u);
+}
+
+TEST(Rand, SourcesAdvanceIndependently) {
+    terrain::RandomSource first;
+    terrain::RandomSource second;
+    terrain::srand(second, 0);
+    EXPECT_EQ(terrain::rand(second), 0);
+    EXPECT_EQ(terrain::rand(first), 262236772);
+    EXPECT_EQ(terrain::rand(second), 262236772);
+    EXPECT_EQ(terrain::rand(first), 208042609);
 }
 
 }  // namespace

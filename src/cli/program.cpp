@@ -1,0 +1,116 @@
+// The front ends and the start and end of every run.
+#include "cli/program.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cli/batch.hpp"
+#include "cli/options.hpp"
+#include "cli/output_stage.hpp"
+#include "cli/report.hpp"
+#include "output_file/signal_cleanup.hpp"
+#include "pipeline/dialogue.hpp"
+#include "pipeline/run_sequence.hpp"
+
+#ifndef BRENMOOR_VERSION
+#error "BRENMOOR_VERSION must come from the build"
+#endif
+
+namespace cli {
+
+namespace {
+
+constexpr int UsageStatus = 2;
+
+// Flushes and closes standard output. The prompts are flushed as they are
+// shown, so a write may have failed before; its reason is that of this last
+// flush when that fails too (the last text is still in the buffer).
+bool CloseStandardOutput(int& error) {
+    const bool failed_before = std::ferror(stdout) != 0;
+    errno = 0;
+    const bool failed_now = std::fclose(stdout) != 0;
+    error = failed_now ? errno : 0;
+    return !failed_before && !failed_now;
+}
+
+// The end of the dialogue's input: false, with the message, when an answer is missing.
+bool AnsweredAll(bool answered, int read_error) {
+    if (read_error != 0) {
+        std::fprintf(stderr, "brenmoor: cannot read the answers: %s\n", std::strerror(read_error));
+        return false;
+    }
+    if (!answered)
+        std::fputs("brenmoor: the input ended before all answers were given\n", stderr);
+    return answered;
+}
+
+}  // namespace
+
+void StartProgram() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    output_file::CatchTerminationSignals();
+}
+
+int RunDialogueProgram() {
+    pipeline::Answers answers;
+    pipeline::ViewChoice View;
+    const bool answered = pipeline::RunDialogue(stdin, stdout, answers, View);
+    const int read_error = std::ferror(stdin) != 0 ? errno : 0;
+    if (!answered || read_error != 0) std::fputs("\n", stdout);
+    if (!AnsweredAll(answered, read_error)) return 1;
+
+    pipeline::Planet planet;
+    pipeline::SetUpError error = pipeline::BuildWorldMap(planet, answers, View.ProjectionType);
+    pipeline::Picture picture;
+    if (error == pipeline::SetUpError::None) error = pipeline::DrawPicture(planet, View, picture);
+    if (error != pipeline::SetUpError::None)
+        return ReportAllocationFailure(error, FrontEnd::Dialogue);
+
+    const std::string OutputName = std::string(answers.BaseName.data()) + ".gif";
+    const int status =
+        ReportOutput(WriteOutputFile(OutputName, picture), OutputName, FrontEnd::Dialogue);
+    if (status == 0) std::printf("\n%s file saved.", OutputName.c_str());
+    return status;
+}
+
+int RunCommandLine(int argc, char* const* argv) {
+    const Parsed parsed = ParseCommandLine(argc, argv);
+    switch (parsed.Do) {
+        case Action::Help:
+            std::fputs(UsageText().c_str(), stdout);
+            return 0;
+        case Action::Version:
+            std::puts("brenmoor " BRENMOOR_VERSION);
+            return 0;
+        case Action::UsageError:
+            std::fprintf(stderr, "brenmoor: %s\nTry 'brenmoor --help' for more information.\n",
+                         parsed.Error.c_str());
+            return UsageStatus;
+        case Action::Run:
+            break;
+    }
+    if (WantsPictures(parsed.Given) && parsed.Given.Output == StandardOutput &&
+        isatty(STDOUT_FILENO) != 0) {
+        std::fputs("brenmoor: standard output is a terminal: redirect it, or name a file with -o\n",
+                   stderr);
+        return UsageStatus;
+    }
+    return RunBatch(parsed.Given);
+}
+
+int FinishProgram(int status) {
+    int error = 0;
+    if (CloseStandardOutput(error)) return status;
+    if (error != 0)
+        std::fprintf(stderr, "brenmoor: write error: %s\n", std::strerror(error));
+    else
+        std::fputs("brenmoor: write error\n", stderr);
+    return 1;
+}
+
+}  // namespace cli

@@ -1,0 +1,100 @@
+// Replacing an output file so that its name holds either the old file or the
+// whole new one: the data goes to a temporary beside it, which is synced and
+// renamed over the name. Where the directory refuses that, the file itself
+// is written in place, as a plain open would. Nothing here throws: every
+// allocation failure comes back as ENOMEM.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace output_file {
+
+// The step that failed.
+enum class Failure {
+    None,
+    Create,   // neither a temporary nor the file itself could be opened
+    Write,    // the data could not be synced, or not copied into the file
+    Replace,  // the rename failed for a reason that writing in place would not avoid
+};
+
+struct Result {
+    Failure failure = Failure::None;
+    int error = 0;                   // errno of the failed call
+    // a temporary that could not be removed; the text lives in the
+    // Replacement until its next Begin
+    const char* leftover = nullptr;
+    int leftover_error = 0;          // errno of that removal
+
+    bool ok() const { return failure == Failure::None; }
+};
+
+// One output file of a run, from Begin to Commit or Abandon; the object can
+// then begin the next one. A run may replace several files at once, each
+// through its own object. A symbolic link at the name is followed: the file
+// it points to is replaced and the link stays. An existing file's owner and
+// permission bits are kept where the file system allows; other hard links to
+// it keep the old data.
+class Replacement {
+public:
+    Replacement() = default;
+    ~Replacement();  // abandons a file that was neither committed nor abandoned
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    // Opens the stream that will take the place of name, once the previous
+    // file is committed or abandoned (else EBUSY). On failure nothing has
+    // changed and the failure is Create.
+    Result Begin(const char* name);
+
+    // Where the writer writes, from Begin on. The writer owns it and closes
+    // it with fclose, checking every write and the close, before it calls
+    // Commit or Abandon.
+    std::FILE* stream() const { return stream_; }
+
+    // True when the file itself is being written, without a temporary: a
+    // failed write then leaves a partial file.
+    bool in_place() const { return file_ >= 0 && !temporary_exists_; }
+
+    // Syncs the written data and puts it under the name, then syncs the
+    // directory. Where the directory refuses the rename (EPERM, EACCES,
+    // EBUSY), the data is copied into the file in place instead.
+    Result Commit();
+
+    // Drops the written data: the temporary is removed and an existing file
+    // stays as it was. In place there is nothing left to undo.
+    Result Abandon();
+
+private:
+    int OpenTemporary(const struct stat* existing);
+    int OpenInPlace();
+    int OpenStream(int fd);
+    Result CopyIntoPlace();
+    void RemoveTemporary(Result& result);
+    void Close();
+    char* Target() const;
+    char* Scratch() const;
+    char* Temporary() const;
+
+    // The target (symbolic links followed), room for reading a link, and the
+    // temporary's path: one block, so that a long name costs no more than
+    // one allocation, made once per object.
+    std::unique_ptr<char[]> names_;
+    std::size_t leaf_offset_ = 0;  // where the last component starts, in both paths
+    int directory_ = -1;           // the target's directory
+    int file_ = -1;                // a second descriptor of what stream_ writes, for the sync
+    int slot_ = -1;                // signal cleanup slot of the temporary
+    bool temporary_exists_ = false;
+    dev_t temporary_device_ = 0;  // the temporary's identity, checked before it is copied
+    ino_t temporary_inode_ = 0;
+    std::FILE* stream_ = nullptr;
+};
+
+// Writes on out the lines that result calls for about the output named name.
+// A failed write reads as the GIF encoder's own report of one, without a
+// line end; a temporary left behind is named on a line of its own.
+void WriteMessages(std::FILE* out, const Result& result, const char* name);
+
+}  // namespace output_file
