@@ -5,26 +5,67 @@ RUN_DIR   := build/release
 TEST_DIR  := build/test
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
-.PHONY: run build test test-deps install uninstall fuzz gallery clean
+.PHONY: run build build-deps test test-deps install uninstall fuzz gallery clean test-aarch64 test-i686 wasm test-wasm
 
 PREFIX    ?= /usr/local
 FUZZ_SECONDS ?= 60
 FUZZ_DIR  := build/fuzz
 
-build:
+build: build-deps
 	@cmake -S . -B $(RUN_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 	@cmake --build $(RUN_DIR) --target brenmoor -j $(JOBS)
 
 run: build
 	@$(RUN_DIR)/src/brenmoor
 
+build-deps:
+	@scripts/ensure-deps build
+
 test-deps:
-	@scripts/ensure-test-deps
+	@scripts/ensure-deps test
 
 test: test-deps
 	cmake -S . -B $(TEST_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	ctest --test-dir $(TEST_DIR) --output-on-failure --no-tests=error -j $(JOBS)
+
+# Cross builds: the agreement tests of tests/platform and the files of the
+# target's program compared byte for byte with those of the native one (make
+# build). Under qemu only a representative subset runs, unless
+# AARCH64_SUBSET=OFF.
+AARCH64_SUBSET ?= ON
+CROSS_CONFIGURE = cmake -S . -B build/$(1) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release \
+	-DBUILD_TESTING=ON -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/$(2).cmake \
+	-DBRENMOOR_NATIVE_EXE=$(CURDIR)/$(RUN_DIR)/src/brenmoor $(3)
+CROSS_TEST = cmake --build build/$(1) -j $(JOBS) && \
+	ctest --test-dir build/$(1) --output-on-failure --no-tests=error -j $(JOBS)
+
+test-aarch64: build
+	@scripts/ensure-deps aarch64
+	$(call CROSS_CONFIGURE,aarch64,aarch64-linux-gnu,-DBRENMOOR_PLATFORM_SUBSET=$(AARCH64_SUBSET))
+	$(call CROSS_TEST,aarch64)
+
+test-i686: build
+	@scripts/ensure-deps i686
+	$(call CROSS_CONFIGURE,i686,i686-linux-gnu,)
+	$(call CROSS_TEST,i686)
+
+# The WebAssembly module for the browser, build/wasm/src/wasm/brenmoor.js, and
+# its tests under node. em++ runs node, and Debian's emscripten under a newer
+# node finds its acorn only through NODE_PATH.
+WASM_DIR := build/wasm
+wasm test-wasm: export NODE_PATH := /usr/share/nodejs
+
+wasm:
+	@scripts/ensure-deps wasm
+	cmake -S . -B $(WASM_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	      -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/wasm32-emscripten.cmake
+	cmake --build $(WASM_DIR) --target brenmoor_wasm -j $(JOBS)
+
+test-wasm: build
+	@scripts/ensure-deps wasm
+	$(call CROSS_CONFIGURE,wasm-test,wasm32-emscripten,)
+	$(call CROSS_TEST,wasm-test)
 
 install: build
 	cmake --install $(RUN_DIR) --prefix "$(PREFIX)"

@@ -4,5 +4,7 @@
 add_library(brenmoor_numeric INTERFACE)
 target_compile_options(brenmoor_numeric INTERFACE -ffp-contract=off -fno-fast-math)
 # SSE3 gives fisttp, a long double to integer truncation that needs no change
-# of the x87 rounding mode (much faster, same results).
-target_compile_options(brenmoor_numeric INTERFACE -msse3)
+# of the x87 rounding mode (much faster, same results). Only x86 has x87.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$" AND NOT EMSCRIPTEN)
+  target_compile_options(brenmoor_numeric INTERFACE -msse3)
+endif()

@@ -12,12 +12,28 @@
 namespace pipeline {
 
 // Which cell a step or a pixel lands in depends on intermediate results kept
-// with a 64-bit significand (x87 double-extended); a narrower long double
-// would change the output bytes.
+// with at least a 64-bit significand, rounded to nearest: the x87
+// double-extended type on x86, IEEE binary128 (in software) on aarch64 and in
+// WebAssembly. A narrower long double changes the output bytes.
+//
+// A wider type gives the same truncations wherever the filtered evaluation
+// decides (the disc lookups, the row offsets): it keeps trunc(estimate) only
+// when no integer lies within a margin of the double estimate, and that margin
+// covers the estimate's own error (the double atan and acos within 1 ulp, as
+// in glibc and musl) plus the literal term's error with a 64-bit significand.
+// More significand bits only shrink the literal term's error, so its value
+// stays strictly between the same two integers.
+// The literal evaluations that remain (the fallbacks next to a threshold, the
+// whole-number terms, the sine table, the draw angles and tilt factors, the
+// bins and shades) carry no such margin. The tests in tests/platform pin those
+// decisions, on the maps they cover, to the values of the x87 build.
 using Extended = long double;
-static_assert(std::numeric_limits<Extended>::digits == 64,
-              "Brenmoor needs long double with a 64-bit significand (x87 "
-              "double-extended): its output depends on those roundings");
+static_assert(std::numeric_limits<Extended>::radix == 2 &&
+                  std::numeric_limits<Extended>::digits >= 64 &&
+                  std::numeric_limits<Extended>::round_style == std::round_to_nearest,
+              "Brenmoor needs a long double with at least a 64-bit significand that "
+              "rounds to nearest (x87 double-extended or IEEE binary128): its output "
+              "depends on those roundings, and a 53-bit long double changes the files");
 
 inline constexpr double PI = 3.141592653589793;
 

@@ -1,0 +1,112 @@
+// The WebAssembly module's interface under node: the bytes of the native
+// program's file for the same answers, the same bytes whatever ran before,
+// and an error, with no file, for each answer that is missing or out of range.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+
+const require = createRequire(import.meta.url);
+const createBrenmoor = require(process.env.BRENMOOR_WASM_MODULE);
+const brenmoor = await createBrenmoor();
+
+const names = ['seed', 'mapHeight', 'iterations', 'waterPercentage', 'iceCapPercentage',
+               'rotation', 'colorMode', 'projection'];
+const answersOf = (list) => Object.fromEntries(names.map((name, i) => [name, list[i]]));
+
+// The file the native program writes for the eight answers.
+function nativeFile(list) {
+  const dir = mkdtempSync(path.join(tmpdir(), 'brenmoor-'));
+  try {
+    execFileSync(process.env.BRENMOOR_NATIVE_EXE, {
+      cwd: dir, input: `${list.join(' ')} planet\n`, stdio: ['pipe', 'ignore', 'inherit'],
+    });
+    return readFileSync(path.join(dir, 'planet.gif'));
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+function gifOf(list) {
+  const result = brenmoor.renderGif(answersOf(list));
+  assert.equal(result.error, undefined, list.join(' '));
+  return Buffer.from(result.gif);
+}
+
+// One set per projection, odd and even map heights, then the ends of every range.
+const answerSets = [
+  [7, 192, 2000, 65, 8, 0, 0, 0],
+  [8, 101, 1500, 60, 10, 90, 0, 1],
+  [9, 255, 3000, 70, 12, 45, 0, 2],
+  [10, 64, 500, 65, 8, 180, 1, 3],
+  [11, 77, 800, 50, 20, 271, 0, 4],
+  [12, 128, 1000, 40, 5, 359, 0, 5],
+  [13, 33, 100, 65, 8, 360, 0, 6],
+  [14, 200, 2500, 80, 30, 1, 0, 7],
+  [15, 9, 10, 65, 8, 0, 0, 8],
+  [2147483647, 1, 1, 0, 100, 360, 1, 8],
+  [0, 512, 5000, 100, 0, 0, 0, 2],
+];
+
+test('every projection gives the bytes of the native program', () => {
+  for (const list of answerSets) {
+    assert.equal(Buffer.compare(gifOf(list), nativeFile(list)), 0, list.join(' '));
+  }
+});
+
+test('a run gives the same bytes whatever ran before it', () => {
+  const disc = [21, 101, 700, 65, 8, 30, 0, 5];
+  const first = gifOf(disc);
+  gifOf([22, 512, 300, 65, 8, 0, 0, 0]);
+  gifOf([23, 3, 5, 65, 8, 0, 1, 1]);
+  assert.equal(Buffer.compare(gifOf(disc), first), 0);
+});
+
+test('the file is a GIF89a of the size of the picture', () => {
+  // Square: twice the map height across; a disc of odd height is one pixel larger.
+  for (const [list, width, height] of [[[1, 100, 50, 65, 8, 0, 0, 0], 200, 100],
+                                       [[1, 101, 50, 65, 8, 0, 0, 2], 102, 102]]) {
+    const gif = gifOf(list);
+    assert.equal(gif.subarray(0, 6).toString('latin1'), 'GIF89a');
+    assert.equal(gif.readUInt16LE(6), width);
+    assert.equal(gif.readUInt16LE(8), height);
+    assert.equal(gif[gif.length - 1], 0x3b);  // the trailer
+  }
+});
+
+const valid = answersOf([7, 64, 100, 65, 8, 0, 0, 2]);
+const refused = [
+  { name: 'seed below 0', change: { seed: -1 }, field: 'seed' },
+  { name: 'seed past 2^31 - 1', change: { seed: 2147483648 }, field: 'seed' },
+  { name: 'map height 0', change: { mapHeight: 0 }, field: 'mapHeight' },
+  { name: 'map height 513', change: { mapHeight: 513 }, field: 'mapHeight' },
+  { name: 'map height 2.5', change: { mapHeight: 2.5 }, field: 'mapHeight' },
+  { name: 'iterations 5001', change: { iterations: 5001 }, field: 'iterations' },
+  { name: 'water 101', change: { waterPercentage: 101 }, field: 'waterPercentage' },
+  { name: 'ice -1', change: { iceCapPercentage: -1 }, field: 'iceCapPercentage' },
+  { name: 'rotation 361', change: { rotation: 361 }, field: 'rotation' },
+  { name: 'colour mode 2', change: { colorMode: 2 }, field: 'colorMode' },
+  { name: 'projection 9', change: { projection: 9 }, field: 'projection' },
+  { name: 'projection NaN', change: { projection: NaN }, field: 'projection' },
+  { name: 'seed as a string', change: { seed: '7' }, field: 'seed' },
+  { name: 'projection missing', change: { projection: undefined }, field: 'projection' },
+];
+
+for (const { name, change, field } of refused) {
+  test(`${name} is refused`, () => {
+    const result = brenmoor.renderGif({ ...valid, ...change });
+    assert.equal(result.gif, undefined);
+    assert.match(result.error, new RegExp(`^${field} must be a whole number from`));
+  });
+}
+
+test('answers that are not an object are refused', () => {
+  for (const answers of [null, 42, 'answers']) {
+    const result = brenmoor.renderGif(answers);
+    assert.equal(result.gif, undefined);
+    assert.equal(result.error, 'the answers must be an object');
+  }
+});
