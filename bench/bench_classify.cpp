@@ -31,22 +31,34 @@ constexpr std::int32_t Iterations = 5000;
 constexpr std::int32_t Seed = 2024;
 constexpr std::int32_t WaterPercentage = 65;
 
-// The fault steps of a realistic map, made once per projection. Leaves World
-// sized for that projection.
+// A map sized for projection, set up (row 0 at 0, NoStep below).
+pipeline::WorldMap SetUpMap(std::int32_t projection) {
+    pipeline::WorldMap world;
+    if (pipeline::SetUpWorldMap(world, pipeline::SizeMap(MapHeight, projection)) !=
+        pipeline::SetUpError::None)
+        throw std::bad_alloc();
+    return world;
+}
+
+// The fault steps of a realistic map, made once per projection.
 const std::vector<std::int32_t>& GeneratedSteps(std::int32_t projection) {
     static std::map<std::int32_t, std::vector<std::int32_t>> steps;
-    pipeline::SetUpWorldMap(pipeline::SizeMap(MapHeight, projection));
     auto found = steps.find(projection);
     if (found == steps.end()) {
-        terrain::srand(Seed);
-        for (std::int32_t i = 0; i < Iterations; ++i) terrain::GenerateSquareWorldMap();
-        found = steps.emplace(projection, pipeline::World.WorldMapArray).first;
+        pipeline::WorldMap world = SetUpMap(projection);
+        terrain::RandomSource random;
+        terrain::srand(random, Seed);
+        terrain::FaultGenerator faults(world, random);
+        for (std::int32_t i = 0; i < Iterations; ++i) faults.GenerateSquareWorldMap();
+        found = steps.emplace(projection, std::vector(world.WorldMapArray.begin(),
+                                                      world.WorldMapArray.end()))
+                    .first;
     }
     return found->second;
 }
 
-void SetCellCounters(benchmark::State& state) {
-    const auto cells = static_cast<double>(pipeline::World.WorldMapArray.size());
+void SetCellCounters(benchmark::State& state, const pipeline::WorldMap& world) {
+    const auto cells = static_cast<double>(world.WorldMapArray.size());
     state.counters["time_per_cell"] = benchmark::Counter(
         cells, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -55,22 +67,24 @@ void BM_ClassifyAndIceCaps(benchmark::State& state) {
     const auto projection = static_cast<std::int32_t>(state.range(0));
     const auto ice = static_cast<std::int32_t>(state.range(1));
     const std::vector<std::int32_t>& steps = GeneratedSteps(projection);
+    pipeline::WorldMap world = SetUpMap(projection);
+    pipeline::Classification classification;
     std::size_t fill_peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        pipeline::World.WorldMapArray = steps;
+        std::ranges::copy(steps, world.WorldMapArray.begin());
         state.ResumeTiming();
-        pipeline::ClassifyWorldMap(WaterPercentage, 0);
+        pipeline::ClassifyWorldMap(world, classification, WaterPercentage, 0);
         const std::size_t before = Heap.Live;
         Heap.Peak = before;
-        pipeline::GrowIceCaps(ice);
+        pipeline::GrowIceCaps(world, ice);
         fill_peak = std::max(fill_peak, Heap.Peak - before);
-        benchmark::DoNotOptimize(pipeline::World.WorldMapArray.data());
+        benchmark::DoNotOptimize(world.WorldMapArray.data());
         benchmark::ClobberMemory();
     }
-    SetCellCounters(state);
+    SetCellCounters(state, world);
     const auto map_bytes =
-        static_cast<double>(pipeline::World.WorldMapArray.size() * sizeof(std::int32_t));
+        static_cast<double>(world.WorldMapArray.size() * sizeof(std::int32_t));
     state.counters["fill_peak_bytes"] = static_cast<double>(fill_peak);
     state.counters["fill_peak_per_map"] = static_cast<double>(fill_peak) / map_bytes;
 }
@@ -80,37 +94,38 @@ BENCHMARK(BM_ClassifyAndIceCaps)
     ->Unit(benchmark::kMillisecond);
 
 void BM_ClassifyOnly(benchmark::State& state) {
-    const std::vector<std::int32_t>& steps =
-        GeneratedSteps(static_cast<std::int32_t>(state.range(0)));
+    const auto projection = static_cast<std::int32_t>(state.range(0));
+    const std::vector<std::int32_t>& steps = GeneratedSteps(projection);
+    pipeline::WorldMap world = SetUpMap(projection);
+    pipeline::Classification classification;
     for (auto _ : state) {
         state.PauseTiming();
-        pipeline::World.WorldMapArray = steps;
+        std::ranges::copy(steps, world.WorldMapArray.begin());
         state.ResumeTiming();
-        pipeline::ClassifyWorldMap(WaterPercentage, 0);
-        benchmark::DoNotOptimize(pipeline::World.WorldMapArray.data());
+        pipeline::ClassifyWorldMap(world, classification, WaterPercentage, 0);
+        benchmark::DoNotOptimize(world.WorldMapArray.data());
         benchmark::ClobberMemory();
     }
-    SetCellCounters(state);
+    SetCellCounters(state, world);
 }
 BENCHMARK(BM_ClassifyOnly)->ArgName("projection")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // One region as large as the largest map: the first fill freezes everything.
 void BM_IceCapsOneColour(benchmark::State& state) {
-    pipeline::SetUpWorldMap(pipeline::SizeMap(MapHeight, 2));
-    const std::size_t cells = pipeline::World.WorldMapArray.size();
+    pipeline::WorldMap world = SetUpMap(2);
     std::size_t fill_peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        pipeline::World.WorldMapArray.assign(cells, 7);
+        std::ranges::fill(world.WorldMapArray, 7);
         state.ResumeTiming();
         const std::size_t before = Heap.Live;
         Heap.Peak = before;
-        pipeline::GrowIceCaps(10);
+        pipeline::GrowIceCaps(world, 10);
         fill_peak = std::max(fill_peak, Heap.Peak - before);
-        benchmark::DoNotOptimize(pipeline::World.WorldMapArray.data());
+        benchmark::DoNotOptimize(world.WorldMapArray.data());
         benchmark::ClobberMemory();
     }
-    SetCellCounters(state);
+    SetCellCounters(state, world);
     state.counters["fill_peak_bytes"] = static_cast<double>(fill_peak);
 }
 BENCHMARK(BM_IceCapsOneColour)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,13 @@
-// GIFNextPixel over whole rasters (a 512 x 512 disc for each of projections 2
-// to 8, the 1024 x 512 Square map) with the build's evaluation (filtered,
-// unless built with BRENMOOR_LITERAL_ONLY), against the same walk with the
-// literal extended-precision lookups and against a bare loop making the
-// extended-precision calls those pixels need on the same arguments. A table
-// of the median times per pixel (per raster pixel, and per pixel inside the
-// disc) follows the usual output; run with --benchmark_repetitions=5 (and
-// without --benchmark_report_aggregates_only, which hides the repetitions).
+// The drawing of whole rasters (a 512 x 512 disc for each of projections 2 to
+// 8, the 1024 x 512 Square map) with the build's evaluation (filtered, unless
+// built with BRENMOOR_LITERAL_ONLY), against the same cells looked up pixel
+// by pixel without the drawing's row memo, the same walk with the literal
+// extended-precision lookups, and a bare loop making the extended-precision
+// calls those pixels need on the same arguments; and the drawn raster read
+// back in the interlaced order. A table of the median times per pixel (per
+// raster pixel, and per pixel inside the disc) follows the usual output; run
+// with --benchmark_repetitions=5 (and without
+// --benchmark_report_aggregates_only, which hides the repetitions).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,75 +24,93 @@
 #include "pipeline/numeric.hpp"
 #include "pipeline/world_map.hpp"
 #include "projection/pixel_source.hpp"
-#include "projection/raster_cursor.hpp"
 
 namespace {
 
 using pipeline::Extended;
-using pipeline::Output;
-using pipeline::World;
 
 constexpr std::int32_t MapHeight = 512;
 constexpr std::int32_t ColoursOnMap = 48;
 
 constexpr std::array<const char*, 9> ProjectionNames{
-    "Square",          "Mercator",        "Spherical",
-    "OrthographicNP",  "OrthographicSP",  "StereographicNP",
-    "StereographicSP", "GnomicNP",        "GnomicSP"};
+    "Square",          "Mercator",        "Spherical", "OrthographicNP", "OrthographicSP",
+    "StereographicNP", "StereographicSP", "GnomicNP",  "GnomicSP"};
 
-struct Raster {
-    std::int32_t Width, Height;
+// An unrotated run of map height 512 (the polar views scroll by one column),
+// on a map of varied colour indices, and a raster of its size.
+struct View {
+    pipeline::WorldMap World;
+    pipeline::ViewChoice Choice;
+    pipeline::OutputGeometry Output;
+    projection::Raster Image;
+
+    explicit View(std::int32_t projection)
+        : Choice{.ScrollDegrees = 0, .ProjectionType = projection} {
+        pipeline::SetUpWorldMap(World, pipeline::SizeMap(MapHeight, projection));
+        for (std::size_t i = 0; i < World.WorldMapArray.size(); ++i)
+            World.WorldMapArray[i] = static_cast<std::int32_t>(i % ColoursOnMap) + 1;
+        Output.ScrollDistance = projection >= 3 ? 1 : 0;
+        if (pipeline::IsDiscProjection(projection)) {
+            Output.Diameter = MapHeight;
+            Output.Radius = MapHeight / 2;
+            Output.RSquared = Output.Radius * Output.Radius;
+            projection::AllocateRaster(Image, MapHeight, MapHeight);
+        } else {
+            projection::AllocateRaster(Image, World.XRange, World.YRange);
+        }
+    }
+
+    projection::Scene Scene() const { return {.World = World, .View = Choice, .Output = Output}; }
 };
 
-// The view of an unrotated run of map height 512 (the polar views scroll by
-// one column), on a map of varied colour indices.
-Raster SetUpView(std::int32_t projection) {
-    pipeline::View = {.ScrollDegrees = 0, .ProjectionType = projection};
-    pipeline::SetUpWorldMap(pipeline::SizeMap(MapHeight, projection));
-    for (std::size_t i = 0; i < World.WorldMapArray.size(); ++i)
-        World.WorldMapArray[i] = static_cast<std::int32_t>(i % ColoursOnMap) + 1;
-    Output = {};
-    Output.ScrollDistance = projection >= 3 ? 1 : 0;
-    if (!pipeline::IsDiscProjection(projection)) return {World.XRange, World.YRange};
-    Output.Diameter = MapHeight;
-    Output.Radius = MapHeight / 2;
-    Output.RSquared = Output.Radius * Output.Radius;
-    return {MapHeight, MapHeight};
-}
-
-void CountPixels(benchmark::State& state, Raster raster) {
+void CountPixels(benchmark::State& state, const projection::Raster& image) {
     state.counters["per_pixel"] = benchmark::Counter(
-        static_cast<double>(raster.Width) * raster.Height,
+        static_cast<double>(image.Width) * image.Height,
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_GIFNextPixel(benchmark::State& state, std::int32_t projection) {
-    const Raster raster = SetUpView(projection);
+void BM_DrawRaster(benchmark::State& state, std::int32_t projection) {
+    View view(projection);
     for (auto _ : state) {
-        projection::SetUpCursor(raster.Width, raster.Height, 1);
+        projection::DrawRaster(view.Scene(), view.Image);
+        benchmark::DoNotOptimize(view.Image.Pixels.data());
+        benchmark::ClobberMemory();
+    }
+    CountPixels(state, view.Image);
+}
+
+// Every pixel's cell looked up on its own, read from the map.
+template <std::optional<projection::MapCell> (*CellOf)(const projection::Scene&, std::int32_t,
+                                                       std::int32_t)>
+void BM_Cells(benchmark::State& state, std::int32_t projection) {
+    View view(projection);
+    const projection::Scene scene = view.Scene();
+    for (auto _ : state) {
         std::int64_t sum = 0;
-        for (std::int32_t value = projection::GIFNextPixel(); value >= 0;
-             value = projection::GIFNextPixel())
+        for (std::int32_t y = 0; y < view.Image.Height; ++y)
+            for (std::int32_t x = 0; x < view.Image.Width; ++x) {
+                const std::optional<projection::MapCell> cell = CellOf(scene, x, y);
+                if (cell) sum += view.World.Cell(cell->Column, cell->Row);
+            }
+        benchmark::DoNotOptimize(sum);
+    }
+    CountPixels(state, view.Image);
+}
+
+// The drawn raster delivered in the interlaced order, as the GIF writer takes it.
+void BM_GIFNextPixel(benchmark::State& state, std::int32_t projection) {
+    View view(projection);
+    projection::DrawRaster(view.Scene(), view.Image);
+    for (auto _ : state) {
+        projection::RasterSource source{};
+        projection::SetUpSource(source, view.Image, 1);
+        std::int64_t sum = 0;
+        for (std::int32_t value = projection::GIFNextPixel(source); value >= 0;
+             value = projection::GIFNextPixel(source))
             sum += value;
         benchmark::DoNotOptimize(sum);
     }
-    CountPixels(state, raster);
-}
-
-// GIFNextPixel's walk and reads with the literal lookups, whatever the build.
-void BM_LiteralCells(benchmark::State& state, std::int32_t projection) {
-    const Raster raster = SetUpView(projection);
-    for (auto _ : state) {
-        projection::SetUpCursor(raster.Width, raster.Height, 1);
-        std::int64_t sum = 0;
-        for (std::int32_t i = raster.Width * raster.Height; i > 0; --i) {
-            const std::optional<projection::MapCell> cell = projection::LiteralCursorCell();
-            if (cell) sum += World.Cell(cell->Column, cell->Row);
-            projection::BumpPixel();
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    CountPixels(state, raster);
+    CountPixels(state, view.Image);
 }
 
 // The arguments of the three calls one disc pixel needs: a square root, the
@@ -104,23 +124,24 @@ bool RowUsesArcCosine(std::int32_t projection) { return projection <= 4; }
 // The arguments for every pixel inside the disc, in plain double arithmetic:
 // only their spread matters here.
 std::vector<CallArguments> DiscArguments(std::int32_t projection) {
+    constexpr std::int32_t Radius = MapHeight / 2;
+    constexpr std::int32_t RSquared = Radius * Radius;
     std::vector<CallArguments> calls;
-    const double radius = Output.Radius;
+    const double radius = Radius;
     for (std::int32_t y = 0; y < MapHeight; ++y)
         for (std::int32_t x = 0; x < MapHeight; ++x) {
-            const std::int32_t dx = x - Output.Radius, dy = y - Output.Radius;
+            const std::int32_t dx = x - Radius, dy = y - Radius;
             const std::int32_t d2 = dx * dx + dy * dy;
-            if (d2 > Output.RSquared) continue;
-            const double height = std::sqrt(static_cast<double>(Output.RSquared - d2));
+            if (d2 > RSquared) continue;
+            const double height = std::sqrt(static_cast<double>(RSquared - d2));
             const double distance = std::sqrt(static_cast<double>(d2));
             switch (projection) {
                 case 2:
-                    calls.push_back({static_cast<double>(Output.RSquared - d2), dx / height,
-                                     dy / radius});
+                    calls.push_back({static_cast<double>(RSquared - d2), dx / height, dy / radius});
                     break;
                 case 3:
                 case 4:
-                    calls.push_back({static_cast<double>(Output.RSquared - d2),
+                    calls.push_back({static_cast<double>(RSquared - d2),
                                      static_cast<double>(dy) / dx, height / radius});
                     break;
                 case 5:
@@ -129,8 +150,8 @@ std::vector<CallArguments> DiscArguments(std::int32_t projection) {
                                      distance / (2.0 * radius)});
                     break;
                 default:
-                    calls.push_back({static_cast<double>(d2), static_cast<double>(dy) / dx,
-                                     distance / radius});
+                    calls.push_back(
+                        {static_cast<double>(d2), static_cast<double>(dy) / dx, distance / radius});
                     break;
             }
         }
@@ -148,12 +169,12 @@ Extended MakeCalls(const std::vector<CallArguments>& calls) {
 }
 
 void BM_BareExtended(benchmark::State& state, std::int32_t projection) {
-    const Raster raster = SetUpView(projection);
+    const View view(projection);
     const std::vector<CallArguments> calls = DiscArguments(projection);
     const bool arc_cosine = RowUsesArcCosine(projection);
     for (auto _ : state)
         benchmark::DoNotOptimize(arc_cosine ? MakeCalls<true>(calls) : MakeCalls<false>(calls));
-    CountPixels(state, raster);
+    CountPixels(state, view.Image);
 }
 
 std::int64_t DiscPixels() {
@@ -166,8 +187,9 @@ std::int64_t DiscPixels() {
     return inside;
 }
 
-// Prints the usual table, then the median ns per pixel of the three loops,
-// per raster pixel and, for GIFNextPixel, per pixel inside the disc.
+// Prints the usual table, then the median ns per raster pixel of each loop
+// (per pixel inside the disc for the drawing), the literal lookups' time over
+// the drawing's and the time the drawing saves by its row memo.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -183,23 +205,24 @@ public:
         ConsoleReporter::Finalize();
         std::printf("\nevaluation: %s; median ns per raster pixel (per disc pixel)\n",
                     pipeline::LiteralOnly ? "literal only" : "filtered");
-        std::printf("%-16s %20s %14s %14s %9s\n", "projection", "GIFNextPixel", "literal",
-                    "bare calls", "speed-up");
+        std::printf("%-16s %20s %9s %9s %9s %9s %9s %11s\n", "projection", "DrawRaster", "Cells",
+                    "literal", "bare", "read", "speed-up", "memo saves");
         const double disc_pixels = static_cast<double>(DiscPixels());
         for (std::int32_t projection = 0; projection < 9; ++projection) {
-            const double projected = Median("GIFNextPixel", projection);
-            if (projected < 0) continue;
+            const double drawn = Median("DrawRaster", projection);
+            if (drawn < 0) continue;
             const double pixels = PixelsOf(projection);
-            const char* name = ProjectionNames[Index(projection)];
-            if (!pipeline::IsDiscProjection(projection)) {
-                std::printf("%-16s %20.2f\n", name, projected * 1e9 / pixels);
-                continue;
-            }
-            std::printf("%-16s %11.2f (%6.2f) %14s %14s %9s\n", name, projected * 1e9 / pixels,
-                        projected * 1e9 / disc_pixels,
-                        Figure(Median("LiteralCells", projection) * 1e9 / pixels).c_str(),
-                        Figure(Median("BareExtended", projection) * 1e9 / pixels).c_str(),
-                        Figure(Median("LiteralCells", projection) / projected).c_str());
+            const double cells = Median("Cells", projection);
+            const bool disc = pipeline::IsDiscProjection(projection);
+            std::printf("%-16s %11.2f %8s %9s %9s %9s %9s %9s %11s\n",
+                        ProjectionNames[Index(projection)], drawn * 1e9 / pixels,
+                        disc ? ("(" + Figure(drawn * 1e9 / disc_pixels) + ")").c_str() : "",
+                        PerPixel(cells, pixels).c_str(),
+                        PerPixel(Median("LiteralCells", projection), pixels).c_str(),
+                        PerPixel(Median("BareExtended", projection), pixels).c_str(),
+                        PerPixel(Median("GIFNextPixel", projection), pixels).c_str(),
+                        Ratio(Median("LiteralCells", projection), drawn).c_str(),
+                        cells < 0 ? "-" : (Figure(100.0 * (1.0 - drawn / cells)) + "%").c_str());
         }
     }
 
@@ -215,12 +238,19 @@ private:
                    : static_cast<double>(map.XRange) * map.YRange;
     }
 
-    // The value to two places, or "-" for a loop not run (a negative value).
     static std::string Figure(double value) {
-        if (value < 0) return "-";
         std::array<char, 32> text{};
         std::snprintf(text.data(), text.size(), "%.2f", value);
         return text.data();
+    }
+
+    // ns per pixel, or "-" for a loop not run (a negative time).
+    static std::string PerPixel(double seconds, double pixels) {
+        return seconds < 0 ? "-" : Figure(seconds * 1e9 / pixels);
+    }
+
+    static std::string Ratio(double seconds, double other) {
+        return seconds < 0 ? "-" : Figure(seconds / other);
     }
 
     // Median seconds per iteration over the repetitions, or -1 when not run.
@@ -240,15 +270,16 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::RegisterBenchmark("GIFNextPixel/Square", BM_GIFNextPixel, 0);
-    for (std::int32_t projection = 2; projection <= 8; ++projection) {
+    for (const std::int32_t projection : {0, 2, 3, 4, 5, 6, 7, 8}) {
         const std::string name = ProjectionNames[static_cast<std::size_t>(projection)];
-        benchmark::RegisterBenchmark(("GIFNextPixel/" + name).c_str(), BM_GIFNextPixel,
+        benchmark::RegisterBenchmark(("DrawRaster/" + name).c_str(), BM_DrawRaster, projection);
+        benchmark::RegisterBenchmark(("GIFNextPixel/" + name).c_str(), BM_GIFNextPixel, projection);
+        if (!pipeline::IsDiscProjection(projection)) continue;
+        benchmark::RegisterBenchmark(("Cells/" + name).c_str(), BM_Cells<projection::CellOf>,
                                      projection);
-        benchmark::RegisterBenchmark(("LiteralCells/" + name).c_str(), BM_LiteralCells,
-                                     projection);
-        benchmark::RegisterBenchmark(("BareExtended/" + name).c_str(), BM_BareExtended,
-                                     projection);
+        benchmark::RegisterBenchmark(("LiteralCells/" + name).c_str(),
+                                     BM_Cells<projection::LiteralCellOf>, projection);
+        benchmark::RegisterBenchmark(("BareExtended/" + name).c_str(), BM_BareExtended, projection);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -66,7 +66,8 @@ public:
 
     // Builds the planet for answers, its map shaped for projection. Every
     // projection with a map of the same shape can draw it: Square alone,
-    // Mercator alone, the two stereographic views, and the other five.
+    // Mercator alone, the two stereographic views, and the other five. After
+    // a failure the planet holds no map.
     Status Build(const PlanetAnswers& answers, Projection projection);
 
 private:
@@ -84,6 +85,7 @@ public:
     Picture& operator=(Picture&&) noexcept;
 
     // Draws planet in projection, turned by rotation degrees (0 to 360).
+    // After a failure the picture holds nothing.
     Status Draw(const Planet& planet, Projection projection, std::int32_t rotation);
 
     std::int32_t Width() const;

@@ -67,6 +67,7 @@ Planet::Planet(Planet&&) noexcept = default;
 Planet& Planet::operator=(Planet&&) noexcept = default;
 
 Status Planet::Build(const PlanetAnswers& answers, Projection projection) {
+    planet_.reset();
     if (!Valid(answers) || !Valid(projection)) return Status::InvalidAnswer;
     if (!Renew(planet_)) return Status::OutOfMemory;
     pipeline::Answers asked;
@@ -88,6 +89,7 @@ Picture::Picture(Picture&&) noexcept = default;
 Picture& Picture::operator=(Picture&&) noexcept = default;
 
 Status Picture::Draw(const Planet& planet, Projection projection, std::int32_t rotation) {
+    picture_.reset();
     if (!Valid(projection) || !InRange(rotation, 0, 360)) return Status::InvalidAnswer;
     if (!planet.planet_) return Status::NotBuilt;
     const auto type = static_cast<std::int32_t>(projection);

@@ -151,16 +151,20 @@ void FloodFill4(WorldMap& World, IceCapState& IceCaps, std::int32_t x, std::int3
     IceCaps.FilledPixels += FreezeRegion(World, IceCaps, x, y, v);
 }
 
-bool GrowIceCaps(WorldMap& World, std::int32_t IceCapPercentage) {
+bool GrowIceCaps(WorldMap& World, IceCapState& IceCaps, std::int32_t IceCapPercentage) {
     const std::int64_t cells = static_cast<std::int64_t>(World.WorldMapArray.size());
     const std::int64_t target = PercentOfCells(IceCapPercentage, World.XRange, World.YRange);
     if (target <= 0 || target > cells) return true;
-    IceCapState IceCaps;
     std::int64_t unfrozen = std::count_if(World.WorldMapArray.begin(), World.WorldMapArray.end(),
                                           [](std::int32_t v) { return v <= LastUnfrozen; });
     IcePass(World, IceCaps, target, 0, 1, unfrozen);                 // north cap, from row 0 down
     IcePass(World, IceCaps, target, World.YRange - 1, -1, unfrozen);  // south cap, from the last row up
     return !IceCaps.OutOfMemory;
+}
+
+bool GrowIceCaps(WorldMap& World, std::int32_t IceCapPercentage) {
+    IceCapState IceCaps;
+    return GrowIceCaps(World, IceCaps, IceCapPercentage);
 }
 
 }  // namespace pipeline

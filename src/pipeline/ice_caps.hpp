@@ -28,7 +28,10 @@ void FloodFill4(WorldMap& World, IceCapState& IceCaps, std::int32_t x, std::int3
 
 // Grows the north cap from row 0, then the south cap from the last row, each
 // until more than the ice target has frozen in that pass. False when memory
-// ran short.
+// ran short. IceCaps keeps the work of the second pass.
+bool GrowIceCaps(WorldMap& World, IceCapState& IceCaps, std::int32_t IceCapPercentage);
+
+// The same with a work space of its own for the fills, released on return.
 bool GrowIceCaps(WorldMap& World, std::int32_t IceCapPercentage);
 
 }  // namespace pipeline

@@ -1,15 +1,12 @@
 // The column shared by the six polar views, and the rows of Stereographic
 // (5, 6) and Gnomic (7, 8), which count the angle from the viewed pole.
-#include "pipeline/world_map.hpp"
 #include "projection/lookups.hpp"
 
 namespace projection {
 
 using pipeline::Atan;
-using pipeline::Output;
 using pipeline::RoundToDouble;
 using pipeline::Sqrt;
-using pipeline::World;
 
 namespace {
 
@@ -20,47 +17,35 @@ Extended Distance(const Pixel& p) { return Sqrt(static_cast<double>(p.d2)); }
 
 // A full turn around the centre covers XRange columns. The three cases are
 // equal in exact arithmetic but round differently; each is kept as it is.
-Extended PolarColumnTerm(double q, ColumnCase c) {
+Extended PolarColumnTerm(double q, ColumnCase c, const Geometry& g) {
     const Extended a = Atan(q);
-    if (c == ColumnCase::HalfTurn) return HalfTurnColumnTerm(a);
-    const Extended turns = (a * Ext(World.XRange)) / TwoPi;
-    if (c == ColumnCase::FromFullTurn) return turns + Ext(World.XRange);
+    if (c == ColumnCase::HalfTurn) return HalfTurnColumnTerm(a, g);
+    const Extended turns = (a * Ext(g.XRange)) / TwoPi;
+    if (c == ColumnCase::FromFullTurn) return turns + Ext(g.XRange);
     return turns;
 }
 
-Extended PolarColumnTerm(const Pixel& p) {
-    return PolarColumnTerm(RoundToDouble(Ext(p.dy) / Ext(p.dx)), CaseOf(p));
+Extended PolarColumnTerm(const Pixel& p, const Geometry& g) {
+    return PolarColumnTerm(RoundToDouble(Ext(p.dy) / Ext(p.dx)), CaseOf(p), g);
 }
 
-std::int32_t PolarColumn(const Pixel& p, Pole pole) {
-    return TurnForPole(TruncTerm(PolarColumnTerm(p)), pole);
-}
-
-Extended StereographicRowTerm(double q) {
+Extended StereographicRowTerm(double q, const Geometry& g) {
     const double a = RoundToDouble(Atan(q));
-    return ((Ext(a) + Ext(a)) * Ext(World.YRange)) / Pi;
+    return ((Ext(a) + Ext(a)) * Ext(g.YRange)) / Pi;
 }
 
-Extended StereographicRowTerm(const Pixel& p) {
-    return StereographicRowTerm(RoundToDouble(Distance(p) / Ext(Output.Diameter)));
-}
-
-MapCell Stereographic(const Pixel& p, Pole pole) {
-    return {PolarColumn(p, pole), FromPole(pole, TruncTerm(StereographicRowTerm(p)))};
+Extended StereographicRowTerm(const Pixel& p, const Geometry& g) {
+    return StereographicRowTerm(RoundToDouble(Distance(p) / Ext(g.Diameter)), g);
 }
 
 // The angle stays in extended precision here.
-Extended GnomicRowTerm(double q) {
+Extended GnomicRowTerm(double q, const Geometry& g) {
     const Extended a = Atan(q);
-    return (Ext(World.YRange) * a) / Pi;
+    return (Ext(g.YRange) * a) / Pi;
 }
 
-Extended GnomicRowTerm(const Pixel& p) {
-    return GnomicRowTerm(RoundToDouble(Distance(p) / Ext(Output.Radius)));
-}
-
-MapCell Gnomic(const Pixel& p, Pole pole) {
-    return {PolarColumn(p, pole), FromPole(pole, TruncTerm(GnomicRowTerm(p)))};
+Extended GnomicRowTerm(const Pixel& p, const Geometry& g) {
+    return GnomicRowTerm(RoundToDouble(Distance(p) / Ext(g.Radius)), g);
 }
 
 }  // namespace projection

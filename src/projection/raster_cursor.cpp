@@ -6,8 +6,6 @@
 
 namespace projection {
 
-RasterCursor Cursor;
-
 namespace {
 
 // Interlace passes: every eighth row from 0, every eighth from 4, every fourth
@@ -21,7 +19,8 @@ std::int32_t RowStep(std::int32_t Pass) { return PassRowStep[static_cast<std::si
 
 }  // namespace
 
-void SetUpCursor(std::int32_t Width, std::int32_t Height, std::int32_t Interlace) {
+void SetUpCursor(RasterCursor& Cursor, std::int32_t Width, std::int32_t Height,
+                 std::int32_t Interlace) {
     Cursor.Interlace = Interlace;
     Cursor.Width = Width;
     Cursor.Height = Height;
@@ -31,10 +30,7 @@ void SetUpCursor(std::int32_t Width, std::int32_t Height, std::int32_t Interlace
     Cursor.curx = 0;
 }
 
-void BumpPixel() {
-    RasterCursor& c = Cursor;
-    ++c.curx;
-    if (c.curx != c.Width) return;
+void NextRow(RasterCursor& c) {
     c.curx = 0;
     if (c.Interlace == 0) {
         ++c.cury;

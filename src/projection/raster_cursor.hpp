@@ -15,12 +15,18 @@ struct RasterCursor {
     std::int32_t Interlace = 0;  // non-zero: four-pass row order
     std::int32_t Pass = 0;       // current interlace pass, 0 to 3
 };
-extern RasterCursor Cursor;  // the one cursor of the run
 
-// Points the cursor at pixel (0, 0) of a width x height raster.
-void SetUpCursor(std::int32_t Width, std::int32_t Height, std::int32_t Interlace);
+// Points the cursor at pixel (0, 0) of a Width x Height raster.
+void SetUpCursor(RasterCursor& Cursor, std::int32_t Width, std::int32_t Height,
+                 std::int32_t Interlace);
+
+// Moves a cursor that has just completed a row to the first pixel of the next.
+void NextRow(RasterCursor& Cursor);
 
 // Advances the cursor by one pixel.
-void BumpPixel();
+inline void BumpPixel(RasterCursor& Cursor) {
+    ++Cursor.curx;
+    if (Cursor.curx == Cursor.Width) NextRow(Cursor);
+}
 
 }  // namespace projection

@@ -2,16 +2,15 @@
 // the raster the same answers give in this process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "pipeline/output_geometry.hpp"
 #include "pipeline/palette.hpp"
-#include "pipeline/world_map.hpp"
-#include "projection/pixel_source.hpp"
-#include "projection/raster_cursor.hpp"
+#include "pipeline/run_sequence.hpp"
+#include "support/answers.hpp"
 #include "support/gif_decode.hpp"
 #include "support/in_process_run.hpp"
 #include "support/run_program.hpp"
@@ -54,40 +53,21 @@ constexpr RunCase RunCases[] = {
 
 void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
-std::string AnswersText(const inprocess::RunAnswers& a) {
-    return std::to_string(a.Seed) + " " + std::to_string(a.MapHeight) + " " +
-           std::to_string(a.Iterations) + " " + std::to_string(a.WaterPercentage) + " " +
-           std::to_string(a.IceCapPercentage) + " " + std::to_string(a.ScrollDegrees) + " " +
-           std::to_string(a.ColorMode) + " " + std::to_string(a.ProjectionType) + " out\n";
-}
-
-struct Raster {
-    pipeline::RasterSize size;
-    std::vector<std::uint8_t> pixels;  // row-major, top to bottom
-    std::string image_info;
-};
-
-Raster ComputeRaster(const inprocess::RunAnswers& answers) {
-    Raster raster{inprocess::PrepareRun(answers), {}, pipeline::Output.ImageInfo.data()};
-    projection::SetUpCursor(raster.size.Width, raster.size.Height, 0);
-    for (std::int32_t p = projection::GIFNextPixel(); p >= 0; p = projection::GIFNextPixel())
-        raster.pixels.push_back(static_cast<std::uint8_t>(p));
-    return raster;
-}
-
 class DecodedOutput : public testing::TestWithParam<RunCase> {};
 
 TEST_P(DecodedOutput, MatchesTheRasterComputedInProcess) {
     const inprocess::RunAnswers& answers = GetParam().answers;
     testsupport::TempDir dir;
-    const auto run =
-        testsupport::RunProgram(testsupport::BrenmoorExe(), AnswersText(answers), dir.path());
+    const auto run = testsupport::RunProgram(
+        testsupport::BrenmoorExe(), testsupport::AnswersText(answers) + " out\n", dir.path());
     ASSERT_EQ(run.exit_status, 0) << run.err;
     const testsupport::DecodedGif gif = testsupport::DecodeGifFile(dir / "out.gif");
-    const Raster expected = ComputeRaster(answers);
+    pipeline::Picture expected;
+    ASSERT_TRUE(inprocess::DrawInProcess(answers, expected));
+    const projection::Raster& image = expected.Image;
 
-    EXPECT_EQ(gif.width, expected.size.Width);
-    EXPECT_EQ(gif.height, expected.size.Height);
+    EXPECT_EQ(gif.width, image.Width);
+    EXPECT_EQ(gif.height, image.Height);
     EXPECT_TRUE(gif.interlaced);
     EXPECT_EQ(gif.transparent_index, 0);
     EXPECT_EQ(gif.background, 0);
@@ -101,8 +81,8 @@ TEST_P(DecodedOutput, MatchesTheRasterComputedInProcess) {
     EXPECT_EQ(gif.comment_blocks[0].size(), 218u);
     EXPECT_EQ(gif.comment_blocks[1].size(), 206u);
     EXPECT_EQ(gif.comment_blocks[2], "The following parameters were used to create this image:\n");
-    EXPECT_EQ(gif.comment_blocks[3], expected.image_info);
-    EXPECT_EQ(gif.pixels, expected.pixels);
+    EXPECT_EQ(gif.comment_blocks[3], expected.Output.ImageInfo.data());
+    EXPECT_TRUE(std::ranges::equal(gif.pixels, image.Pixels));
 }
 
 INSTANTIATE_TEST_SUITE_P(AnswerSets, DecodedOutput, testing::ValuesIn(RunCases),

@@ -11,13 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "support/in_process_run.hpp"
+#include "support/answers.hpp"
 #include "support/gif_decode.hpp"
+#include "support/in_process_run.hpp"
 #include "support/run_program.hpp"
 
 namespace {
 
 using inprocess::RunAnswers;
+using testsupport::AnswersText;
 using Bytes = std::vector<unsigned char>;
 
 constexpr std::size_t AnswerSets = 80;
@@ -60,13 +62,6 @@ std::vector<RunAnswers> RandomAnswerSets() {
         sets.push_back(a);
     }
     return sets;
-}
-
-std::string AnswersText(const RunAnswers& a) {
-    return std::to_string(a.Seed) + " " + std::to_string(a.MapHeight) + " " +
-           std::to_string(a.Iterations) + " " + std::to_string(a.WaterPercentage) + " " +
-           std::to_string(a.IceCapPercentage) + " " + std::to_string(a.ScrollDegrees) + " " +
-           std::to_string(a.ColorMode) + " " + std::to_string(a.ProjectionType);
 }
 
 bool IsDisc(const RunAnswers& a) { return a.ProjectionType >= 2; }

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     const inprocess::RunAnswers answers = ConsumeAnswers(input);
     const std::vector<unsigned char> bytes = inprocess::RunInProcess(answers);
-    if (bytes.empty()) Fail("GIFEncode reported a failure on a memory stream");
+    if (bytes.empty()) Fail("the run in memory reported a failure");
     const testsupport::DecodedGif gif = Decode(bytes);
 
     const inprocess::ImageSize expected =

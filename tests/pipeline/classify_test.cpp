@@ -14,24 +14,19 @@
 #include <vector>
 
 #include "pipeline/world_map.hpp"
-#include "terrain/fault.hpp"
-#include "terrain/random.hpp"
+#include "support/maps.hpp"
 #include "support/test_cases.hpp"
 
 namespace {
 
 using testsupport::CaseName;
 
-using pipeline::Classify;
-using pipeline::NoStep;
-using pipeline::World;
+using testsupport::Cells;
+using testsupport::ColumnMap;
 
-// Puts a hand-made map, listed column by column, into World.
-void SetMap(std::int32_t columns, std::int32_t rows, std::span<const std::int32_t> cells) {
-    World.XRange = columns;
-    World.YRange = rows;
-    World.WorldMapArray.assign(cells.begin(), cells.end());
-}
+using pipeline::Classification;
+using pipeline::NoStep;
+using pipeline::WorldMap;
 
 // The formulas, one value at a time.
 
@@ -220,11 +215,11 @@ class MirrorAndIntegrate : public testing::TestWithParam<MirrorCase> {};
 
 TEST_P(MirrorAndIntegrate, FillTheSecondHalfAndSumEachColumn) {
     const MirrorCase& c = GetParam();
-    SetMap(c.columns, c.rows, c.steps);
-    pipeline::MirrorSteps();
-    EXPECT_TRUE(std::ranges::equal(World.WorldMapArray, c.mirrored));
-    pipeline::IntegrateHeights();
-    EXPECT_TRUE(std::ranges::equal(World.WorldMapArray, c.heights));
+    WorldMap world = ColumnMap(c.columns, c.rows, c.steps);
+    pipeline::MirrorSteps(world);
+    EXPECT_TRUE(std::ranges::equal(world.WorldMapArray, c.mirrored));
+    pipeline::IntegrateHeights(world);
+    EXPECT_TRUE(std::ranges::equal(world.WorldMapArray, c.heights));
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, MirrorAndIntegrate, testing::ValuesIn(MirrorCases),
@@ -315,8 +310,9 @@ class ClassifySmallMap : public testing::TestWithParam<MapCase> {};
 
 TEST_P(ClassifySmallMap, GivesTheHandWorkedSeaLevelAndColours) {
     const MapCase& c = GetParam();
-    SetMap(c.columns, c.rows, c.steps);
-    pipeline::ClassifyWorldMap(c.water, c.colour_mode);
+    WorldMap world = ColumnMap(c.columns, c.rows, c.steps);
+    Classification Classify;
+    ASSERT_TRUE(pipeline::ClassifyWorldMap(world, Classify, c.water, c.colour_mode));
 
     EXPECT_EQ(Classify.MinHeight, c.min_height);
     EXPECT_EQ(Classify.MaxHeight, c.max_height);
@@ -326,17 +322,18 @@ TEST_P(ClassifySmallMap, GivesTheHandWorkedSeaLevelAndColours) {
     EXPECT_EQ(Classify.WaterCells, c.water_cells);
     EXPECT_EQ(Classify.SeaLevelBin, c.r);
     EXPECT_EQ(Classify.SeaLevel, c.sea_level);
-    EXPECT_TRUE(std::ranges::equal(World.WorldMapArray, c.colours))
-        << testing::PrintToString(World.WorldMapArray);
+    EXPECT_TRUE(std::ranges::equal(world.WorldMapArray, c.colours))
+        << testing::PrintToString(Cells(world));
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, ClassifySmallMap, testing::ValuesIn(MapCases), CaseName<MapCase>);
 
-TEST(ClassifyWorldMap, StartsAfreshOnEveryRun) {
-    SetMap(5, 3, Steps5x3);
-    pipeline::ClassifyWorldMap(50, 0);
-    SetMap(6, 3, Flat6x3);
-    pipeline::ClassifyWorldMap(50, 0);
+TEST(ClassifyWorldMap, StartsAfreshWithAClassificationOfAnotherMap) {
+    WorldMap first = ColumnMap(5, 3, Steps5x3);
+    Classification Classify;
+    ASSERT_TRUE(pipeline::ClassifyWorldMap(first, Classify, 50, 0));
+    WorldMap second = ColumnMap(6, 3, Flat6x3);
+    ASSERT_TRUE(pipeline::ClassifyWorldMap(second, Classify, 50, 0));
     EXPECT_EQ(Classify.MaxHeight, 1);  // not the 3 of the first map
     EXPECT_EQ(Classify.Histogram[21], 18);
     EXPECT_EQ(std::accumulate(Classify.Histogram.begin(), Classify.Histogram.end(), 0), 18);
@@ -356,23 +353,27 @@ constexpr std::array<GeneratedCase, 4> GeneratedCases{{
 class ClassifyGeneratedMap : public testing::TestWithParam<GeneratedCase> {
   protected:
     void SetUp() override {
-        pipeline::SetUpWorldMap(pipeline::SizeMap(100, 2));
-        terrain::srand(1234);
-        for (int i = 0; i < 1000; ++i) terrain::GenerateSquareWorldMap();
-        steps_ = World.WorldMapArray;
-        pipeline::MirrorSteps();
-        pipeline::IntegrateHeights();
-        heights_ = World.WorldMapArray;
-        World.WorldMapArray = steps_;
+        steps_ = Cells(world_);
+        pipeline::MirrorSteps(world_);
+        pipeline::IntegrateHeights(world_);
+        heights_ = Cells(world_);
+        testsupport::Load(world_, steps_);
     }
 
+    // Classifies the generated map; false when memory is short.
+    bool ClassifyMap(std::int32_t colour_mode) {
+        return pipeline::ClassifyWorldMap(world_, Classify, GetParam().water, colour_mode);
+    }
+
+    WorldMap world_ = testsupport::FaultSteps(pipeline::SizeMap(100, 2), 1234, 1000);
+    Classification Classify;
     std::vector<std::int32_t> steps_;
     std::vector<std::int32_t> heights_;
 };
 
 TEST_P(ClassifyGeneratedMap, PutsTheRequestedShareUnderWater) {
     const std::int32_t water = GetParam().water;
-    pipeline::ClassifyWorldMap(water, 0);
+    ASSERT_TRUE(ClassifyMap(0));
     const auto cells = static_cast<std::int32_t>(heights_.size());
 
     const auto& h = Classify.Histogram;
@@ -391,7 +392,7 @@ TEST_P(ClassifyGeneratedMap, PutsTheRequestedShareUnderWater) {
 
     std::int32_t sea = 0;
     for (std::size_t i = 0; i < heights_.size(); ++i) {
-        const std::int32_t colour = World.WorldMapArray[i];
+        const std::int32_t colour = world_.WorldMapArray[i];
         ASSERT_GE(colour, 1);
         ASSERT_LE(colour, 31);
         ASSERT_EQ(colour <= 15, heights_[i] < Classify.SeaLevel) << "cell " << i;
@@ -404,10 +405,10 @@ TEST_P(ClassifyGeneratedMap, PutsTheRequestedShareUnderWater) {
 }
 
 TEST_P(ClassifyGeneratedMap, ColoursRiseWithHeight) {
-    pipeline::ClassifyWorldMap(GetParam().water, 0);
+    ASSERT_TRUE(ClassifyMap(0));
     std::vector<std::pair<std::int32_t, std::int32_t>> by_height;
     for (std::size_t i = 0; i < heights_.size(); ++i)
-        by_height.emplace_back(heights_[i], World.WorldMapArray[i]);
+        by_height.emplace_back(heights_[i], world_.WorldMapArray[i]);
     std::ranges::sort(by_height);
     EXPECT_EQ(by_height.front().first, Classify.MinHeight);
     EXPECT_EQ(by_height.front().second, 1);
@@ -420,12 +421,12 @@ TEST_P(ClassifyGeneratedMap, ColoursRiseWithHeight) {
 }
 
 TEST_P(ClassifyGeneratedMap, TwoColoursSplitAtTheSameSeaLevel) {
-    pipeline::ClassifyWorldMap(GetParam().water, 0);
-    const std::vector<std::int32_t> graded = World.WorldMapArray;
-    World.WorldMapArray = steps_;
-    pipeline::ClassifyWorldMap(GetParam().water, 1);
+    ASSERT_TRUE(ClassifyMap(0));
+    const std::vector<std::int32_t> graded = Cells(world_);
+    testsupport::Load(world_, steps_);
+    ASSERT_TRUE(ClassifyMap(1));
     for (std::size_t i = 0; i < graded.size(); ++i)
-        ASSERT_EQ(World.WorldMapArray[i], graded[i] <= 15 ? 3 : 20) << "cell " << i;
+        ASSERT_EQ(world_.WorldMapArray[i], graded[i] <= 15 ? 3 : 20) << "cell " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shares, ClassifyGeneratedMap, testing::ValuesIn(GeneratedCases),

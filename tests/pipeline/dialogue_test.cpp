@@ -35,11 +35,11 @@ const std::string AllPrompts =
 struct Dialogue {
     bool answered = false;
     Answers answers;
+    pipeline::ViewChoice view;
     std::string transcript;
 };
 
 Dialogue Converse(const std::string& input) {
-    pipeline::View = {};
     Dialogue result;
     std::string in_copy = input;
     std::FILE* in = in_copy.empty() ? std::fopen("/dev/null", "r")
@@ -47,7 +47,7 @@ Dialogue Converse(const std::string& input) {
     char* out_buffer = nullptr;
     std::size_t out_size = 0;
     std::FILE* out = open_memstream(&out_buffer, &out_size);
-    result.answered = pipeline::RunDialogue(in, out, result.answers);
+    result.answered = pipeline::RunDialogue(in, out, result.answers, result.view);
     std::fclose(out);
     std::fclose(in);
     result.transcript.assign(out_buffer, out_size);
@@ -66,9 +66,9 @@ TEST(Dialogue, AcceptsAllAnswersOnOneLine) {
     EXPECT_EQ(d.answers.Iterations, 250);
     EXPECT_EQ(d.answers.WaterPercentage, 30);
     EXPECT_EQ(d.answers.IceCapPercentage, 10);
-    EXPECT_EQ(pipeline::View.ScrollDegrees, 90);
+    EXPECT_EQ(d.view.ScrollDegrees, 90);
     EXPECT_EQ(d.answers.ColorMode, 1);
-    EXPECT_EQ(pipeline::View.ProjectionType, 5);
+    EXPECT_EQ(d.view.ProjectionType, 5);
     EXPECT_EQ(NameOf(d.answers), "map");
 }
 
@@ -82,8 +82,8 @@ TEST(Dialogue, AcceptsTheRangeLimits) {
     EXPECT_EQ(high.answers.Seed, 2147483647);
     EXPECT_EQ(high.answers.MapHeight, 512);
     EXPECT_EQ(high.answers.Iterations, 5000);
-    EXPECT_EQ(pipeline::View.ScrollDegrees, 360);
-    EXPECT_EQ(pipeline::View.ProjectionType, 8);
+    EXPECT_EQ(high.view.ScrollDegrees, 360);
+    EXPECT_EQ(high.view.ProjectionType, 8);
 }
 
 TEST(Dialogue, RepeatsEachQuestionUntilTheAnswerIsInRange) {
@@ -100,9 +100,9 @@ TEST(Dialogue, RepeatsEachQuestionUntilTheAnswerIsInRange) {
     EXPECT_EQ(d.answers.Iterations, 20);
     EXPECT_EQ(d.answers.WaterPercentage, 40);
     EXPECT_EQ(d.answers.IceCapPercentage, 5);
-    EXPECT_EQ(pipeline::View.ScrollDegrees, 45);
+    EXPECT_EQ(d.view.ScrollDegrees, 45);
     EXPECT_EQ(d.answers.ColorMode, 0);
-    EXPECT_EQ(pipeline::View.ProjectionType, 2);
+    EXPECT_EQ(d.view.ProjectionType, 2);
 }
 
 TEST(Dialogue, DiscardsAWordThatIsNotANumberAndAsksAgain) {
@@ -121,7 +121,7 @@ TEST(Dialogue, StopsANumberAtTheFirstCharacterThatCannotContinueIt) {
     ASSERT_TRUE(d.answered);
     EXPECT_EQ(d.answers.Seed, 12);
     EXPECT_EQ(d.answers.MapHeight, 5);
-    EXPECT_EQ(pipeline::View.ProjectionType, 3);
+    EXPECT_EQ(d.view.ProjectionType, 3);
     EXPECT_EQ(NameOf(d.answers), ",m");
     EXPECT_EQ(d.transcript, Banner + Seed + Height + Height + Iterations + Water + Ice + Rotation +
                                 Colour + Projection + Name);

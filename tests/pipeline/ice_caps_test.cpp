@@ -15,42 +15,20 @@
 
 #include "pipeline/classify.hpp"
 #include "pipeline/world_map.hpp"
-#include "terrain/fault.hpp"
-#include "terrain/random.hpp"
+#include "support/maps.hpp"
+#include "support/test_cases.hpp"
 
 namespace {
 
-using pipeline::IceCaps;
-using pipeline::World;
+using testsupport::CaseName;
+using testsupport::Cells;
+using testsupport::RowMap;
+using testsupport::Rows;
 
-template <class Case>
-std::string CaseName(const testing::TestParamInfo<Case>& param_info) {
-    return param_info.param.name;
-}
+using pipeline::IceCapState;
+using pipeline::WorldMap;
 
 // Hand-made maps are written row by row, row 0 first, as they would be drawn.
-void SetRows(std::int32_t columns, std::int32_t rows, std::span<const std::int32_t> cells) {
-    World.XRange = columns;
-    World.YRange = rows;
-    World.WorldMapArray.resize(cells.size());
-    for (std::int32_t y = 0; y < rows; ++y) {
-        for (std::int32_t x = 0; x < columns; ++x)
-            World.Cell(x, y) = cells[static_cast<std::size_t>(y * columns + x)];
-    }
-}
-
-std::vector<std::int32_t> Rows() {
-    std::vector<std::int32_t> cells;
-    for (std::int32_t y = 0; y < World.YRange; ++y) {
-        for (std::int32_t x = 0; x < World.XRange; ++x) cells.push_back(World.Cell(x, y));
-    }
-    return cells;
-}
-
-class IceCapTest : public testing::Test {
-  protected:
-    void SetUp() override { IceCaps = {}; }
-};
 
 // Ice target.
 
@@ -188,23 +166,26 @@ constexpr std::array<FillCase, 12> FillCases{{
     {"TwoColumns", 2, 2, TopLand, 1, 0, 31, TopLandFrozen, 4},
 }};
 
-class FloodFill4Case : public IceCapTest, public testing::WithParamInterface<FillCase> {};
+class FloodFill4Case : public testing::TestWithParam<FillCase> {};
 
 TEST_P(FloodFill4Case, FreezesTheReachableRegion) {
     const FillCase& c = GetParam();
-    SetRows(c.columns, c.rows, c.map);
-    pipeline::FloodFill4(c.x, c.y, c.v);
-    EXPECT_TRUE(std::ranges::equal(Rows(), c.frozen)) << testing::PrintToString(Rows());
+    WorldMap world = RowMap(c.columns, c.rows, c.map);
+    IceCapState IceCaps;
+    pipeline::FloodFill4(world, IceCaps, c.x, c.y, c.v);
+    EXPECT_TRUE(std::ranges::equal(Rows(world), c.frozen)) << testing::PrintToString(Rows(world));
     EXPECT_EQ(IceCaps.FilledPixels, c.filled);
+    EXPECT_FALSE(IceCaps.OutOfMemory);
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, FloodFill4Case, testing::ValuesIn(FillCases),
                          CaseName<FillCase>);
 
-TEST_F(IceCapTest, FillOfAnotherValueChangesNothing) {
-    SetRows(3, 3, Flat3x3);
-    pipeline::FloodFill4(1, 1, 5);
-    EXPECT_TRUE(std::ranges::equal(Rows(), Flat3x3));
+TEST(FloodFill4, FillOfAnotherValueChangesNothing) {
+    WorldMap world = RowMap(3, 3, Flat3x3);
+    IceCapState IceCaps;
+    pipeline::FloodFill4(world, IceCaps, 1, 1, 5);
+    EXPECT_TRUE(std::ranges::equal(Rows(world), Flat3x3));
     EXPECT_EQ(IceCaps.FilledPixels, 0);
 }
 
@@ -281,14 +262,22 @@ constexpr std::array<CapCase, 9> CapCases{{
     {"EveryShade", 31, 1, Shades, 100, ShadesFrozen, 0},
 }};
 
-class GrowIceCapsCase : public IceCapTest, public testing::WithParamInterface<CapCase> {};
+class GrowIceCapsCase : public testing::TestWithParam<CapCase> {};
 
 TEST_P(GrowIceCapsCase, FreezesTheHandWorkedCells) {
     const CapCase& c = GetParam();
-    SetRows(c.columns, c.rows, c.map);
-    pipeline::GrowIceCaps(c.percentage);
-    EXPECT_TRUE(std::ranges::equal(Rows(), c.capped)) << testing::PrintToString(Rows());
+    WorldMap world = RowMap(c.columns, c.rows, c.map);
+    IceCapState IceCaps;
+    EXPECT_TRUE(pipeline::GrowIceCaps(world, IceCaps, c.percentage));
+    EXPECT_TRUE(std::ranges::equal(Rows(world), c.capped)) << testing::PrintToString(Rows(world));
     EXPECT_EQ(IceCaps.FilledPixels, c.filled);
+}
+
+TEST_P(GrowIceCapsCase, GivesTheSameCellsWithAWorkSpaceOfItsOwn) {
+    const CapCase& c = GetParam();
+    WorldMap world = RowMap(c.columns, c.rows, c.map);
+    EXPECT_TRUE(pipeline::GrowIceCaps(world, c.percentage));
+    EXPECT_TRUE(std::ranges::equal(Rows(world), c.capped)) << testing::PrintToString(Rows(world));
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, GrowIceCapsCase, testing::ValuesIn(CapCases), CaseName<CapCase>);
@@ -299,33 +288,32 @@ constexpr std::int32_t LargestColumns = 1608;
 constexpr std::int32_t LargestRows = 804;
 constexpr std::size_t LargestCells = 1292832;
 
-class LargestMap : public IceCapTest {
+class LargestMap : public testing::Test {
   protected:
-    void SetUp() override {
-        IceCapTest::SetUp();
-        World.XRange = LargestColumns;
-        World.YRange = LargestRows;
-        World.WorldMapArray.assign(LargestCells, 7);
-    }
+    void SetUp() override { std::ranges::fill(World.WorldMapArray, 7); }
 
-    static std::size_t Count(std::int32_t v) {
+    std::size_t Count(std::int32_t v) const {
         return static_cast<std::size_t>(std::ranges::count(World.WorldMapArray, v));
     }
+
+    WorldMap World = testsupport::EmptyMap(LargestColumns, LargestRows);
+    IceCapState IceCaps;
 };
 
 TEST_F(LargestMap, OneColourFreezesInTheFirstFill) {
-    pipeline::GrowIceCaps(10);
+    ASSERT_EQ(World.WorldMapArray.size(), LargestCells);
+    EXPECT_TRUE(pipeline::GrowIceCaps(World, IceCaps, 10));
     EXPECT_EQ(Count(pipeline::SeaIce), LargestCells);
     EXPECT_EQ(IceCaps.FilledPixels, 0);  // nothing was left for the south pass
-    EXPECT_EQ(IceCaps.Pending.capacity(), 0U);
+    EXPECT_LE(IceCaps.Pending.size(), LargestCells);
 }
 
 TEST_F(LargestMap, FillFromRow1KeepsRow0AndStaysWithinTheMapsSize) {
-    pipeline::FloodFill4(800, 1, 7);
+    pipeline::FloodFill4(World, IceCaps, 800, 1, 7);
     EXPECT_EQ(IceCaps.FilledPixels, 1292832 - 1608);
     EXPECT_EQ(Count(7), 1608U);
     for (std::int32_t x = 0; x < LargestColumns; ++x) ASSERT_EQ(World.Cell(x, 0), 7);
-    EXPECT_LE(IceCaps.Pending.capacity(), LargestCells);
+    EXPECT_LE(IceCaps.Pending.size(), LargestCells);
 }
 
 TEST_F(LargestMap, CombOfRowsFillsThroughColumn0) {
@@ -334,10 +322,10 @@ TEST_F(LargestMap, CombOfRowsFillsThroughColumn0) {
     for (std::int32_t x = 1; x < LargestColumns; ++x) {
         for (std::int32_t y = 0; y < LargestRows; y += 2) World.Cell(x, y) = 9;
     }
-    pipeline::FloodFill4(0, 0, 7);
+    pipeline::FloodFill4(World, IceCaps, 0, 0, 7);
     EXPECT_EQ(IceCaps.FilledPixels, 402 * 1608 + 402);
     EXPECT_EQ(Count(7), 0U);
-    EXPECT_LE(IceCaps.Pending.capacity(), LargestCells);
+    EXPECT_LE(IceCaps.Pending.size(), LargestCells);
 }
 
 // Against a cell-by-cell fill on generated maps.
@@ -376,24 +364,24 @@ constexpr std::array<GeneratedCase, 2> GeneratedCases{{
     {"ManyShades", 3000},
 }};
 
-class FillOnGeneratedMap : public IceCapTest, public testing::WithParamInterface<GeneratedCase> {};
+class FillOnGeneratedMap : public testing::TestWithParam<GeneratedCase> {};
 
 TEST_P(FillOnGeneratedMap, MatchesTheCellByCellFill) {
-    pipeline::SetUpWorldMap(pipeline::SizeMap(60, 2));  // 188 x 94
-    terrain::srand(99);
-    for (std::int32_t i = 0; i < GetParam().iterations; ++i) terrain::GenerateSquareWorldMap();
-    pipeline::ClassifyWorldMap(50, 0);
-    const std::vector<std::int32_t> classified = World.WorldMapArray;
+    // 188 x 94
+    WorldMap world = testsupport::FaultSteps(pipeline::SizeMap(60, 2), 99, GetParam().iterations);
+    pipeline::Classification classification;
+    ASSERT_TRUE(pipeline::ClassifyWorldMap(world, classification, 50, 0));
+    const std::vector<std::int32_t> classified = Cells(world);
 
     for (const std::int32_t y : {0, 1, 2, 47, 93}) {
-        for (std::int32_t x = 0; x < World.XRange; x += 5) {
-            World.WorldMapArray = classified;
+        for (std::int32_t x = 0; x < world.XRange; x += 5) {
+            testsupport::Load(world, classified);
             std::vector<std::int32_t> expected = classified;
-            const std::int32_t filled = ReferenceFill(expected, World.XRange, World.YRange, x, y);
-            IceCaps.FilledPixels = 0;
-            pipeline::FloodFill4(x, y, World.Cell(x, y));
+            const std::int32_t filled = ReferenceFill(expected, world.XRange, world.YRange, x, y);
+            IceCapState IceCaps;
+            pipeline::FloodFill4(world, IceCaps, x, y, world.Cell(x, y));
             ASSERT_EQ(IceCaps.FilledPixels, filled) << "start " << x << ", " << y;
-            ASSERT_EQ(World.WorldMapArray, expected) << "start " << x << ", " << y;
+            ASSERT_EQ(Cells(world), expected) << "start " << x << ", " << y;
         }
     }
 }
@@ -403,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(Maps, FillOnGeneratedMap, testing::ValuesIn(GeneratedCa
 
 // Narrow rings, where the columns left and right of a run are one column (two
 // columns) or the run's own (one column), filled with two values at random.
-TEST_F(IceCapTest, FillOnNarrowRingsMatchesTheCellByCellFill) {
+TEST(FloodFill4, FillOnNarrowRingsMatchesTheCellByCellFill) {
     constexpr std::array<std::pair<std::int32_t, std::int32_t>, 6> Sizes{
         {{1, 7}, {2, 1}, {2, 6}, {3, 5}, {4, 4}, {5, 3}}};
     std::mt19937 random(7);
@@ -413,16 +401,14 @@ TEST_F(IceCapTest, FillOnNarrowRingsMatchesTheCellByCellFill) {
             for (std::int32_t& cell : cells) cell = random() % 2 == 0 ? 3 : 20;
             for (std::int32_t x = 0; x < columns; ++x) {
                 for (std::int32_t y = 0; y < rows; ++y) {
-                    World.XRange = columns;
-                    World.YRange = rows;
-                    World.WorldMapArray = cells;
+                    WorldMap world = testsupport::ColumnMap(columns, rows, cells);
                     std::vector<std::int32_t> expected = cells;
                     const std::int32_t filled = ReferenceFill(expected, columns, rows, x, y);
-                    IceCaps.FilledPixels = 0;
-                    pipeline::FloodFill4(x, y, World.Cell(x, y));
+                    IceCapState IceCaps;
+                    pipeline::FloodFill4(world, IceCaps, x, y, world.Cell(x, y));
                     ASSERT_EQ(IceCaps.FilledPixels, filled)
                         << columns << " x " << rows << ", start " << x << ", " << y;
-                    ASSERT_EQ(World.WorldMapArray, expected)
+                    ASSERT_EQ(Cells(world), expected)
                         << columns << " x " << rows << ", start " << x << ", " << y;
                 }
             }

@@ -17,18 +17,7 @@ namespace {
 
 using testsupport::CaseName;
 
-using pipeline::Output;
-using pipeline::View;
-using pipeline::World;
-
-class OutputGeometryTest : public testing::Test {
-protected:
-    void SetUp() override {
-        Output = {};
-        View = {};
-        World = {};
-    }
-};
+using pipeline::OutputGeometry;
 
 struct ScrollCase {
     const char* name;
@@ -66,11 +55,10 @@ class ScrollDistance : public testing::TestWithParam<ScrollCase> {};
 
 TEST_P(ScrollDistance, FollowsTheRotation) {
     const ScrollCase& c = GetParam();
-    Output = {};
-    World.XRange = c.columns;
-    View = {.ScrollDegrees = c.rotation, .ProjectionType = c.projection};
-    pipeline::ComputeScrollDistance();
-    EXPECT_EQ(Output.ScrollDistance, c.expected);
+    OutputGeometry output;
+    pipeline::ComputeScrollDistance(
+        output, {.ScrollDegrees = c.rotation, .ProjectionType = c.projection}, c.columns);
+    EXPECT_EQ(output.ScrollDistance, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rotations, ScrollDistance, testing::ValuesIn(ScrollCases),
@@ -100,58 +88,56 @@ class SizeRaster : public testing::TestWithParam<RasterCase> {};
 
 TEST_P(SizeRaster, GivesTheRasterAndDisc) {
     const RasterCase& c = GetParam();
-    Output = {};
-    View = {.ScrollDegrees = 0, .ProjectionType = c.projection};
+    OutputGeometry output;
     const pipeline::MapSize map = pipeline::SizeMap(c.map_height, c.projection);
-    World.XRange = map.XRange;
-    World.YRange = map.YRange;
-    const pipeline::RasterSize raster = pipeline::SizeRaster(c.map_height);
+    const pipeline::RasterSize raster =
+        pipeline::SizeRaster(output, c.projection, map, c.map_height);
     EXPECT_EQ(raster.Width, c.width);
     EXPECT_EQ(raster.Height, c.height);
-    EXPECT_EQ(Output.Diameter, c.diameter);
-    EXPECT_EQ(Output.Radius, c.radius);
-    EXPECT_EQ(Output.RSquared, c.r_squared);
+    EXPECT_EQ(output.Diameter, c.diameter);
+    EXPECT_EQ(output.Radius, c.radius);
+    EXPECT_EQ(output.RSquared, c.r_squared);
 }
 
 INSTANTIATE_TEST_SUITE_P(Projections, SizeRaster, testing::ValuesIn(RasterCases),
                          CaseName<RasterCase>);
 
-TEST_F(OutputGeometryTest, ImageInfoRightAlignsEachValueInTenColumns) {
-    Output.ScrollDistance = -78;
-    pipeline::FormatImageInfo(12345, 65, 10);
-    EXPECT_STREQ(Output.ImageInfo.data(),
+TEST(FormatImageInfo, RightAlignsEachValueInTenColumns) {
+    OutputGeometry output{.ScrollDistance = -78};
+    pipeline::FormatImageInfo(output, 12345, 65, 10);
+    EXPECT_STREQ(output.ImageInfo.data(),
                  "     Random Seed:      12345\n"
                  "Water/Land ratio:         65\n"
                  " Size of ice-cap:         10\n"
                  " Scroll distance:        -78");
 }
 
-TEST_F(OutputGeometryTest, ImageInfoShowsTheFinalScrollOfAnUnrotatedPolarView) {
-    World.XRange = 314;
-    View = {.ScrollDegrees = 360, .ProjectionType = 7};
-    pipeline::ComputeScrollDistance();
-    pipeline::FormatImageInfo(0, 0, 0);
-    EXPECT_STREQ(Output.ImageInfo.data(),
+TEST(FormatImageInfo, ShowsTheFinalScrollOfAnUnrotatedPolarView) {
+    OutputGeometry output;
+    pipeline::ComputeScrollDistance(output, {.ScrollDegrees = 360, .ProjectionType = 7}, 314);
+    pipeline::FormatImageInfo(output, 0, 0, 0);
+    EXPECT_STREQ(output.ImageInfo.data(),
                  "     Random Seed:          0\n"
                  "Water/Land ratio:          0\n"
                  " Size of ice-cap:          0\n"
                  " Scroll distance:          1");
 }
 
-TEST_F(OutputGeometryTest, ImageInfoIs115CharactersAtTheWidestValues) {
-    Output.ScrollDistance = -1603;
-    pipeline::FormatImageInfo(2147483647, 100, 100);
-    EXPECT_EQ(std::strlen(Output.ImageInfo.data()), 115u);
-    EXPECT_STREQ(Output.ImageInfo.data(),
+TEST(FormatImageInfo, Is115CharactersAtTheWidestValues) {
+    OutputGeometry output{.ScrollDistance = -1603};
+    pipeline::FormatImageInfo(output, 2147483647, 100, 100);
+    EXPECT_EQ(std::strlen(output.ImageInfo.data()), 115u);
+    EXPECT_STREQ(output.ImageInfo.data(),
                  "     Random Seed: 2147483647\n"
                  "Water/Land ratio:        100\n"
                  " Size of ice-cap:        100\n"
                  " Scroll distance:      -1603");
 }
 
-TEST_F(OutputGeometryTest, ImageInfoPrintsTheSeedUnsigned) {
-    pipeline::FormatImageInfo(-1, 50, 5);
-    EXPECT_EQ(std::string(Output.ImageInfo.data()).substr(0, 28), "     Random Seed: 4294967295");
+TEST(FormatImageInfo, PrintsTheSeedUnsigned) {
+    OutputGeometry output;
+    pipeline::FormatImageInfo(output, -1, 50, 5);
+    EXPECT_EQ(std::string(output.ImageInfo.data()).substr(0, 28), "     Random Seed: 4294967295");
 }
 
 }  // namespace

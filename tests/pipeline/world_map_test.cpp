@@ -3,15 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "support/run_program.hpp"
 #include "support/test_cases.hpp"
 
 namespace {
@@ -19,7 +18,8 @@ namespace {
 using testsupport::CaseName;
 
 using pipeline::MapSize;
-using pipeline::World;
+using pipeline::SetUpError;
+using pipeline::WorldMap;
 
 // Map sizes.
 
@@ -75,24 +75,31 @@ TEST(SizeMap, EveryHeightGivesAnEvenMercatorWidthAndFitsTheLargestMap) {
 
 // Sine table.
 
-float Sine(std::size_t index) { return World.SinIterPhi[index]; }
+// A map set up for size, or an empty one (failing the test) when memory is short.
+WorldMap SetUpMap(MapSize size) {
+    WorldMap world;
+    EXPECT_EQ(pipeline::SetUpWorldMap(world, size), SetUpError::None);
+    return world;
+}
 
 TEST(SetUpWorldMap, SineTableHoldsOnePeriodTwice) {
-    pipeline::SetUpWorldMap({4, 3});
-    ASSERT_EQ(World.SinIterPhi.size(), 8u);
-    EXPECT_EQ(Sine(0), 0.0f);
-    EXPECT_EQ(Sine(4), 0.0f);
-    EXPECT_EQ(Sine(1), 1.0f);
-    EXPECT_EQ(Sine(5), 1.0f);
-    EXPECT_EQ(Sine(3), -1.0f);
-    EXPECT_EQ(Sine(7), -1.0f);
+    const WorldMap small = SetUpMap({4, 3});
+    const auto& sine = small.SinIterPhi;
+    ASSERT_EQ(sine.size(), 8u);
+    EXPECT_EQ(sine[0], 0.0f);
+    EXPECT_EQ(sine[4], 0.0f);
+    EXPECT_EQ(sine[1], 1.0f);
+    EXPECT_EQ(sine[5], 1.0f);
+    EXPECT_EQ(sine[3], -1.0f);
+    EXPECT_EQ(sine[7], -1.0f);
 
-    pipeline::SetUpWorldMap({1608, 804});
-    ASSERT_EQ(World.SinIterPhi.size(), 3216u);
-    EXPECT_EQ(Sine(0), 0.0f);
-    EXPECT_EQ(Sine(1608), 0.0f);
-    EXPECT_EQ(Sine(402), 1.0f);  // a quarter turn
-    for (std::size_t i = 0; i < 1608; ++i) ASSERT_EQ(Sine(i), Sine(i + 1608)) << i;
+    const WorldMap largest = SetUpMap({1608, 804});
+    const auto& table = largest.SinIterPhi;
+    ASSERT_EQ(table.size(), 3216u);
+    EXPECT_EQ(table[0], 0.0f);
+    EXPECT_EQ(table[1608], 0.0f);
+    EXPECT_EQ(table[402], 1.0f);  // a quarter turn
+    for (std::size_t i = 0; i < 1608; ++i) ASSERT_EQ(table[i], table[i + 1608]) << i;
 }
 
 TEST(SetUpWorldMap, SineTableArgumentIsFormedInExtendedPrecision) {
@@ -100,72 +107,72 @@ TEST(SetUpWorldMap, SineTableArgumentIsFormedInExtendedPrecision) {
     // exactly the double pi, whose sine is 1.2246467991473532e-16 (as a float,
     // 0x1.1a6264p-53). In double arithmetic 22 * pi rounds, the quotient is
     // the double below pi, and the float would be 0x1.469898p-51.
-    pipeline::SetUpWorldMap({22, 11});
-    EXPECT_EQ(Sine(11), 0x1.1a6264p-53f);
-    EXPECT_EQ(Sine(33), 0x1.1a6264p-53f);
+    const WorldMap world = SetUpMap({22, 11});
+    EXPECT_EQ(world.SinIterPhi[11], 0x1.1a6264p-53f);
+    EXPECT_EQ(world.SinIterPhi[33], 0x1.1a6264p-53f);
 }
 
 // Initial map.
 
 TEST(SetUpWorldMap, PutsZeroInRowZeroAndNoStepBelow) {
-    pipeline::SetUpWorldMap({9, 4});
-    World.WorldMapArray.assign(World.WorldMapArray.size(), 7);  // a used map
-    pipeline::SetUpWorldMap(pipeline::SizeMap(100, 4));
-    ASSERT_EQ(World.XRange, 314);
-    ASSERT_EQ(World.YRange, 157);
-    ASSERT_EQ(World.WorldMapArray.size(), 314u * 157u);
-    for (std::int32_t x = 0; x < World.XRange; ++x) {
-        ASSERT_EQ(World.Cell(x, 0), 0) << x;
-        for (std::int32_t y = 1; y < World.YRange; ++y)
-            ASSERT_EQ(World.Cell(x, y), pipeline::NoStep) << x << "," << y;
+    WorldMap world = SetUpMap({9, 4});
+    std::ranges::fill(world.WorldMapArray, 7);  // a used map
+    ASSERT_EQ(pipeline::SetUpWorldMap(world, pipeline::SizeMap(100, 4)), SetUpError::None);
+    ASSERT_EQ(world.XRange, 314);
+    ASSERT_EQ(world.YRange, 157);
+    ASSERT_EQ(world.WorldMapArray.size(), 314u * 157u);
+    ASSERT_EQ(world.SinIterPhi.size(), 2u * 314u);
+    for (std::int32_t x = 0; x < world.XRange; ++x) {
+        ASSERT_EQ(world.Cell(x, 0), 0) << x;
+        for (std::int32_t y = 1; y < world.YRange; ++y)
+            ASSERT_EQ(world.Cell(x, y), pipeline::NoStep) << x << "," << y;
     }
-    EXPECT_EQ(World.YRangeDiv2, 78.0f);  // 157 div 2, not 78.5
+    EXPECT_EQ(world.YRangeDiv2, 78.0f);  // 157 div 2, not 78.5
     // 157 / pi = 49.974652131, nearest float 49.97465133666992 (mpmath).
-    EXPECT_EQ(World.YRangeDivPI, 49.97465133666992f);
+    EXPECT_EQ(world.YRangeDivPI, 49.97465133666992f);
 }
 
 TEST(SetUpWorldMap, SingleRowMapHoldsOnlyZeros) {
-    pipeline::SetUpWorldMap(pipeline::SizeMap(1, 2));
-    EXPECT_EQ(World.WorldMapArray, std::vector<std::int32_t>(3, 0));
-    EXPECT_EQ(World.YRangeDiv2, 0.0f);
+    const WorldMap world = SetUpMap(pipeline::SizeMap(1, 2));
+    EXPECT_EQ(std::vector<std::int32_t>(world.WorldMapArray.begin(), world.WorldMapArray.end()),
+              std::vector<std::int32_t>(3, 0));
+    EXPECT_EQ(world.YRangeDiv2, 0.0f);
 }
 
 // Allocation failures.
 
-bool FailCells(std::vector<std::int32_t>&, std::size_t) { return false; }
-bool FailSines(std::vector<float>&, std::size_t) { return false; }
+bool FailCells(pipeline::HeapBlock<std::int32_t>&, std::size_t) { return false; }
+bool FailSines(pipeline::HeapBlock<float>&, std::size_t) { return false; }
 
 struct FailureCase {
     const char* name;
     pipeline::Allocator allocator;
-    const char* text;  // the whole of standard output
+    SetUpError error;
+    const char* text;  // what the program prints for it
 };
 
 const std::array<FailureCase, 2> FailureCases{{
     {"Map",
      {FailCells, pipeline::DefaultAllocator.Sines},
+     SetUpError::MapMemory,
      "I can't allocate enough memory!!!\nI don't think this error should occurr, but one never "
      "knows...\nPlease try again some time later...\n"},
     {"SineTable",
      {pipeline::DefaultAllocator.Cells, FailSines},
+     SetUpError::SineMemory,
      "I can't allocate enough memory!!!\n I don't think this error should occur, but one never "
      "knows...\nPlease try again some time later...\n"},
 }};
 
 class AllocationFailure : public testing::TestWithParam<FailureCase> {};
 
-TEST_P(AllocationFailure, PrintsItsTextOnStdoutAndExitsWithOne) {
-    const testsupport::TempDir dir;
-    const std::string out = dir / "stdout.txt";
-    EXPECT_EXIT(
-        {
-            std::fflush(stdout);
-            if (std::freopen(out.c_str(), "w", stdout) == nullptr) std::abort();
-            pipeline::SetUpWorldMap({1608, 804}, GetParam().allocator);
-        },
-        testing::ExitedWithCode(1), testing::Eq(std::string()));
-    const std::vector<unsigned char> printed = testsupport::ReadFileBytes(out);
-    EXPECT_EQ(std::string(printed.begin(), printed.end()), GetParam().text);
+TEST_P(AllocationFailure, IsReturnedWithItsTextAndLeavesNoBlock) {
+    const FailureCase& c = GetParam();
+    WorldMap world;
+    EXPECT_EQ(pipeline::SetUpWorldMap(world, {1608, 804}, c.allocator), c.error);
+    EXPECT_TRUE(world.WorldMapArray.empty());
+    EXPECT_TRUE(world.SinIterPhi.empty());
+    EXPECT_STREQ(pipeline::AllocationText(c.error), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, AllocationFailure, testing::ValuesIn(FailureCases),

@@ -1,6 +1,7 @@
-// The pixel source: which map cell each pixel of the nine projections shows,
-// the background outside the disc, the end of the raster, and that no pixel
-// of any projection reads outside the map.
+// The drawing and the pixel source: which map cell each pixel of the nine
+// projections shows, the background outside the disc, that every drawn pixel
+// shows its cell inside the map, rows drawn in parts, and the drawn raster
+// delivered in the cursor's order, then -1.
 #include "projection/pixel_source.hpp"
 
 #include <gtest/gtest.h>
@@ -9,38 +10,24 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "pipeline/output_geometry.hpp"
-#include "pipeline/world_map.hpp"
-#include "projection/raster_cursor.hpp"
+#include "disc_terms.hpp"
 #include "support/test_cases.hpp"
 
 namespace {
 
 using testsupport::CaseName;
 
-using pipeline::World;
-using projection::Cursor;
-using projection::GIFNextPixel;
+using projection::MapCell;
+using projectiontests::View;
 
 constexpr std::int32_t Outside = -1;  // expected column and row of a background pixel
-
-// Builds the map and the output geometry as a run would and fills cell i of
-// the map with i + 1, so that a pixel's value names the cell it was read from.
-void SetUpView(std::int32_t projection, std::int32_t map_height, std::int32_t rotation) {
-    pipeline::View = {.ScrollDegrees = rotation, .ProjectionType = projection};
-    pipeline::Output = {};
-    pipeline::SetUpWorldMap(pipeline::SizeMap(map_height, projection));
-    std::iota(World.WorldMapArray.begin(), World.WorldMapArray.end(), 1);
-    pipeline::ComputeScrollDistance();
-    const pipeline::RasterSize raster = pipeline::SizeRaster(map_height);
-    projection::SetUpCursor(raster.Width, raster.Height, 1);
-}
 
 struct Shown {
     std::int32_t column, row;
@@ -51,17 +38,16 @@ std::ostream& operator<<(std::ostream& out, const Shown& s) {
     return out << "(" << s.column << ", " << s.row << ")";
 }
 
-// The cell whose value a pixel delivered, or Outside for the background.
-Shown CellOfValue(std::int32_t value) {
-    if (value == 0) return {Outside, Outside};
-    return {(value - 1) / World.YRange, (value - 1) % World.YRange};
+Shown ShownBy(const std::optional<MapCell>& cell) {
+    if (!cell) return {Outside, Outside};
+    return {cell->Column, cell->Row};
 }
 
 struct CellCase {
     const char* name;
     std::int32_t projection, map_height, rotation;
-    std::int32_t x, y;    // raster pixel
-    Shown expected;       // map cell, or Outside
+    std::int32_t x, y;  // raster pixel
+    Shown expected;     // map cell, or Outside
 };
 
 // Unless noted otherwise the expected cells are the worked examples that come
@@ -132,103 +118,173 @@ constexpr std::array<CellCase, 42> CellCases{{
     {"SphericalOneRowCentre", 2, 1, 0, 1, 1, {1, 0}},
 }};
 
-void PrintTo(const CellCase& c, std::ostream* out) { *out << c.name; }
-
 class PixelCell : public testing::TestWithParam<CellCase> {};
 
 TEST_P(PixelCell, ShowsTheExpectedCell) {
     const CellCase& c = GetParam();
-    SetUpView(c.projection, c.map_height, c.rotation);
-    Cursor.curx = c.x;
-    Cursor.cury = c.y;
-    EXPECT_EQ(CellOfValue(GIFNextPixel()), c.expected);
+    const View view(c.projection, c.map_height, c.rotation, false);
+    EXPECT_EQ(ShownBy(projection::CellOf(view.Scene(), c.x, c.y)), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, PixelCell, testing::ValuesIn(CellCases),
-                         CaseName<CellCase>);
+INSTANTIATE_TEST_SUITE_P(Examples, PixelCell, testing::ValuesIn(CellCases), CaseName<CellCase>);
 
-TEST(GIFNextPixel, EndsWithMinusOneAndLeavesTheCursorThere) {
-    SetUpView(2, 3, 0);  // a 4 x 4 disc raster
-    for (std::int32_t i = 0; i < 16; ++i) EXPECT_GE(GIFNextPixel(), 0);
-    const projection::RasterCursor spent = Cursor;
-    EXPECT_EQ(spent.CountDown, 0);
-    EXPECT_EQ(GIFNextPixel(), -1);
-    EXPECT_EQ(GIFNextPixel(), -1);
-    EXPECT_EQ(Cursor.curx, spent.curx);
-    EXPECT_EQ(Cursor.cury, spent.cury);
-    EXPECT_EQ(Cursor.Pass, spent.Pass);
-    EXPECT_EQ(Cursor.CountDown, 0);
-}
-
-TEST(GIFNextPixel, EveryRowOfARotatedSquareMapShowsEveryColumnOnce) {
-    SetUpView(0, 100, 90);
-    std::vector<std::vector<std::int32_t>> shown(100, std::vector<std::int32_t>(200, 0));
-    for (std::int32_t i = 0; i < 200 * 100; ++i) {
-        const std::int32_t y = Cursor.cury;
-        const Shown cell = CellOfValue(GIFNextPixel());
-        ASSERT_EQ(cell.row, y);
-        ++shown[static_cast<std::size_t>(y)][static_cast<std::size_t>(cell.column)];
+TEST(CellOf, EveryRowOfARotatedSquareMapShowsEveryColumnOnce) {
+    const View view(0, 100, 90, false);
+    for (std::int32_t y = 0; y < 100; ++y) {
+        std::vector<std::int32_t> shown(200, 0);
+        for (std::int32_t x = 0; x < 200; ++x) {
+            const Shown cell = ShownBy(projection::CellOf(view.Scene(), x, y));
+            ASSERT_EQ(cell.row, y);
+            ++shown[static_cast<std::size_t>(cell.column)];
+        }
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), 1), 200) << "row " << y;
     }
-    for (const auto& row : shown)
-        EXPECT_EQ(std::count(row.begin(), row.end(), 1), 200);
 }
 
-// Walks every pixel of a raster: each read must lie inside the map and be the
-// cell CursorCell names; then the raster ends.
-void WalkRaster(std::int32_t projection, std::int32_t map_height, std::int32_t rotation) {
-    SetUpView(projection, map_height, rotation);
-    const std::int32_t pixels = Cursor.CountDown;
-    for (std::int32_t i = 0; i < pixels; ++i) {
-        const std::int32_t x = Cursor.curx, y = Cursor.cury;
-        const std::optional<projection::MapCell> cell = projection::CursorCell();
-        const std::int32_t value = GIFNextPixel();
-        if (!cell) {
-            if (value != 0) {
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") outside the disc gave " << value;
-                return;
+// A map whose cells tell their column and their row apart, one at a time:
+// the raster holds a byte per pixel, never 0 for a cell.
+std::int32_t ColumnCode(const MapCell& cell) { return cell.Column % 255 + 1; }
+std::int32_t RowCode(const MapCell& cell) { return cell.Row % 255 + 1; }
+using CellCode = std::int32_t (*)(const MapCell&);
+
+void FillMap(pipeline::WorldMap& world, CellCode code) {
+    for (std::int32_t x = 0; x < world.XRange; ++x)
+        for (std::int32_t y = 0; y < world.YRange; ++y) world.Cell(x, y) = code({x, y});
+}
+
+// Draws the view's map coded by column, then by row: each pixel must show the
+// cell CellOf names, inside the map, and the background outside the disc.
+void CheckDrawing(View& view) {
+    const projection::Scene scene = view.Scene();
+    projection::Raster image;
+    ASSERT_TRUE(projection::AllocateRaster(image, view.Size.Width, view.Size.Height));
+    for (const CellCode code : {ColumnCode, RowCode}) {
+        FillMap(view.World, code);
+        projection::DrawRaster(scene, image);
+        for (std::int32_t y = 0; y < image.Height; ++y)
+            for (std::int32_t x = 0; x < image.Width; ++x) {
+                const std::optional<MapCell> cell = projection::CellOf(scene, x, y);
+                const std::int32_t drawn = image.Pixels[static_cast<std::size_t>(y) *
+                                                            static_cast<std::size_t>(image.Width) +
+                                                        static_cast<std::size_t>(x)];
+                if (cell && (cell->Column < 0 || cell->Column >= view.World.XRange ||
+                             cell->Row < 0 || cell->Row >= view.World.YRange)) {
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") shows cell " << ShownBy(cell)
+                                  << " of a " << view.World.XRange << " x " << view.World.YRange
+                                  << " map";
+                    return;
+                }
+                if (drawn != (cell ? code(*cell) : 0)) {
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") drawn as " << drawn
+                                  << ", its cell is " << ShownBy(cell);
+                    return;
+                }
             }
-            continue;
-        }
-        if (cell->Column < 0 || cell->Column >= World.XRange || cell->Row < 0 ||
-            cell->Row >= World.YRange) {
-            ADD_FAILURE() << "pixel (" << x << ", " << y << ") reads cell (" << cell->Column
-                          << ", " << cell->Row << ") of a " << World.XRange << " x "
-                          << World.YRange << " map";
-            return;
-        }
-        if (CellOfValue(value) != Shown{cell->Column, cell->Row}) {
-            ADD_FAILURE() << "pixel (" << x << ", " << y << ") delivered " << value;
-            return;
-        }
     }
-    EXPECT_EQ(GIFNextPixel(), -1);
-    EXPECT_EQ(GIFNextPixel(), -1);
+}
+
+constexpr std::array<const char*, 9> ProjectionNames{
+    "Square",          "Mercator",        "Spherical", "OrthographicNP", "OrthographicSP",
+    "StereographicNP", "StereographicSP", "GnomicNP",  "GnomicSP"};
+
+std::string ProjectionName(const testing::TestParamInfo<std::int32_t>& param_info) {
+    return ProjectionNames[static_cast<std::size_t>(param_info.param)];
 }
 
 class EveryPixel : public testing::TestWithParam<std::int32_t> {};
 
-TEST_P(EveryPixel, ReadsInsideTheMapForEveryHeightAndRotation) {
+TEST_P(EveryPixel, IsDrawnFromItsCellForEveryHeightAndRotation) {
     std::vector<std::int32_t> heights(64);
     std::iota(heights.begin(), heights.end(), 1);
     heights.insert(heights.end(), {255, 511, 512});
     for (const std::int32_t map_height : heights)
         for (const std::int32_t rotation : {0, 1, 90, 180, 359, 360}) {
-            SCOPED_TRACE(testing::Message() << "map height " << map_height << ", rotation "
-                                            << rotation);
-            WalkRaster(GetParam(), map_height, rotation);
+            SCOPED_TRACE(testing::Message()
+                         << "map height " << map_height << ", rotation " << rotation);
+            View view(GetParam(), map_height, rotation, true);
+            CheckDrawing(view);
             if (HasFailure()) return;
         }
 }
 
-constexpr std::array<const char*, 9> ProjectionNames{
-    "Square",          "Mercator",        "Spherical",
-    "OrthographicNP",  "OrthographicSP",  "StereographicNP",
-    "StereographicSP", "GnomicNP",        "GnomicSP"};
+INSTANTIATE_TEST_SUITE_P(Projections, EveryPixel, testing::Range(0, 9), ProjectionName);
 
-INSTANTIATE_TEST_SUITE_P(Projections, EveryPixel, testing::Range(0, 9),
-                         [](const testing::TestParamInfo<std::int32_t>& param_info) {
-                             return std::string(
-                                 ProjectionNames[static_cast<std::size_t>(param_info.param)]);
-                         });
+// A disc wider than the largest map height gives (Radius 300) still gets
+// every row of its own.
+TEST(DrawRows, DrawsADiscLargerThanAnyMapHeight) {
+    for (std::int32_t type = 2; type <= 8; ++type) {
+        SCOPED_TRACE(ProjectionNames[static_cast<std::size_t>(type)]);
+        View view(type, 600, 45, true);
+        CheckDrawing(view);
+    }
+}
+
+// Rows drawn a few at a time, as threads would draw them, make the same
+// raster as one drawing of every row.
+TEST(DrawRows, RowsDrawnInPartsMakeTheWholeRaster) {
+    for (std::int32_t type = 0; type < pipeline::ProjectionCount; ++type) {
+        SCOPED_TRACE(ProjectionNames[static_cast<std::size_t>(type)]);
+        View view(type, 101, 90, true);
+        std::iota(view.World.WorldMapArray.begin(), view.World.WorldMapArray.end(), 1);
+        projection::Raster whole, parts;
+        ASSERT_TRUE(projection::AllocateRaster(whole, view.Size.Width, view.Size.Height));
+        ASSERT_TRUE(projection::AllocateRaster(parts, view.Size.Width, view.Size.Height));
+        projection::DrawRaster(view.Scene(), whole);
+        for (std::int32_t first = 0; first < parts.Height; first += 13)
+            projection::DrawRows(view.Scene(), parts, first, std::min(first + 13, parts.Height));
+        EXPECT_TRUE(std::equal(whole.Pixels.begin(), whole.Pixels.end(), parts.Pixels.begin()));
+    }
+}
+
+TEST(AllocateRaster, ReportsShortMemoryAndLeavesTheRasterEmpty) {
+    if (testsupport::Sanitized) GTEST_SKIP() << "the sanitizer stops an allocation this large";
+    projection::Raster image;
+    ASSERT_TRUE(projection::AllocateRaster(image, 3, 2));
+    constexpr std::int32_t Huge = std::numeric_limits<std::int32_t>::max();
+    EXPECT_FALSE(projection::AllocateRaster(image, Huge, Huge));
+    EXPECT_EQ(image.Width, 0);
+    EXPECT_EQ(image.Height, 0);
+    EXPECT_TRUE(image.Pixels.empty());
+}
+
+// A 5 x 9 raster whose pixels differ: the source delivers, in both forms, the
+// pixel under the cursor before each step, every pixel once, then -1.
+TEST(GIFNextPixel, DeliversThePixelUnderTheCursorThenMinusOne) {
+    projection::Raster image;
+    ASSERT_TRUE(projection::AllocateRaster(image, 5, 9));
+    std::iota(image.Pixels.begin(), image.Pixels.end(), std::uint8_t{1});
+    projection::RasterSource source{}, twin{};
+    projection::SetUpSource(source, image, 1);
+    projection::SetUpSource(twin, image, 1);
+    std::int32_t (*const next)(void*) = projection::GIFNextPixel;
+    std::vector<std::int32_t> seen(45, 0);
+    for (std::int32_t i = 0; i < 45; ++i) {
+        const std::int32_t expected = 5 * source.Cursor.cury + source.Cursor.curx + 1;
+        EXPECT_EQ(projection::GIFNextPixel(source), expected);
+        EXPECT_EQ(next(&twin), expected);
+        ++seen[static_cast<std::size_t>(expected - 1)];
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 45);
+    EXPECT_EQ(source.Cursor.CountDown, 0);
+    EXPECT_EQ(projection::GIFNextPixel(source), -1);
+    EXPECT_EQ(next(&twin), -1);
+}
+
+TEST(GIFNextPixel, EndsWithMinusOneAndLeavesTheCursorThere) {
+    projection::Raster image;
+    ASSERT_TRUE(projection::AllocateRaster(image, 4, 4));
+    std::fill(image.Pixels.begin(), image.Pixels.end(), std::uint8_t{7});
+    projection::RasterSource source{};
+    projection::SetUpSource(source, image, 1);
+    for (std::int32_t i = 0; i < 16; ++i) EXPECT_EQ(projection::GIFNextPixel(source), 7);
+    const projection::RasterCursor spent = source.Cursor;
+    EXPECT_EQ(spent.CountDown, 0);
+    EXPECT_EQ(projection::GIFNextPixel(source), -1);
+    EXPECT_EQ(projection::GIFNextPixel(source), -1);
+    EXPECT_EQ(source.Cursor.curx, spent.curx);
+    EXPECT_EQ(source.Cursor.cury, spent.cury);
+    EXPECT_EQ(source.Cursor.Pass, spent.Pass);
+    EXPECT_EQ(source.Cursor.CountDown, 0);
+}
 
 }  // namespace

@@ -18,19 +18,20 @@ namespace {
 using testsupport::CaseName;
 
 using projection::BumpPixel;
-using projection::Cursor;
+using projection::RasterCursor;
 using projection::SetUpCursor;
 
 // The rows of a width x height raster in the order the cursor walks them,
 // checking on the way that each row runs from column 0 to Width - 1.
 std::vector<std::int32_t> WalkRows(std::int32_t width, std::int32_t height,
                                    std::int32_t interlace) {
-    SetUpCursor(width, height, interlace);
+    RasterCursor cursor;
+    SetUpCursor(cursor, width, height, interlace);
     std::vector<std::int32_t> rows;
     for (std::int32_t i = 0; i < width * height; ++i) {
-        EXPECT_EQ(Cursor.curx, i % width);
-        if (Cursor.curx == 0) rows.push_back(Cursor.cury);
-        BumpPixel();
+        EXPECT_EQ(cursor.curx, i % width);
+        if (cursor.curx == 0) rows.push_back(cursor.cury);
+        BumpPixel(cursor);
     }
     return rows;
 }
@@ -45,11 +46,6 @@ std::vector<std::int32_t> InterlacedRows(std::int32_t height) {
         for (std::int32_t row = first; row < height; row += step) rows.push_back(row);
     return rows;
 }
-
-class BumpPixelTest : public testing::Test {
-protected:
-    void SetUp() override { Cursor = {}; }
-};
 
 struct RowOrderCase {
     const char* name;
@@ -71,10 +67,7 @@ const std::array<RowOrderCase, 8> RowOrderCases{{
 
 void PrintTo(const RowOrderCase& c, std::ostream* out) { *out << c.name; }
 
-class InterlacedRowOrder : public testing::TestWithParam<RowOrderCase> {
-protected:
-    void SetUp() override { Cursor = {}; }
-};
+class InterlacedRowOrder : public testing::TestWithParam<RowOrderCase> {};
 
 TEST_P(InterlacedRowOrder, MatchesTheTable) {
     const RowOrderCase& c = GetParam();
@@ -89,12 +82,13 @@ TEST_P(InterlacedRowOrder, IsTheSameWithWidthOne) {
 INSTANTIATE_TEST_SUITE_P(Heights, InterlacedRowOrder, testing::ValuesIn(RowOrderCases),
                          CaseName<RowOrderCase>);
 
-TEST_F(BumpPixelTest, HeightNineFillsThePasses) {
-    SetUpCursor(1, 9, 1);
+TEST(BumpPixel, HeightNineFillsThePasses) {
+    RasterCursor cursor;
+    SetUpCursor(cursor, 1, 9, 1);
     std::array<std::vector<std::int32_t>, 4> rows_of_pass;
     for (std::int32_t i = 0; i < 9; ++i) {
-        rows_of_pass[static_cast<std::size_t>(Cursor.Pass)].push_back(Cursor.cury);
-        BumpPixel();
+        rows_of_pass[static_cast<std::size_t>(cursor.Pass)].push_back(cursor.cury);
+        BumpPixel(cursor);
     }
     EXPECT_EQ(rows_of_pass[0], (std::vector<std::int32_t>{0, 8}));
     EXPECT_EQ(rows_of_pass[1], (std::vector<std::int32_t>{4}));
@@ -102,7 +96,7 @@ TEST_F(BumpPixelTest, HeightNineFillsThePasses) {
     EXPECT_EQ(rows_of_pass[3], (std::vector<std::int32_t>{1, 3, 5, 7}));
 }
 
-TEST_F(BumpPixelTest, VisitsEveryRowOnceInPassOrderForManySizes) {
+TEST(BumpPixel, VisitsEveryRowOnceInPassOrderForManySizes) {
     for (std::int32_t height = 1; height <= 70; ++height)
         for (const std::int32_t width : {1, 2, 7, 16}) {
             SCOPED_TRACE(testing::Message() << width << " x " << height);
@@ -110,61 +104,64 @@ TEST_F(BumpPixelTest, VisitsEveryRowOnceInPassOrderForManySizes) {
         }
 }
 
-TEST_F(BumpPixelTest, DeliversEachPixelOnceEndingOnTheLargestOddRow) {
+TEST(BumpPixel, DeliversEachPixelOnceEndingOnTheLargestOddRow) {
     for (std::int32_t height = 1; height <= 40; ++height)
         for (std::int32_t width = 1; width <= 12; ++width) {
             SCOPED_TRACE(testing::Message() << width << " x " << height);
-            SetUpCursor(width, height, 1);
+            RasterCursor cursor;
+            SetUpCursor(cursor, width, height, 1);
             std::vector<std::int32_t> seen(static_cast<std::size_t>(width * height), 0);
             std::int32_t last_x = -1, last_y = -1;
             for (std::int32_t i = 0; i < width * height; ++i) {
-                ASSERT_GE(Cursor.cury, 0);
-                ASSERT_LT(Cursor.cury, height);
-                ++seen[static_cast<std::size_t>(Cursor.cury * width + Cursor.curx)];
-                last_x = Cursor.curx;
-                last_y = Cursor.cury;
-                BumpPixel();
+                ASSERT_GE(cursor.cury, 0);
+                ASSERT_LT(cursor.cury, height);
+                ++seen[static_cast<std::size_t>(cursor.cury * width + cursor.curx)];
+                last_x = cursor.curx;
+                last_y = cursor.cury;
+                BumpPixel(cursor);
             }
             EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), width * height);
             const std::int32_t largest_odd_row =
                 height == 1 ? 0 : (height % 2 == 0 ? height - 1 : height - 2);
             EXPECT_EQ(last_x, width - 1);
             EXPECT_EQ(last_y, largest_odd_row);
-            EXPECT_GE(Cursor.cury, height);  // the spent cursor stands outside the raster
+            EXPECT_GE(cursor.cury, height);  // the spent cursor stands outside the raster
         }
 }
 
-TEST_F(BumpPixelTest, WithWidthOneEveryStepCompletesARow) {
-    SetUpCursor(1, 5, 1);
+TEST(BumpPixel, WithWidthOneEveryStepCompletesARow) {
+    RasterCursor cursor;
+    SetUpCursor(cursor, 1, 5, 1);
     for (const std::int32_t next_row : {4, 2, 1, 3}) {
-        BumpPixel();
-        EXPECT_EQ(Cursor.curx, 0);
-        EXPECT_EQ(Cursor.cury, next_row);
+        BumpPixel(cursor);
+        EXPECT_EQ(cursor.curx, 0);
+        EXPECT_EQ(cursor.cury, next_row);
     }
 }
 
-TEST_F(BumpPixelTest, WithoutInterlaceWalksTopToBottomInPassZero) {
-    SetUpCursor(4, 11, 0);
+TEST(BumpPixel, WithoutInterlaceWalksTopToBottomInPassZero) {
+    RasterCursor cursor;
+    SetUpCursor(cursor, 4, 11, 0);
     std::vector<std::int32_t> rows;
     for (std::int32_t i = 0; i < 44; ++i) {
-        EXPECT_EQ(Cursor.Pass, 0);
-        if (Cursor.curx == 0) rows.push_back(Cursor.cury);
-        BumpPixel();
+        EXPECT_EQ(cursor.Pass, 0);
+        if (cursor.curx == 0) rows.push_back(cursor.cury);
+        BumpPixel(cursor);
     }
     EXPECT_EQ(rows, (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
-TEST_F(BumpPixelTest, SetUpStartsAFreshRasterAtTheFirstPixel) {
-    Cursor = {.Width = 9, .Height = 9, .curx = 5, .cury = 7, .CountDown = 3, .Interlace = 0,
-              .Pass = 3};
-    SetUpCursor(6, 5, 1);
-    EXPECT_EQ(Cursor.Width, 6);
-    EXPECT_EQ(Cursor.Height, 5);
-    EXPECT_EQ(Cursor.CountDown, 30);
-    EXPECT_EQ(Cursor.Interlace, 1);
-    EXPECT_EQ(Cursor.Pass, 0);
-    EXPECT_EQ(Cursor.curx, 0);
-    EXPECT_EQ(Cursor.cury, 0);
+TEST(SetUpCursor, StartsAFreshRasterAtTheFirstPixel) {
+    RasterCursor cursor{
+        .Width = 9, .Height = 9, .curx = 5, .cury = 7, .CountDown = 3, .Interlace = 0, .Pass = 3};
+    SetUpCursor(cursor, 6, 5, 1);
+    EXPECT_EQ(cursor.Width, 6);
+    EXPECT_EQ(cursor.Height, 5);
+    EXPECT_EQ(cursor.CountDown, 30);
+    EXPECT_EQ(cursor.Interlace, 1);
+    EXPECT_EQ(cursor.Pass, 0);
+    EXPECT_EQ(cursor.curx, 0);
+    EXPECT_EQ(cursor.cury, 0);
 }
 
 }  // namespace

@@ -4,15 +4,14 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "gif/gif_encode.hpp"
 #include "pipeline/dialogue.hpp"
-#include "pipeline/output_geometry.hpp"
-#include "pipeline/palette.hpp"
 #include "pipeline/run_sequence.hpp"
 #include "pipeline/world_map.hpp"
+#include "support/answers.hpp"
+#include "support/memory_stream.hpp"
 
 namespace inprocess {
 
@@ -41,22 +40,10 @@ inline ImageSize ExpectedImageSize(std::int32_t MapHeight, std::int32_t Projecti
     return {side, side};
 }
 
-// The eight numeric answers, in the order of the questions.
-struct RunAnswers {
-    std::int32_t Seed;
-    std::int32_t MapHeight;
-    std::int32_t Iterations;
-    std::int32_t WaterPercentage;
-    std::int32_t IceCapPercentage;
-    std::int32_t ScrollDegrees;
-    std::int32_t ColorMode;
-    std::int32_t ProjectionType;
-};
+using testsupport::RunAnswers;
 
-// The finished map, the output geometry and the parameter text for these
-// answers, as the output stage has them right before it writes the file.
-inline pipeline::RasterSize PrepareRun(const RunAnswers& a) {
-    pipeline::View = {.ScrollDegrees = a.ScrollDegrees, .ProjectionType = a.ProjectionType};
+// The planet's answers among a (the name stays the default).
+inline pipeline::Answers PlanetAnswers(const RunAnswers& a) {
     pipeline::Answers answers;
     answers.Seed = a.Seed;
     answers.MapHeight = a.MapHeight;
@@ -64,28 +51,29 @@ inline pipeline::RasterSize PrepareRun(const RunAnswers& a) {
     answers.WaterPercentage = a.WaterPercentage;
     answers.IceCapPercentage = a.IceCapPercentage;
     answers.ColorMode = a.ColorMode;
-    pipeline::BuildWorldMap(answers);
-    pipeline::ComputeScrollDistance();
-    pipeline::FormatImageInfo(a.Seed, a.WaterPercentage, a.IceCapPercentage);
-    return pipeline::SizeRaster(a.MapHeight);
+    return answers;
 }
 
-// What the output stage writes for these answers: GIFEncode with the same
-// arguments after PrepareRun. Empty when the writer reports a failure.
-inline std::vector<unsigned char> RunInProcess(const RunAnswers& a) {
-    const pipeline::RasterSize raster = PrepareRun(a);
+// The picture the output stage writes for these answers: the planet built
+// for the projection, drawn at the rotation. False when memory is short.
+inline bool DrawInProcess(const RunAnswers& a, pipeline::Picture& picture) {
+    pipeline::Planet planet;
+    if (pipeline::BuildWorldMap(planet, PlanetAnswers(a), a.ProjectionType) !=
+        pipeline::SetUpError::None)
+        return false;
+    const pipeline::ViewChoice view{.ScrollDegrees = a.ScrollDegrees,
+                                    .ProjectionType = a.ProjectionType};
+    return pipeline::DrawPicture(planet, view, picture) == pipeline::SetUpError::None;
+}
 
-    char* data = nullptr;
-    std::size_t size = 0;
-    std::FILE* stream = open_memstream(&data, &size);
-    if (stream == nullptr) return {};
-    const bool written =
-        gif::GIFEncode(stream, raster.Width, raster.Height, 1, 0, 8, pipeline::Red.data(),
-                       pipeline::Green.data(), pipeline::Blue.data(), 1, 0);
-    std::vector<unsigned char> bytes;
-    if (written) bytes.assign(data, data + size);
-    std::free(data);
-    return bytes;
+// The bytes of the file the output stage writes for these answers. Empty when
+// memory is short or the writer reports a failure.
+inline std::vector<unsigned char> RunInProcess(const RunAnswers& a) {
+    pipeline::Picture picture;
+    if (!DrawInProcess(a, picture)) return {};
+    return testsupport::WrittenBytes([&](std::FILE* stream) {
+        return pipeline::WritePicture(stream, picture) == gif::WriteResult::Written;
+    });
 }
 
 }  // namespace inprocess

@@ -1,0 +1,318 @@
+// The public library against the program: a picture written through the
+// library is the program's file for the same answers, its pixels and palette
+// are what giflib reads from that file, and every refusal comes back as its
+// status.
+#include "brenmoor/brenmoor.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/answers.hpp"
+#include "support/gif_decode.hpp"
+#include "support/memory_stream.hpp"
+#include "support/run_program.hpp"
+#include "support/test_cases.hpp"
+
+namespace {
+
+using brenmoor::Projection;
+using brenmoor::Status;
+using testsupport::CaseName;
+using testsupport::RunAnswers;
+using Bytes = std::vector<unsigned char>;
+
+brenmoor::PlanetAnswers PlanetAnswersOf(const RunAnswers& a) {
+    return {.Seed = a.Seed,
+            .MapHeight = a.MapHeight,
+            .Iterations = a.Iterations,
+            .WaterPercentage = a.WaterPercentage,
+            .IceCapPercentage = a.IceCapPercentage,
+            .ColorMode = a.ColorMode};
+}
+
+Projection ProjectionOf(std::int32_t type) { return static_cast<Projection>(type); }
+
+// The file the program writes for a, empty when the run fails.
+Bytes ProgramFile(const RunAnswers& a) {
+    const testsupport::TempDir dir;
+    const testsupport::ProgramResult run = testsupport::RunProgram(
+        testsupport::BrenmoorExe(), testsupport::AnswersText(a) + " out\n", dir.path());
+    if (run.exit_status != 0) return {};
+    return testsupport::ReadFileBytes(dir / "out.gif");
+}
+
+// What picture.WriteGif writes, empty when it reports a failure.
+Bytes GifBytes(const brenmoor::Picture& picture) {
+    return testsupport::WrittenBytes(
+        [&](std::FILE* stream) { return picture.WriteGif(stream) == Status::Ok; });
+}
+
+// Pictures against the program's files.
+
+struct FileCase {
+    const char* name;
+    RunAnswers answers;
+    std::int32_t built_for;  // the projection the planet's map is shaped for
+};
+
+// Every projection, both colour modes, the smallest height and the largest
+// map; a planet built for one projection is drawn in another of its map kind.
+constexpr std::array<FileCase, 15> FileCases{{
+    {"Square", {101, 60, 400, 60, 10, 90, 0, 0}, 0},
+    {"Mercator", {102, 60, 400, 60, 10, 0, 0, 1}, 1},
+    {"Spherical", {103, 61, 400, 60, 10, 200, 0, 2}, 2},
+    {"OrthographicNPFromSpherical", {104, 60, 400, 60, 10, 0, 0, 3}, 2},
+    {"OrthographicSPFromGnomicNP", {105, 59, 400, 60, 10, 359, 0, 4}, 7},
+    {"StereographicNP", {106, 60, 400, 60, 10, 360, 0, 5}, 5},
+    {"StereographicSPFromNP", {107, 60, 400, 60, 10, 45, 0, 6}, 5},
+    {"GnomicNPFromOrthographicSP", {108, 60, 400, 60, 10, 1, 0, 7}, 4},
+    {"GnomicSP", {109, 60, 400, 60, 10, 180, 0, 8}, 8},
+    {"SquareTwoColours", {110, 40, 200, 50, 30, 0, 1, 0}, 0},
+    {"StereographicSPTwoColours", {111, 41, 200, 50, 30, 90, 1, 6}, 6},
+    {"HeightOneSpherical", {1, 1, 5, 50, 0, 0, 0, 2}, 2},
+    {"HeightOneMercatorAllIce", {2, 1, 5, 50, 100, 0, 0, 1}, 1},
+    {"LargestSeedNoWater", {2147483647, 64, 300, 0, 100, 0, 0, 3}, 3},
+    {"LargestGnomicNPFromSpherical", {3, 512, 5000, 65, 8, 0, 0, 7}, 2},
+}};
+
+class PictureFile : public testing::TestWithParam<FileCase> {};
+
+TEST_P(PictureFile, IsTheProgramsFileAndShowsItsPixels) {
+    const FileCase& c = GetParam();
+    const RunAnswers& a = c.answers;
+    brenmoor::Planet planet;
+    ASSERT_EQ(planet.Build(PlanetAnswersOf(a), ProjectionOf(c.built_for)), Status::Ok);
+    brenmoor::Picture picture;
+    ASSERT_EQ(picture.Draw(planet, ProjectionOf(a.ProjectionType), a.ScrollDegrees), Status::Ok);
+
+    const Bytes expected = ProgramFile(a);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_TRUE(GifBytes(picture) == expected);
+
+    const testsupport::DecodedGif gif = testsupport::DecodeGif(expected);
+    EXPECT_EQ(picture.Width(), gif.width);
+    EXPECT_EQ(picture.Height(), gif.height);
+    const std::span<const std::uint8_t> pixels = picture.Pixels();
+    EXPECT_TRUE(std::vector<std::uint8_t>(pixels.begin(), pixels.end()) == gif.pixels);
+    const std::span<const std::uint8_t, 768> palette = brenmoor::Palette();
+    ASSERT_EQ(gif.colours.size(), 256u);
+    for (std::size_t i = 0; i < gif.colours.size(); ++i) {
+        for (std::size_t channel = 0; channel < 3; ++channel)
+            ASSERT_EQ(palette[3 * i + channel], gif.colours[i][channel]) << i << " " << channel;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AnswerSets, PictureFile, testing::ValuesIn(FileCases),
+                         CaseName<FileCase>);
+
+// One planet drawn again and again into one picture object, which keeps
+// nothing of the view before: a disc after a disc of another projection, the
+// first view once more, then another planet's map.
+TEST(Picture, EachDrawingOfAReusedPictureIsTheProgramsFile) {
+    constexpr RunAnswers Disc{77, 50, 300, 55, 12, 0, 0, 2};
+    constexpr std::array<std::array<std::int32_t, 2>, 6> Views{
+        {{2, 0}, {3, 30}, {4, 300}, {7, 90}, {8, 360}, {2, 0}}};  // projection, rotation
+    constexpr RunAnswers Square{78, 33, 200, 40, 20, 120, 0, 0};
+
+    brenmoor::Planet planet;
+    ASSERT_EQ(planet.Build(PlanetAnswersOf(Disc), Projection::Spherical), Status::Ok);
+    brenmoor::Picture picture;
+    for (const auto& [projection, rotation] : Views) {
+        SCOPED_TRACE("projection " + std::to_string(projection) + ", rotation " +
+                     std::to_string(rotation));
+        ASSERT_EQ(picture.Draw(planet, ProjectionOf(projection), rotation), Status::Ok);
+        RunAnswers view = Disc;
+        view.ProjectionType = projection;
+        view.ScrollDegrees = rotation;
+        EXPECT_TRUE(GifBytes(picture) == ProgramFile(view));
+    }
+
+    brenmoor::Planet other;
+    ASSERT_EQ(other.Build(PlanetAnswersOf(Square), Projection::Square), Status::Ok);
+    ASSERT_EQ(picture.Draw(other, Projection::Square, Square.ScrollDegrees), Status::Ok);
+    EXPECT_TRUE(GifBytes(picture) == ProgramFile(Square));
+}
+
+TEST(Planet, AMovedPlanetDrawsTheSameAndLeavesNothingBehind) {
+    constexpr RunAnswers Map{5, 20, 100, 50, 10, 10, 0, 1};
+    brenmoor::Planet planet;
+    ASSERT_EQ(planet.Build(PlanetAnswersOf(Map), Projection::Mercator), Status::Ok);
+    brenmoor::Planet moved = std::move(planet);
+    brenmoor::Picture picture;
+    ASSERT_EQ(picture.Draw(moved, Projection::Mercator, Map.ScrollDegrees), Status::Ok);
+    EXPECT_TRUE(GifBytes(picture) == ProgramFile(Map));
+    // a moved-from planet holds no map
+    EXPECT_EQ(picture.Draw(planet, Projection::Mercator, 0), Status::NotBuilt);
+}
+
+// Refusals.
+
+// Small answers that build quickly; each case below changes one value.
+constexpr brenmoor::PlanetAnswers Small{
+    .Seed = 9, .MapHeight = 12, .Iterations = 40, .WaterPercentage = 50,
+    .IceCapPercentage = 10, .ColorMode = 0};
+
+enum class Refuses { Build, Draw, Both };  // which calls refuse the case
+
+struct RangeCase {
+    const char* name;
+    brenmoor::PlanetAnswers answers;
+    std::int32_t projection;
+    std::int32_t rotation;
+    Refuses refuses;
+};
+
+// One past each end of every range the dialogue accepts.
+constexpr std::array<RangeCase, 16> RangeCases{{
+    {"NegativeSeed", {.Seed = -1, .MapHeight = 12, .Iterations = 40}, 0, 0, Refuses::Build},
+    {"HeightZero", {.Seed = 9, .MapHeight = 0, .Iterations = 40}, 0, 0, Refuses::Build},
+    {"Height513", {.Seed = 9, .MapHeight = 513, .Iterations = 40}, 0, 0, Refuses::Build},
+    {"IterationsZero", {.Seed = 9, .MapHeight = 12, .Iterations = 0}, 0, 0, Refuses::Build},
+    {"Iterations5001", {.Seed = 9, .MapHeight = 12, .Iterations = 5001}, 0, 0, Refuses::Build},
+    {"NegativeWater",
+     {.Seed = 9, .MapHeight = 12, .Iterations = 40, .WaterPercentage = -1}, 0, 0, Refuses::Build},
+    {"Water101",
+     {.Seed = 9, .MapHeight = 12, .Iterations = 40, .WaterPercentage = 101}, 0, 0, Refuses::Build},
+    {"NegativeIce",
+     {.Seed = 9, .MapHeight = 12, .Iterations = 40, .IceCapPercentage = -1}, 0, 0, Refuses::Build},
+    {"Ice101",
+     {.Seed = 9, .MapHeight = 12, .Iterations = 40, .IceCapPercentage = 101}, 0, 0, Refuses::Build},
+    {"NegativeColourMode",
+     {.Seed = 9, .MapHeight = 12, .Iterations = 40, .ColorMode = -1}, 0, 0, Refuses::Build},
+    {"ColourModeTwo",
+     {.Seed = 9, .MapHeight = 12, .Iterations = 40, .ColorMode = 2}, 0, 0, Refuses::Build},
+    {"NegativeProjection", Small, -1, 0, Refuses::Both},
+    {"ProjectionNine", Small, 9, 0, Refuses::Both},
+    {"NegativeRotation", Small, 0, -1, Refuses::Draw},
+    {"Rotation361", Small, 0, 361, Refuses::Draw},
+    {"HugeRotation", Small, 0, 2147483647, Refuses::Draw},
+}};
+
+class OutOfRange : public testing::TestWithParam<RangeCase> {};
+
+TEST_P(OutOfRange, IsAnInvalidAnswerForCheckAndTheCallThatTakesIt) {
+    const RangeCase& c = GetParam();
+    const Projection projection = ProjectionOf(c.projection);
+    EXPECT_EQ(brenmoor::Check(c.answers, projection, c.rotation), Status::InvalidAnswer);
+
+    brenmoor::Planet planet;
+    brenmoor::Picture picture;
+    if (c.refuses != Refuses::Draw) {
+        EXPECT_EQ(planet.Build(c.answers, projection), Status::InvalidAnswer);
+        EXPECT_EQ(picture.Draw(planet, Projection::Square, 0), Status::NotBuilt);
+    }
+    if (c.refuses != Refuses::Build) {
+        ASSERT_EQ(planet.Build(c.answers, Projection::Square), Status::Ok);
+        EXPECT_EQ(picture.Draw(planet, projection, c.rotation), Status::InvalidAnswer);
+        EXPECT_EQ(picture.WriteGif(stdout), Status::NotBuilt);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, OutOfRange, testing::ValuesIn(RangeCases), CaseName<RangeCase>);
+
+TEST(Check, AcceptsBothEndsOfEveryRange) {
+    constexpr brenmoor::PlanetAnswers Lowest{.Seed = 0, .MapHeight = 1, .Iterations = 1,
+                                             .WaterPercentage = 0, .IceCapPercentage = 0,
+                                             .ColorMode = 0};
+    constexpr brenmoor::PlanetAnswers Highest{.Seed = 2147483647, .MapHeight = 512,
+                                              .Iterations = 5000, .WaterPercentage = 100,
+                                              .IceCapPercentage = 100, .ColorMode = 1};
+    EXPECT_EQ(brenmoor::Check(Lowest, Projection::Square, 0), Status::Ok);
+    EXPECT_EQ(brenmoor::Check(Highest, Projection::GnomicSP, 360), Status::Ok);
+}
+
+struct KindCase {
+    const char* name;
+    std::int32_t built_for, drawn;
+};
+
+// Square alone, Mercator alone, the two stereographic views, the other five.
+constexpr std::array<KindCase, 8> KindCases{{
+    {"SquareAsMercator", 0, 1},
+    {"MercatorAsSquare", 1, 0},
+    {"SquareAsSpherical", 0, 2},
+    {"SphericalAsStereographicNP", 2, 5},
+    {"StereographicSPAsGnomicSP", 6, 8},
+    {"OrthographicNPAsStereographicSP", 3, 6},
+    {"StereographicNPAsMercator", 5, 1},
+    {"GnomicSPAsSquare", 8, 0},
+}};
+
+class OtherMapKind : public testing::TestWithParam<KindCase> {};
+
+TEST_P(OtherMapKind, IsRefusedAndDrawsNothing) {
+    const KindCase& c = GetParam();
+    brenmoor::Planet planet;
+    ASSERT_EQ(planet.Build(Small, ProjectionOf(c.built_for)), Status::Ok);
+    brenmoor::Picture picture;
+    EXPECT_EQ(picture.Draw(planet, ProjectionOf(c.drawn), 0), Status::WrongMapKind);
+    EXPECT_EQ(picture.WriteGif(stdout), Status::NotBuilt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, OtherMapKind, testing::ValuesIn(KindCases), CaseName<KindCase>);
+
+TEST(NotBuilt, IsWhatAnEmptyPlanetOrPictureGives) {
+    const brenmoor::Planet planet;
+    brenmoor::Picture picture;
+    EXPECT_EQ(picture.Draw(planet, Projection::Square, 0), Status::NotBuilt);
+    EXPECT_EQ(picture.WriteGif(stdout), Status::NotBuilt);
+    EXPECT_EQ(picture.Width(), 0);
+    EXPECT_EQ(picture.Height(), 0);
+    EXPECT_TRUE(picture.Pixels().empty());
+}
+
+// A failed call leaves no earlier planet or picture behind to be used by mistake.
+TEST(NotBuilt, FollowsAFailedBuildOrDrawing) {
+    brenmoor::Planet planet;
+    ASSERT_EQ(planet.Build(Small, Projection::Spherical), Status::Ok);
+    brenmoor::Picture picture;
+    ASSERT_EQ(picture.Draw(planet, Projection::Spherical, 0), Status::Ok);
+
+    EXPECT_EQ(picture.Draw(planet, Projection::Square, 0), Status::WrongMapKind);
+    EXPECT_EQ(picture.WriteGif(stdout), Status::NotBuilt);
+    EXPECT_TRUE(picture.Pixels().empty());
+
+    ASSERT_EQ(picture.Draw(planet, Projection::Spherical, 0), Status::Ok);
+    EXPECT_EQ(picture.Draw(planet, Projection::Spherical, 361), Status::InvalidAnswer);
+    EXPECT_EQ(picture.WriteGif(stdout), Status::NotBuilt);
+
+    brenmoor::PlanetAnswers wrong = Small;
+    wrong.MapHeight = 0;
+    EXPECT_EQ(planet.Build(wrong, Projection::Spherical), Status::InvalidAnswer);
+    EXPECT_EQ(picture.Draw(planet, Projection::Spherical, 0), Status::NotBuilt);
+}
+
+TEST(WriteGif, ReportsAStreamThatCannotBeWritten) {
+    brenmoor::Planet planet;
+    ASSERT_EQ(planet.Build(Small, Projection::Square), Status::Ok);
+    brenmoor::Picture picture;
+    ASSERT_EQ(picture.Draw(planet, Projection::Square, 0), Status::Ok);
+    for (const auto& [path, mode] : {std::pair{"/dev/full", "wb"}, std::pair{"/dev/null", "rb"}}) {
+        std::FILE* stream = std::fopen(path, mode);
+        ASSERT_NE(stream, nullptr) << path;
+        EXPECT_EQ(picture.WriteGif(stream), Status::WriteError) << path;
+        std::fclose(stream);
+    }
+}
+
+TEST(Describe, GivesEachStatusItsOwnText) {
+    constexpr std::array<Status, 6> Statuses{Status::Ok,       Status::InvalidAnswer,
+                                             Status::WrongMapKind, Status::NotBuilt,
+                                             Status::OutOfMemory,  Status::WriteError};
+    std::set<std::string> texts;
+    for (const Status status : Statuses) texts.insert(brenmoor::Describe(status));
+    EXPECT_EQ(texts.size(), Statuses.size());
+    EXPECT_EQ(texts.count(""), 0u);
+    // the program's own message for a failed write
+    EXPECT_STREQ(brenmoor::Describe(Status::WriteError), "error writing output file");
+}
+
+}  // namespace

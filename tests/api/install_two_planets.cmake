@@ -1,0 +1,77 @@
+# Installs the build tree into a fresh prefix, builds examples/ against it
+# with find_package(Brenmoor), and checks that two_planets writes the
+# program's files for two answer sets and refuses bad arguments with exit 2.
+#   cmake -DBUILD_DIR=... -DCONFIG=... -DEXAMPLES_DIR=... -DWORK_DIR=... -DGENERATOR=...
+#         -DCXX_COMPILER=... -DCXX_FLAGS=... -DLINK_FLAGS=... -DBRENMOOR_EXE=...
+#         -P install_two_planets.cmake
+cmake_minimum_required(VERSION 3.25)
+
+# Runs the command, failing the test unless it exits with status 0.
+function(run_checked)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    list(JOIN ARGN " " command)
+    message(FATAL_ERROR "${command}: exit ${status}\n${out}\n${err}")
+  endif()
+endfunction()
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+set(prefix "${WORK_DIR}/prefix")
+set(config_option)
+if(CONFIG)
+  set(config_option --config "${CONFIG}")
+endif()
+run_checked("${CMAKE_COMMAND}" --install "${BUILD_DIR}" ${config_option} --prefix "${prefix}")
+run_checked("${CMAKE_COMMAND}" -S "${EXAMPLES_DIR}" -B "${WORK_DIR}/build" -G "${GENERATOR}"
+            -DCMAKE_BUILD_TYPE=Release "-DCMAKE_PREFIX_PATH=${prefix}"
+            "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+            "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
+run_checked("${CMAKE_COMMAND}" --build "${WORK_DIR}/build")
+set(two_planets "${WORK_DIR}/build/two_planets")
+
+# seed, map height, iterations, water, ice, rotation, colour mode, projection:
+# a Mercator map with ice caps and a two-colour disc of odd height.
+set(words_a "31 90 700 60 12 45 0 1")
+set(words_b "32 77 500 40 0 300 1 8")
+
+separate_arguments(arguments UNIX_COMMAND "${words_a} ${words_b}")
+file(MAKE_DIRECTORY "${WORK_DIR}/run")
+run_checked("${two_planets}" ${arguments} WORKING_DIRECTORY "${WORK_DIR}/run")
+foreach(planet a b)
+  set(dir "${WORK_DIR}/program_${planet}")
+  set(words "${words_${planet}}")
+  file(MAKE_DIRECTORY "${dir}")
+  file(WRITE "${dir}/answers.txt" "${words} out\n")
+  run_checked("${BRENMOOR_EXE}" INPUT_FILE "${dir}/answers.txt" WORKING_DIRECTORY "${dir}")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${WORK_DIR}/run/${planet}.gif"
+                          "${dir}/out.gif" RESULT_VARIABLE differ)
+  if(NOT differ EQUAL 0)
+    message(FATAL_ERROR "${planet}.gif is not the program's file for ${words}")
+  endif()
+endforeach()
+
+# Bad arguments: each gets a message and exit 2, and no file is written.
+set(bad_arguments
+  "31 90 700 60 12 45 0"                           # too few
+  "${words_a} ${words_b} 1"                        # too many
+  "x 90 700 60 12 45 0 1 ${words_b}"               # a word that is not a number
+  "31 90 700 60 12 45 0 1.5 ${words_b}"            # not a whole number
+  "${words_a} 32 0 500 40 0 300 1 8"               # map height out of range
+  "${words_a} 32 77 500 40 0 361 1 8"              # rotation out of range
+  "31 90 700 60 12 45 0 9 ${words_b}"              # no such projection
+  "31 90 700 60 12 45 0 99999999999 ${words_b}"    # past 32 bits
+)
+set(case 0)
+foreach(words IN LISTS bad_arguments)
+  math(EXPR case "${case} + 1")
+  set(dir "${WORK_DIR}/bad_${case}")
+  file(MAKE_DIRECTORY "${dir}")
+  separate_arguments(arguments UNIX_COMMAND "${words}")
+  execute_process(COMMAND "${two_planets}" ${arguments} WORKING_DIRECTORY "${dir}"
+                  RESULT_VARIABLE status ERROR_VARIABLE err)
+  file(GLOB written "${dir}/*")
+  if(NOT status EQUAL 2 OR err STREQUAL "" OR written)
+    message(FATAL_ERROR "two_planets ${words}: exit ${status}, message \"${err}\", "
+                        "files \"${written}\"; expected exit 2, a message and no file")
+  endif()
+endforeach()
