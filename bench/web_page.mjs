@@ -1,7 +1,7 @@
 // Times the web page's render of a map height 512, 5000-iteration planet
-// against the native program for the same answers, and how long the page's
-// main thread is held up while the worker renders. Not a test: it prints
-// medians. Needs docs/web/index.html, the native program (BRENMOOR_EXE or
+// against the native program for the same answers (the GIF of the preview,
+// and all three files), and how long the page's main thread is held up
+// while the worker renders. Not a test: it prints medians. Needs docs/web/index.html, the native program (BRENMOOR_EXE or
 // build/test/src/brenmoor) and tests/web's puppeteer-core (npm ci).
 //   node bench/web_page.mjs [RUNS]
 import { spawnSync } from 'node:child_process';
@@ -43,37 +43,53 @@ async function watchMainThread(page) {
   });
 }
 
+// The render times the page shows: the GIF of the preview, then the PNG and
+// the heightmap.
+async function shownMilliseconds(page) {
+  const text = await page.$eval('#render-time', (caption) => caption.textContent);
+  const [preview, exports] = text.match(/\d+/g).map(Number);
+  return { preview, exports };
+}
+
 const chromium = await launch();
 try {
   const { page } = await openPage(chromium.browser, '#seed=1&height=16');
   await waitForRender(page);
-  console.log(`map height 512, 5000 iterations; medians of ${runs} runs (ms)`);
-  console.log('projection        native  native+heightmap  page(worker)  page(change to preview)  ratio  longest main-thread gap');
+  console.log(`map height 512, 5000 iterations; medians of ${runs} runs, milliseconds`);
+  console.log('                  ------ the GIF (preview) ------   ------- GIF, PNG and heightmap -------');
+  console.log('projection        native  page  ratio  on screen   native  page  ratio  longest main-thread gap');
   for (const projection of projections) {
-    const page_ms = [];
-    const shown_ms = [];
+    const previews = [];
+    const everything = [];
+    const onScreen = [];
     const gaps = [];
     let words = [];
     for (let run = 0; run < runs; run += 1) {
       await watchMainThread(page);
-      const started = Date.now();
       await setAnswers(page, { seed: 1000 + run, height: 512, iterations: 5000, projection });
       const changed = await page.evaluate(() => performance.now());
+      await page.waitForFunction(() => ['exporting', 'ready'].includes(document.getElementById('workshop').dataset.state),
+                                 { polling: 'raf' });
+      onScreen.push(await page.evaluate(() => performance.now()) - changed - 250);  // less the pause before a render
       await waitForRender(page);
-      const finished = await page.evaluate(() => { window.benchGaps.running = false; return performance.now(); });
-      shown_ms.push(finished - changed - 250);  // less the pause before a render starts
-      page_ms.push(Number((await page.$eval('#render-time', (text) => text.textContent)).match(/\d+/)[0]));
+      await page.evaluate(() => { window.benchGaps.running = false; });
+      const shown = await shownMilliseconds(page);
+      previews.push(shown.preview);
+      everything.push(shown.preview + shown.exports);
       gaps.push(await page.evaluate(() => window.benchGaps.longest));
       words = await shownCommand(page);
-      if (Date.now() - started > 120000) throw new Error('a render took over two minutes');
     }
     const still = words.filter((word, i) => word !== '--heightmap' && words[i - 1] !== '--heightmap');
-    const native = median(Array.from({ length: runs }, () => nativeMilliseconds(still)));
-    const nativeAll = median(Array.from({ length: runs }, () => nativeMilliseconds(words)));
-    const worker = median(page_ms);
-    console.log(`${projection.padEnd(16)} ${native.toFixed(0).padStart(7)} ${nativeAll.toFixed(0).padStart(17)} ` +
-                `${worker.toFixed(0).padStart(13)} ${median(shown_ms).toFixed(0).padStart(24)} ` +
-                `${(worker / nativeAll).toFixed(2).padStart(6)} ${median(gaps).toFixed(0).padStart(24)}`);
+    const png = [...still.slice(0, -1), still.at(-1).replace(/\.gif$/, '.png')];
+    const nativeGif = median(Array.from({ length: runs }, () => nativeMilliseconds(still)));
+    const nativeAll = median(Array.from({ length: runs }, () => nativeMilliseconds(words) + nativeMilliseconds(png)));
+    const row = [
+      projection.padEnd(16), nativeGif.toFixed(0).padStart(7), String(median(previews)).padStart(5),
+      (median(previews) / nativeGif).toFixed(2).padStart(6), median(onScreen).toFixed(0).padStart(10),
+      nativeAll.toFixed(0).padStart(8), String(median(everything)).padStart(5),
+      (median(everything) / nativeAll).toFixed(2).padStart(6), median(gaps).toFixed(0).padStart(24),
+    ];
+    console.log(row.join(' '));
   }
 } finally {
   await chromium.close();

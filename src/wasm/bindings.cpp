@@ -4,16 +4,19 @@
 // mapHeight: 256, iterations: 2000, waterPercentage: 65, iceCapPercentage: 8,
 // rotation: 0, colorMode: 0, projection: 2 }, with optional frames (0, or 2
 // to 360 for a rotating globe; default 0), delay (centiseconds per frame, 2
-// to 65535; default 8) and heightmapFormat ("png" or "pgm"; default "png").
-// It returns { gif, png, heightmap }, three Uint8Arrays with the bytes of the
-// files the command line writes for the same answers, or { error: "..." }
-// when an answer is missing or out of its range, or a file failed.
+// to 65535; default 8), heightmapFormat ("png" or "pgm"; default "png") and
+// files, the files to make (a list of "gif", "png" and "heightmap"; default
+// all three). It returns { gif, png, heightmap }, Uint8Arrays with the bytes
+// of the files the command line writes for the same answers, or
+// { error: "..." } when an answer is missing or out of its range, or a file
+// failed.
 //
 // renderGif(answers) takes the eight answers alone and returns { gif }, the
 // single picture, or { error }.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -77,8 +80,39 @@ bool IsObject(const val& value) {
     return !value.isNull() && value.typeOf().as<std::string>() == "object";
 }
 
-// Fills answers from the object's fields; the reason when one is wrong.
-std::optional<std::string> Parse(const val& given, FileAnswers& answers, bool all) {
+// The names of the files, as renderFiles takes and returns them.
+struct FileKind {
+    const char* name;
+    bool web::Wanted::*wanted;
+    std::vector<unsigned char> web::Files::*bytes;
+};
+
+constexpr std::array<FileKind, 3> FileKinds{{
+    {"gif", &web::Wanted::Gif, &web::Files::Gif},
+    {"png", &web::Wanted::Png, &web::Files::Png},
+    {"heightmap", &web::Wanted::Heightmap, &web::Files::Heightmap},
+}};
+
+// The files a list names, if it names only known ones.
+std::optional<web::Wanted> WantedFiles(const val& list) {
+    if (!val::global("Array").call<bool>("isArray", list)) return std::nullopt;
+    web::Wanted wanted{.Gif = false, .Png = false, .Heightmap = false};
+    const auto length = list["length"].as<unsigned>();
+    for (unsigned i = 0; i < length; ++i) {
+        const val name = list[i];
+        const auto kind = std::find_if(FileKinds.begin(), FileKinds.end(), [&](const FileKind& k) {
+            return name.isString() && name.as<std::string>() == k.name;
+        });
+        if (kind == FileKinds.end()) return std::nullopt;
+        wanted.*kind->wanted = true;
+    }
+    return wanted;
+}
+
+// Fills answers and wanted from the object's fields; the reason when one is
+// wrong. With all false, only the eight answers of a single picture count.
+std::optional<std::string> Parse(const val& given, FileAnswers& answers, web::Wanted& wanted,
+                                 bool all) {
     if (!IsObject(given)) return "the answers must be an object";
     for (const Field& field : PlanetFields) {
         const std::optional<std::int32_t> number = WholeNumber(given[field.name], field);
@@ -94,13 +128,18 @@ std::optional<std::string> Parse(const val& given, FileAnswers& answers, bool al
         *field.member(answers) = *number;
     }
     if (answers.Frames == 1) return "frames must be 0, or from 2 to 360 for a rotating globe";
-    const val format = given["heightmapFormat"];
-    if (format.isUndefined()) return std::nullopt;
-    const std::optional<exports::HeightmapFormat> parsed =
-        format.isString() ? exports::HeightmapFormatOf("." + format.as<std::string>())
-                          : std::nullopt;
-    if (!parsed) return "heightmapFormat must be \"png\" or \"pgm\"";
-    answers.Heightmap = *parsed;
+    if (const val format = given["heightmapFormat"]; !format.isUndefined()) {
+        const std::optional<exports::HeightmapFormat> parsed =
+            format.isString() ? exports::HeightmapFormatOf("." + format.as<std::string>())
+                              : std::nullopt;
+        if (!parsed) return "heightmapFormat must be \"png\" or \"pgm\"";
+        answers.Heightmap = *parsed;
+    }
+    if (const val files = given["files"]; !files.isUndefined()) {
+        const std::optional<web::Wanted> named = WantedFiles(files);
+        if (!named) return "files must be a list of \"gif\", \"png\" and \"heightmap\"";
+        wanted = *named;
+    }
     return std::nullopt;
 }
 
@@ -110,15 +149,15 @@ val Bytes(const std::vector<unsigned char>& bytes) {
 }
 
 val Render(const val& given, bool all) {
-    FileAnswers answers{.GifOnly = !all};
-    if (const std::optional<std::string> problem = Parse(given, answers, all)) return Failure(*problem);
-    const web::Files files = web::FilesFromAnswers(answers);
+    FileAnswers answers;
+    web::Wanted wanted{.Png = all, .Heightmap = all};
+    if (const std::optional<std::string> problem = Parse(given, answers, wanted, all))
+        return Failure(*problem);
+    const web::Files files = web::FilesFromAnswers(answers, wanted);
     if (!files.Error.empty()) return Failure(files.Error);
     val result = val::object();
-    result.set("gif", Bytes(files.Gif));
-    if (all) {
-        result.set("png", Bytes(files.Png));
-        result.set("heightmap", Bytes(files.Heightmap));
+    for (const FileKind& kind : FileKinds) {
+        if (wanted.*kind.wanted) result.set(kind.name, Bytes(files.*kind.bytes));
     }
     return result;
 }

@@ -19,18 +19,24 @@ struct FileAnswers {
     std::int32_t Frames = 0;  // 0 for one picture, 2 to 360 for a rotating globe
     std::int32_t Delay = 8;   // centiseconds per frame
     exports::HeightmapFormat Heightmap = exports::HeightmapFormat::Png;
-    bool GifOnly = false;  // true: neither the PNG nor the heightmap
+};
+
+// Which files to make.
+struct Wanted {
+    bool Gif = true;
+    bool Png = true;
+    bool Heightmap = true;
 };
 
 struct Files {
     std::vector<unsigned char> Gif;        // the picture, or the animation when Frames > 0
-    std::vector<unsigned char> Png;        // the picture at the view's rotation, unless GifOnly
-    std::vector<unsigned char> Heightmap;  // the heights of the map, unless GifOnly
+    std::vector<unsigned char> Png;        // the picture at the view's rotation
+    std::vector<unsigned char> Heightmap;  // the heights of the map
     std::string Error;                     // why there are no files; empty once made
 };
 
-// The files for answers, made from one planet: its heights are written
-// before it is coloured, then it is drawn.
-Files FilesFromAnswers(const FileAnswers& answers);
+// The files wanted for answers, made from one planet: its heights are
+// written before it is coloured, then it is drawn. Files not wanted stay empty.
+Files FilesFromAnswers(const FileAnswers& answers, Wanted wanted);
 
 }  // namespace web

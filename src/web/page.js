@@ -148,8 +148,8 @@ function setState(state, status) {
 const Downloads = { gif: 'download-gif', png: 'download-png', heightmap: 'download-heightmap' };
 const FileTypes = { gif: 'image/gif', png: 'image/png', pgm: 'image/x-portable-graymap' };
 
-// The worker, the newest render asked for, and the files on show.
-const renderer = { worker: null, busy: false, generation: 0, timer: 0, urls: [] };
+// The worker, the newest render asked for and its answers, and the files on show.
+const renderer = { worker: null, busy: false, generation: 0, timer: 0, pending: null, urls: {} };
 
 function disableDownloads() {
   for (const id of Object.values(Downloads)) {
@@ -159,26 +159,35 @@ function disableDownloads() {
   }
 }
 
-function showFiles(answers, files, milliseconds) {
-  for (const url of renderer.urls) URL.revokeObjectURL(url);
+// Offers the files of answers (some of gif, png and heightmap) for download.
+function offerFiles(answers, files) {
   const names = fileNames(answers);
   const types = { gif: FileTypes.gif, png: FileTypes.png, heightmap: FileTypes[answers['heightmap-format']] };
-  renderer.urls = [];
-  for (const [kind, id] of Object.entries(Downloads)) {
-    const url = URL.createObjectURL(new Blob([files[kind]], { type: types[kind] }));
-    renderer.urls.push(url);
-    const link = $(id);
-    link.href = url;
+  for (const [kind, bytes] of Object.entries(files)) {
+    if (renderer.urls[kind]) URL.revokeObjectURL(renderer.urls[kind]);
+    renderer.urls[kind] = URL.createObjectURL(new Blob([bytes], { type: types[kind] }));
+    const link = $(Downloads[kind]);
+    link.href = renderer.urls[kind];
     link.download = names[kind];
     link.removeAttribute('aria-disabled');
   }
+}
+
+function showPreview(answers, files, milliseconds) {
+  offerFiles(answers, files);
   const preview = $('preview');
-  preview.src = renderer.urls[0];
+  preview.src = renderer.urls.gif;
   const projection = Projections.find(([name]) => name === answers.projection)[1];
   preview.alt = `Planet ${answers.seed}, ${projection.toLowerCase()}` +
                 (answers.frames > 0 ? `, turning in ${answers.frames} frames` : '');
   preview.dataset.answers = fragmentOf(answers);
   $('render-time').textContent = `Rendered in ${Math.round(milliseconds)} ms.`;
+  setState('exporting', 'Preparing the PNG and the heightmap…');
+}
+
+function showExports(answers, files, milliseconds) {
+  offerFiles(answers, files);
+  $('render-time').textContent += ` PNG and heightmap in ${Math.round(milliseconds)} ms more.`;
   setState('ready', 'Ready.');
 }
 
@@ -187,15 +196,18 @@ function startWorker() {
   const worker = new Worker(url);
   URL.revokeObjectURL(url);
   worker.onmessage = (event) => {
-    const { id, files, milliseconds, error } = event.data;
+    const { id, stage, files, milliseconds, error } = event.data;
     if (id !== renderer.generation) return;
-    renderer.busy = false;
     if (error !== undefined) {
+      renderer.busy = false;
       showMessage([`The planet could not be made: ${error}.`]);
       setState('failed', 'Failed.');
-      return;
+    } else if (stage === 'preview') {
+      showPreview(renderer.pending, files, milliseconds);
+    } else {
+      renderer.busy = false;
+      showExports(renderer.pending, files, milliseconds);
     }
-    showFiles(renderer.pending, files, milliseconds);
   };
   worker.onerror = (event) => {
     event.preventDefault();

@@ -1,12 +1,38 @@
 // The render worker: follows the module's loader (createBrenmoor) in one blob.
-// Each message { id, answers } is answered with { id, files, milliseconds }
-// or { id, error }; the bytes move to the page without a copy.
+// Each message { id, answers } is answered twice: first with the GIF for the
+// preview, { id, stage: 'preview', files: { gif }, milliseconds }, then with
+// { id, stage: 'exports', files: { png, heightmap }, milliseconds }, unless a
+// newer message came in between; or once with { id, error }. The bytes move
+// to the page without a copy.
 'use strict';
 
 const brenmoorReady = createBrenmoor();
+let newest = 0;
+
+// Lets messages that came in meanwhile be handled first.
+const otherMessages = () => new Promise((resolve) => { setTimeout(resolve, 0); });
+
+function render(module, id, answers, stage, files) {
+  const started = performance.now();
+  let result;
+  try {
+    result = module.renderFiles({ ...answers, files });
+  } catch (error) {
+    self.postMessage({ id, error: `the generator stopped (${error})` });
+    return false;
+  }
+  if (result.error !== undefined) {
+    self.postMessage({ id, error: result.error });
+    return false;
+  }
+  const milliseconds = performance.now() - started;
+  self.postMessage({ id, stage, files: result, milliseconds }, files.map((kind) => result[kind].buffer));
+  return true;
+}
 
 self.onmessage = async (event) => {
   const { id, answers } = event.data;
+  newest = id;
   let module;
   try {
     module = await brenmoorReady;
@@ -14,20 +40,7 @@ self.onmessage = async (event) => {
     self.postMessage({ id, error: `the generator could not start (${error})` });
     return;
   }
-  const started = performance.now();
-  let result;
-  try {
-    result = module.renderFiles(answers);
-  } catch (error) {
-    self.postMessage({ id, error: `the generator stopped (${error})` });
-    return;
-  }
-  const milliseconds = performance.now() - started;
-  if (result.error !== undefined) {
-    self.postMessage({ id, error: result.error });
-    return;
-  }
-  const files = { gif: result.gif, png: result.png, heightmap: result.heightmap };
-  self.postMessage({ id, files, milliseconds },
-                   [files.gif.buffer, files.png.buffer, files.heightmap.buffer]);
+  if (id !== newest || !render(module, id, answers, 'preview', ['gif'])) return;
+  await otherMessages();
+  if (id === newest) render(module, id, answers, 'exports', ['png', 'heightmap']);
 };

@@ -120,7 +120,7 @@ export async function download(page, id) {
 
 // The native program: $BRENMOOR_EXE, else the test build's.
 export function nativeExe() {
-  const exe = process.env.BRENMOOR_EXE ?? path.join(sourceRoot, 'build', 'test', 'src', 'brenmoor');
+  const exe = path.resolve(process.env.BRENMOOR_EXE ?? path.join(sourceRoot, 'build', 'test', 'src', 'brenmoor'));
   if (!existsSync(exe)) throw new Error(`${exe} is missing: build it (make test) or set BRENMOOR_EXE`);
   return exe;
 }
