@@ -1,9 +1,12 @@
 // Links and live changes: the address follows the answers and gives the same
-// planet in a fresh tab, and a newer change replaces a render under way.
+// planet in a fresh tab, also from a static host, and a newer change
+// replaces a render under way.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { createServer } from 'node:http';
 import {
-  blobBytes, launch, nativeFiles, openPage, setAnswers, shownCommand, waitForRender,
+  blobBytes, launch, nativeFiles, openPage, pageFile, setAnswers, shownCommand, waitForRender,
 } from './browser.mjs';
 
 const ControlIds = ['seed', 'height', 'iterations', 'water', 'ice', 'rotation', 'colour-mode',
@@ -56,4 +59,27 @@ test('a change during a render replaces it: the preview shows the newest answers
   const words = await shownCommand(page);
   assert.deepEqual(words.slice(0, 4), ['--seed', '77', '--height', '64']);
   assert.ok((await previewOf(page)).equals(nativeFiles(words).gif.bytes));
+});
+
+test('a static host serves the same page and planet', async () => {
+  // One file on 127.0.0.1, on a port the system picks.
+  const html = readFileSync(pageFile);
+  const server = createServer((request, response) => {
+    const found = new URL(request.url, 'http://host').pathname === '/index.html';
+    response.writeHead(found ? 200 : 404, { 'content-type': 'text/html; charset=utf-8' });
+    response.end(found ? html : 'not found');
+  });
+  await new Promise((resolve) => { server.listen(0, '127.0.0.1', resolve); });
+  try {
+    const address = `http://127.0.0.1:${server.address().port}/index.html#seed=808&height=90&projection=mercator`;
+    const page = await chromium.browser.newPage();
+    await page.goto(address);
+    await waitForRender(page);
+    const native = nativeFiles(await shownCommand(page));
+    assert.ok((await previewOf(page)).equals(native.gif.bytes));
+    await page.close();
+  } finally {
+    server.closeAllConnections();
+    await new Promise((resolve) => { server.close(resolve); });
+  }
 });

@@ -5,7 +5,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { launch, openPage, setAnswers, waitForRender } from './browser.mjs';
+import { launch, openPage, pageUrl, setAnswers, waitForRender } from './browser.mjs';
 
 // Each answer out of its range, with the message the page must show.
 const Wrong = [
@@ -53,6 +53,39 @@ test('a link with an answer out of range shows the message', async () => {
   assert.equal(await page.$eval('#message', (box) => box.textContent),
                'The map height must be from 1 to 512; 2000 is too large.');
 });
+
+// The worker replaced before the page starts: one that reports an error for
+// every render, and one that fails as a whole (as when it cannot start).
+const Failing = [
+  {
+    name: 'an error of the generator',
+    worker: () => class {
+      postMessage({ id }) { setTimeout(() => this.onmessage({ data: { id, error: 'out of memory' } }), 0); }
+      terminate() {}
+    },
+    message: 'The planet could not be made: out of memory.',
+  },
+  {
+    name: 'a worker that stops',
+    worker: () => class {
+      postMessage() { setTimeout(() => this.onerror({ message: 'no WebAssembly', preventDefault() {} }), 0); }
+      terminate() {}
+    },
+    message: 'The planet could not be made: the generator stopped (no WebAssembly).',
+  },
+];
+
+for (const failing of Failing) {
+  test(`a render that fails says so: ${failing.name}`, async () => {
+    const page = await chromium.browser.newPage();
+    await page.evaluateOnNewDocument(`window.Worker = (${failing.worker})();`);
+    await page.goto(`${pageUrl}#seed=3&height=32`);
+    await page.waitForFunction(() => document.getElementById('workshop').dataset.state === 'failed');
+    assert.equal(await page.$eval('#message', (box) => (box.hidden ? '' : box.textContent)), failing.message);
+    assert.equal(await page.$eval('#download-gif', (link) => link.hasAttribute('href')), false);
+    await page.close();
+  });
+}
 
 test('every control has a label', async () => {
   const { page } = await openPage(chromium.browser, '#seed=3&height=32');
