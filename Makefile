@@ -5,8 +5,7 @@ RUN_DIR   := build/release
 TEST_DIR  := build/test
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
-.PHONY: run build build-deps test test-deps install uninstall fuzz gallery clean \
-        test-aarch64 test-i686 wasm wasm-deps test-wasm web
+.PHONY: run build build-deps test test-deps install uninstall fuzz gallery clean test-aarch64 test-i686 wasm test-wasm web
 
 PREFIX    ?= /usr/local
 FUZZ_SECONDS ?= 60
@@ -35,9 +34,17 @@ test: test-deps
 # build). Under qemu only a representative subset runs, unless
 # AARCH64_SUBSET=OFF.
 AARCH64_SUBSET ?= ON
-CROSS_CONFIGURE = cmake -S . -B build/$(1) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release \
+# libpng and zlib for a target, built from Debian's sources by
+# scripts/build-libpng into build/deps/TOOLCHAIN/prefix.
+CROSS_LIBS = $(CURDIR)/build/deps/$(1)/prefix
+CROSS_PNG = -DPNG_LIBRARY=$(call CROSS_LIBS,$(1))/lib/libpng16.a \
+	-DPNG_PNG_INCLUDE_DIR=$(call CROSS_LIBS,$(1))/include \
+	-DZLIB_LIBRARY=$(call CROSS_LIBS,$(1))/lib/libz.a -DZLIB_INCLUDE_DIR=$(call CROSS_LIBS,$(1))/include
+CROSS_DEPS = JOBS=$(JOBS) scripts/build-libpng $(1) build/deps/$(1)
+CROSS_CONFIGURE = $(call CROSS_DEPS,$(2)) && \
+	cmake -S . -B build/$(1) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release \
 	-DBUILD_TESTING=ON -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/$(2).cmake \
-	-DBRENMOOR_NATIVE_EXE=$(CURDIR)/$(RUN_DIR)/src/brenmoor $(3)
+	-DBRENMOOR_NATIVE_EXE=$(CURDIR)/$(RUN_DIR)/src/brenmoor $(call CROSS_PNG,$(2)) $(3)
 CROSS_TEST = cmake --build build/$(1) -j $(JOBS) && \
 	ctest --test-dir build/$(1) --output-on-failure --no-tests=error -j $(JOBS)
 
@@ -53,25 +60,21 @@ test-i686: build
 
 # The WebAssembly module for the browser, build/wasm/src/wasm/brenmoor.js, and
 # its tests under node. em++ runs node, and Debian's emscripten under a newer
-# node finds its acorn only through NODE_PATH. The module writes PNG files
-# with Debian's libpng and zlib, built for it by scripts/build-wasm-libpng.
+# node finds its acorn only through NODE_PATH.
 WASM_DIR := build/wasm
-WASM_LIBS := build/wasm-libpng/prefix
-WASM_PNG = -DPNG_LIBRARY=$(CURDIR)/$(WASM_LIBS)/lib/libpng16.a -DPNG_PNG_INCLUDE_DIR=$(CURDIR)/$(WASM_LIBS)/include \
-	-DZLIB_LIBRARY=$(CURDIR)/$(WASM_LIBS)/lib/libz.a -DZLIB_INCLUDE_DIR=$(CURDIR)/$(WASM_LIBS)/include
-wasm test-wasm web wasm-deps: export NODE_PATH := /usr/share/nodejs
+wasm test-wasm web: export NODE_PATH := /usr/share/nodejs
 
-wasm-deps:
+wasm:
 	@scripts/ensure-deps wasm
-	@JOBS=$(JOBS) scripts/build-wasm-libpng $(dir $(WASM_LIBS))
-
-wasm: wasm-deps
+	$(call CROSS_DEPS,wasm32-emscripten)
 	cmake -S . -B $(WASM_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-	      -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/wasm32-emscripten.cmake $(WASM_PNG)
+	      -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/wasm32-emscripten.cmake \
+	      $(call CROSS_PNG,wasm32-emscripten)
 	cmake --build $(WASM_DIR) --target brenmoor_wasm -j $(JOBS)
 
-test-wasm: build wasm-deps
-	$(call CROSS_CONFIGURE,wasm-test,wasm32-emscripten,$(WASM_PNG))
+test-wasm: build
+	@scripts/ensure-deps wasm
+	$(call CROSS_CONFIGURE,wasm-test,wasm32-emscripten,)
 	$(call CROSS_TEST,wasm-test)
 
 # The workshop page, docs/web/index.html: one file with the module inside.

@@ -12,7 +12,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..', '..');
 
 // What the page is made from: the core, its build, the glue and the page.
-const SourceRoots = ['CMakeLists.txt', 'cmake', 'include', 'src', 'scripts/build-wasm-libpng'];
+const SourceRoots = ['CMakeLists.txt', 'cmake', 'include', 'src', 'scripts/build-libpng'];
 
 function filesUnder(relative) {
   const full = path.join(root, relative);
