@@ -82,8 +82,9 @@ function fragmentOf(answers) {
   return keys.map((key) => `${key}=${encodeURIComponent(answers[key])}`).join('&');
 }
 
-// Puts the answers of an address (fragment or query) into the controls, as
-// given: a wrong value stays visible with its message.
+// Puts the answers of an address (fragment or query) into the controls: a
+// number is kept as given, so a wrong one shows its message; an unknown
+// projection or heightmap format gives the page's default.
 function applyAddress(search) {
   const given = new URLSearchParams(search);
   const value = (key) => (given.has(key) ? given.get(key) : Defaults[key]);
