@@ -17,6 +17,12 @@ struct Picture;
 
 namespace brenmoor {
 
+// Frees what Planet and Picture hold.
+struct Release {
+    void operator()(pipeline::Planet* planet) const;
+    void operator()(pipeline::Picture* picture) const;
+};
+
 // The answers that shape a planet, with the ranges the dialogue accepts.
 struct PlanetAnswers {
     std::int32_t Seed = 0;              // 0 to 2147483647
@@ -72,7 +78,7 @@ public:
 
 private:
     friend class Picture;
-    std::unique_ptr<pipeline::Planet> planet_;
+    std::unique_ptr<pipeline::Planet, Release> planet_;
 };
 
 // A planet drawn in one projection: one palette index per pixel, row by row
@@ -96,7 +102,7 @@ public:
     Status WriteGif(std::FILE* stream) const;
 
 private:
-    std::unique_ptr<pipeline::Picture> picture_;
+    std::unique_ptr<pipeline::Picture, Release> picture_;
 };
 
 // The palette: red, green and blue of colour index i at 3i, 3i + 1, 3i + 2.

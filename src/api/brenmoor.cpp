@@ -2,8 +2,8 @@
 #include "brenmoor/brenmoor.hpp"
 
 #include <array>
-#include <new>
 
+#include "heap/heap.hpp"
 #include "pipeline/palette.hpp"
 #include "pipeline/run_sequence.hpp"
 
@@ -31,12 +31,18 @@ Status StatusOf(pipeline::SetUpError error) {
 
 // A fresh object in place of the one held, or false when memory is short.
 template <class T>
-bool Renew(std::unique_ptr<T>& held) {
-    held.reset(new (std::nothrow) T);
+bool Renew(std::unique_ptr<T, Release>& held) {
+    held.reset(heap::Make<T>().release());
     return held != nullptr;
 }
 
 }  // namespace
+
+void Release::operator()(pipeline::Planet* planet) const { heap::Deleter<pipeline::Planet>()(planet); }
+
+void Release::operator()(pipeline::Picture* picture) const {
+    heap::Deleter<pipeline::Picture>()(picture);
+}
 
 const char* Describe(Status status) {
     switch (status) {

@@ -2,6 +2,7 @@
 // and graphic control extensions, image descriptor, data and trailer.
 #include "gif/gif_encode.hpp"
 
+#include "heap/heap.hpp"
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -133,8 +134,8 @@ void put_image(LzwState& Lzw, const Screen& screen, PixelSource Pixels, std::FIL
     put_byte(BlockTerminator, fp);
 }
 
-std::unique_ptr<LzwState> new_lzw_state() {
-    return std::unique_ptr<LzwState>(new (std::nothrow) LzwState);
+heap::Unique<LzwState> new_lzw_state() {
+    return heap::Make<LzwState>();
 }
 
 // The trailer, then the last check of the stream. Its error flag stays set
@@ -153,7 +154,7 @@ WriteResult GIFEncode(std::FILE* fp, std::int32_t GWidth, std::int32_t GHeight,
                       const std::int32_t* Red, const std::int32_t* Green, const std::int32_t* Blue,
                       unsigned char Transparent, unsigned char TransparentIndex,
                       const char* ImageInfo, PixelSource Pixels) {
-    const std::unique_ptr<LzwState> Lzw = new_lzw_state();
+    const heap::Unique<LzwState> Lzw = new_lzw_state();
     if (!Lzw) return WriteResult::OutOfMemory;
     const Screen screen{GWidth, GHeight, GInterlace, Background, BitsPerPixel, Red, Green, Blue};
 
@@ -171,7 +172,7 @@ WriteResult GIFEncodeFrames(std::FILE* fp, std::int32_t GWidth, std::int32_t GHe
                             unsigned char Transparent, unsigned char TransparentIndex,
                             const char* ImageInfo, std::int32_t Frames, std::int32_t Delay,
                             FrameSource FramePixels) {
-    const std::unique_ptr<LzwState> Lzw = new_lzw_state();
+    const heap::Unique<LzwState> Lzw = new_lzw_state();
     if (!Lzw) return WriteResult::OutOfMemory;
     const Screen screen{GWidth, GHeight, GInterlace, Background, BitsPerPixel, Red, Green, Blue};
     const std::int32_t packed =

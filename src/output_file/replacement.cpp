@@ -165,7 +165,7 @@ char* Replacement::Temporary() const { return names_.get() + 2 * PathCapacity; }
 
 Result Replacement::Begin(const char* name) {
     if (directory_ >= 0) return {Failure::Create, EBUSY};  // the last file is not finished
-    if (names_ == nullptr) names_.reset(new (std::nothrow) char[NamesCapacity]);
+    if (names_ == nullptr) names_ = heap::MakeBytes(NamesCapacity);
     if (names_ == nullptr) return {Failure::Create, ENOMEM};
     const std::size_t length = std::strlen(name);
     if (length >= PathCapacity) return {Failure::Create, ENAMETOOLONG};
@@ -280,7 +280,7 @@ Result Replacement::Commit() {
 // Writes the synced temporary's data into the target, as a plain open
 // would, after checking that the name still holds the temporary.
 Result Replacement::CopyIntoPlace() {
-    const std::unique_ptr<char[]> buffer(new (std::nothrow) char[CopyChunk]);
+    const heap::Bytes buffer = heap::MakeBytes(CopyChunk);
     if (buffer == nullptr) return {Failure::Write, ENOMEM};
     const int source =
         openat(directory_, Temporary() + leaf_offset_, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "heap/heap.hpp"
+
 namespace output_file {
 
 // The step that failed.
@@ -81,7 +83,7 @@ private:
     // The target (symbolic links followed), room for reading a link, and the
     // temporary's path: one block, so that a long name costs no more than
     // one allocation, made once per object.
-    std::unique_ptr<char[]> names_;
+    heap::Bytes names_;
     std::size_t leaf_offset_ = 0;  // where the last component starts, in both paths
     int directory_ = -1;           // the target's directory
     int file_ = -1;                // a second descriptor of what stream_ writes, for the sync

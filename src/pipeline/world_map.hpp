@@ -6,52 +6,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <memory>
-#include <new>
 #include <span>
+
+#include "heap/heap.hpp"
 
 namespace pipeline {
 
 // Marks a cell in which no height step has been recorded yet.
 inline constexpr std::int32_t NoStep = std::numeric_limits<std::int32_t>::min();
 
-// A heap array of fixed size whose allocation failure is returned, never
-// thrown: with memory that short, an exception could not be allocated either.
+// A heap array of fixed size whose allocation failure is returned.
 template <class T>
-class HeapBlock {
-public:
-    // Replaces the block by count elements (contents unspecified); false,
-    // leaving the block empty, when memory is short.
-    bool Allocate(std::size_t count) {
-        Release();
-        if (count == 0) return true;
-        data_.reset(new (std::nothrow) T[count]);
-        if (!data_) return false;
-        size_ = count;
-        return true;
-    }
-    void Release() {
-        data_.reset();
-        size_ = 0;
-    }
-
-    T* data() { return data_.get(); }
-    const T* data() const { return data_.get(); }
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    T* begin() { return data(); }
-    T* end() { return data() + size_; }
-    const T* begin() const { return data(); }
-    const T* end() const { return data() + size_; }
-    T& operator[](std::size_t i) { return data_[i]; }
-    const T& operator[](std::size_t i) const { return data_[i]; }
-    operator std::span<T>() { return {data(), size_}; }
-    operator std::span<const T>() const { return {data(), size_}; }
-
-private:
-    std::unique_ptr<T[]> data_;
-    std::size_t size_ = 0;
-};
+using HeapBlock = heap::Block<T>;
 
 struct WorldMap {
     std::int32_t XRange = -1;               // columns: one full turn of longitude

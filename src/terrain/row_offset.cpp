@@ -128,13 +128,13 @@ bool FillBuckets(Bounds& bounds, std::size_t rows) {
 
 // The table of scale, or nothing when its boundaries do not fit the table and
 // the buckets or memory for it is short.
-std::unique_ptr<const Bounds> BuildBounds(float scale) {
-    std::unique_ptr<Bounds> bounds(new (std::nothrow) Bounds);
+heap::Unique<const Bounds> BuildBounds(float scale) {
+    heap::Unique<Bounds> bounds = heap::Make<Bounds>();
     if (!bounds) return nullptr;
     bounds->Low.fill(Infinity);
     const std::optional<std::size_t> rows = FillBoundaries(*bounds, scale);
     if (!rows || !FillBuckets(*bounds, *rows)) return nullptr;
-    return bounds;
+    return heap::Unique<const Bounds>(bounds.release());
 }
 
 }  // namespace

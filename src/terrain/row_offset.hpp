@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 
+#include "heap/heap.hpp"
 #include "pipeline/numeric.hpp"
 
 namespace terrain {
@@ -48,7 +49,7 @@ public:
 
 private:
     float scale_;
-    std::unique_ptr<const Bounds> bounds_;  // empty: nothing is decided
+    heap::Unique<const Bounds> bounds_;  // empty: nothing is decided
 };
 
 // The scaled value tan(atan(x) / 2) * scale in double precision, with the

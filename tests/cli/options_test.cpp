@@ -13,8 +13,9 @@ namespace {
 
 using testsupport::CaseName;
 
-cli::Parsed Parse(std::vector<std::string> words) {
-    words.insert(words.begin(), "brenmoor");
+cli::Parsed Parse(const std::vector<std::string>& given) {
+    std::vector<std::string> words{"brenmoor"};
+    words.insert(words.end(), given.begin(), given.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);

@@ -1,17 +1,17 @@
-// The nothrow allocation of over-aligned objects, which the writer uses for
-// its compressor, with a switch that makes the next one fail.
-#include <new>
+// The C library's aligned_alloc, which the writer uses for its over-aligned
+// compressor, with a switch that makes the next call fail.
+#include <dlfcn.h>
+
+#include <cstdlib>
 #include <utility>
 
 #include "gif_test_util.hpp"
 
 thread_local bool giftest::FailNextAlignedAllocation = false;
 
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+extern "C" void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
     if (std::exchange(giftest::FailNextAlignedAllocation, false)) return nullptr;
-    try {
-        return ::operator new(size, alignment);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    using AlignedAlloc = void* (*)(std::size_t, std::size_t);
+    static const auto next = reinterpret_cast<AlignedAlloc>(dlsym(RTLD_NEXT, "aligned_alloc"));
+    return next(alignment, size);
 }

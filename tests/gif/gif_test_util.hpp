@@ -67,7 +67,7 @@ inline Palette TestPalette() {
     return p;
 }
 
-// Set to make the next over-aligned nothrow allocation fail: the
+// Set to make the next over-aligned allocation (aligned_alloc) fail: the
 // compressor's, the one allocation of the writer (failing_allocation.cpp).
 extern thread_local bool FailNextAlignedAllocation;
 
