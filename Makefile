@@ -34,9 +34,17 @@ test: test-deps
 # build). Under qemu only a representative subset runs, unless
 # AARCH64_SUBSET=OFF.
 AARCH64_SUBSET ?= ON
-CROSS_CONFIGURE = cmake -S . -B build/$(1) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release \
+# libpng and zlib for a target, built from Debian's sources by
+# scripts/build-libpng into build/deps/TOOLCHAIN/prefix.
+CROSS_LIBS = $(CURDIR)/build/deps/$(1)/prefix
+CROSS_PNG = -DPNG_LIBRARY=$(call CROSS_LIBS,$(1))/lib/libpng16.a \
+	-DPNG_PNG_INCLUDE_DIR=$(call CROSS_LIBS,$(1))/include \
+	-DZLIB_LIBRARY=$(call CROSS_LIBS,$(1))/lib/libz.a -DZLIB_INCLUDE_DIR=$(call CROSS_LIBS,$(1))/include
+CROSS_DEPS = JOBS=$(JOBS) scripts/build-libpng $(1) build/deps/$(1)
+CROSS_CONFIGURE = $(call CROSS_DEPS,$(2)) && \
+	cmake -S . -B build/$(1) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release \
 	-DBUILD_TESTING=ON -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/$(2).cmake \
-	-DBRENMOOR_NATIVE_EXE=$(CURDIR)/$(RUN_DIR)/src/brenmoor $(3)
+	-DBRENMOOR_NATIVE_EXE=$(CURDIR)/$(RUN_DIR)/src/brenmoor $(call CROSS_PNG,$(2)) $(3)
 CROSS_TEST = cmake --build build/$(1) -j $(JOBS) && \
 	ctest --test-dir build/$(1) --output-on-failure --no-tests=error -j $(JOBS)
 
@@ -58,8 +66,10 @@ wasm test-wasm: export NODE_PATH := /usr/share/nodejs
 
 wasm:
 	@scripts/ensure-deps wasm
+	$(call CROSS_DEPS,wasm32-emscripten)
 	cmake -S . -B $(WASM_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-	      -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/wasm32-emscripten.cmake
+	      -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/wasm32-emscripten.cmake \
+	      $(call CROSS_PNG,wasm32-emscripten)
 	cmake --build $(WASM_DIR) --target brenmoor_wasm -j $(JOBS)
 
 test-wasm: build

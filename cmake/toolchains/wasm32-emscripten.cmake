@@ -3,5 +3,3 @@
 # its JavaScript passes: with Debian's packages under a newer node it needs
 # NODE_PATH=/usr/share/nodejs to find acorn (the Makefile sets it).
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
-# emscripten 3.1.6's libc++ lacks two library pieces that the core uses.
-set(CMAKE_CXX_FLAGS_INIT "-include ${CMAKE_CURRENT_LIST_DIR}/emscripten-libcxx-compat.hpp")

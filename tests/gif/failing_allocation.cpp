@@ -3,14 +3,13 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
-#include <utility>
 
 #include "gif_test_util.hpp"
 
-thread_local bool giftest::FailNextAlignedAllocation = false;
+std::atomic<bool> giftest::FailNextAlignedAllocation = false;
 
 extern "C" void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
-    if (std::exchange(giftest::FailNextAlignedAllocation, false)) return nullptr;
+    if (giftest::FailNextAlignedAllocation.exchange(false)) return nullptr;
     using AlignedAlloc = void* (*)(std::size_t, std::size_t);
     static const auto next = reinterpret_cast<AlignedAlloc>(dlsym(RTLD_NEXT, "aligned_alloc"));
     return next(alignment, size);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -69,7 +70,7 @@ inline Palette TestPalette() {
 
 // Set to make the next over-aligned allocation (aligned_alloc) fail: the
 // compressor's, the one allocation of the writer (failing_allocation.cpp).
-extern thread_local bool FailNextAlignedAllocation;
+extern std::atomic<bool> FailNextAlignedAllocation;
 
 // Rows in the order the file stores them: top to bottom or, interlaced,
 // every 8th from 0, every 8th from 4, every 4th from 2, every 2nd from 1.
