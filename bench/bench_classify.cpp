@@ -4,11 +4,11 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
-#include <new>
 #include <vector>
 
 #include "pipeline/classify.hpp"
@@ -130,26 +130,50 @@ void BM_IceCapsOneColour(benchmark::State& state) {
 }
 BENCHMARK(BM_IceCapsOneColour)->Unit(benchmark::kMillisecond);
 
-void* Allocate(std::size_t size) {
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (block == nullptr) throw std::bad_alloc();
+// Counts a block just allocated (or none) into Heap.
+void* Counted(void* block) {
+    if (block == nullptr) return nullptr;
     Heap.Live += malloc_usable_size(block);
     Heap.Peak = std::max(Heap.Peak, Heap.Live);
     return block;
 }
 
-void Release(void* block) {
-    if (block == nullptr) return;
-    Heap.Live -= malloc_usable_size(block);
-    std::free(block);
+void Uncount(void* block) {
+    if (block != nullptr) Heap.Live -= malloc_usable_size(block);
 }
 
 }  // namespace
 
-// Every ordinary allocation goes through the counter.
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* block) noexcept { Release(block); }
-void operator delete[](void* block) noexcept { Release(block); }
-void operator delete(void* block, std::size_t) noexcept { Release(block); }
-void operator delete[](void* block, std::size_t) noexcept { Release(block); }
+// Every heap block, whether from new or from malloc as the map's blocks are,
+// goes through the counter: the C library's allocator under its own names.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* block);
+
+void* malloc(std::size_t size) noexcept { return Counted(__libc_malloc(size)); }
+void* calloc(std::size_t count, std::size_t size) noexcept {
+    return Counted(__libc_calloc(count, size));
+}
+void* realloc(void* block, std::size_t size) noexcept {
+    Uncount(block);
+    void* moved = __libc_realloc(block, size);
+    Counted(moved == nullptr && size != 0 ? block : moved);
+    return moved;
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
+    return Counted(__libc_memalign(alignment, size));
+}
+int posix_memalign(void** block, std::size_t alignment, std::size_t size) noexcept {
+    void* aligned = Counted(__libc_memalign(alignment, size));
+    if (aligned == nullptr) return ENOMEM;
+    *block = aligned;
+    return 0;
+}
+void free(void* block) noexcept {
+    Uncount(block);
+    __libc_free(block);
+}
+}

@@ -113,7 +113,8 @@ std::int32_t Picture::Height() const { return picture_ ? picture_->Image.Height 
 
 std::span<const std::uint8_t> Picture::Pixels() const {
     if (!picture_) return {};
-    return picture_->Image.Pixels;
+    const pipeline::HeapBlock<std::uint8_t>& pixels = picture_->Image.Pixels;
+    return {pixels.data(), pixels.size()};
 }
 
 Status Picture::WriteGif(std::FILE* stream) const {
