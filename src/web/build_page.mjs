@@ -11,8 +11,13 @@ import { fileURLToPath } from 'node:url';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..', '..');
 
-// What the page is made from: the core, its build, the glue and the page.
-const SourceRoots = ['CMakeLists.txt', 'cmake', 'include', 'src', 'scripts/build-libpng'];
+// What the page is made from: the build, the parts of the core that the
+// module links (not the program's front end or the library's interface),
+// the module's glue and the page itself.
+const SourceRoots = [
+  'CMakeLists.txt', 'cmake', 'scripts/build-libpng', 'src/CMakeLists.txt',
+  ...['export', 'gif', 'heap', 'pipeline', 'projection', 'terrain', 'wasm', 'web'].map((dir) => `src/${dir}`),
+];
 
 function filesUnder(relative) {
   const full = path.join(root, relative);
