@@ -1,10 +1,10 @@
 // The drawing of whole rasters (a 512 x 512 disc for each of projections 2 to
 // 8, the 1024 x 512 Square map) with the build's evaluation (filtered, unless
-// built with BRENMOOR_LITERAL_ONLY), against the same cells looked up pixel
-// by pixel without the drawing's row memo, the same walk with the literal
-// extended-precision lookups, and a bare loop making the extended-precision
-// calls those pixels need on the same arguments; and the drawn raster read
-// back in the interlaced order. A table of the median times per pixel (per
+// built with BRENMOOR_LITERAL_ONLY), against the same cells looked up one
+// pixel at a time with CellOf (no row memo, a dispatch per pixel), the same
+// walk with the literal extended-precision lookups, and a bare loop making
+// the extended-precision calls those pixels need on the same arguments; and
+// the drawn raster read back in the interlaced order. A table of the median times per pixel (per
 // raster pixel, and per pixel inside the disc) follows the usual output; run
 // with --benchmark_repetitions=5 (and without
 // --benchmark_report_aggregates_only, which hides the repetitions).
@@ -189,7 +189,7 @@ std::int64_t DiscPixels() {
 
 // Prints the usual table, then the median ns per raster pixel of each loop
 // (per pixel inside the disc for the drawing), the literal lookups' time over
-// the drawing's and the time the drawing saves by its row memo.
+// the drawing's and the share of the CellOf walk's time that the drawing saves.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -206,7 +206,7 @@ public:
         std::printf("\nevaluation: %s; median ns per raster pixel (per disc pixel)\n",
                     pipeline::LiteralOnly ? "literal only" : "filtered");
         std::printf("%-16s %20s %9s %9s %9s %9s %9s %11s\n", "projection", "DrawRaster", "Cells",
-                    "literal", "bare", "read", "speed-up", "memo saves");
+                    "literal", "bare", "read", "speed-up", "vs Cells");
         const double disc_pixels = static_cast<double>(DiscPixels());
         for (std::int32_t projection = 0; projection < 9; ++projection) {
             const double drawn = Median("DrawRaster", projection);

@@ -3,9 +3,10 @@
 // place of atanl and acosl, and bounds its distance from the literal term;
 // where no integer lies within the bound, trunc(estimate) is the literal
 // truncation. Where a quotient is infinite or NaN there is no estimate. A term
-// whose exact value is a whole number (on the axes and diagonals of the polar
-// column, the equator row when YRange is even, ...) is therefore always left
-// to the literal evaluation, which may land just below the whole number.
+// whose exact value is a whole number other than 0 (on the axes and diagonals
+// of the polar column, the equator row when YRange is even, ...) is therefore
+// always left to the literal evaluation, which may land just below the whole
+// number.
 #include <cmath>
 
 #include "projection/lookups.hpp"
@@ -19,9 +20,11 @@ namespace {
 // The bounds below are first order in u, the rounding unit of a double. They
 // allow for the literal term's own error too (atanl and acosl within a few
 // ulps of 64 bits, each extended operation within 2^-64), which adds under
-// 1%; twice each covers that and the second-order terms many times over.
+// 1%. Each is taken 16 times over, which covers that and the second-order
+// terms with room to spare: the widest, 3u XRange with XRange < 2^11, becomes
+// under 2^-36.
 constexpr double U = 0x1p-53;
-constexpr double Slack = 2.0;
+constexpr double Slack = 16.0;
 
 // Multiplying by 1 / pi, itself rounded, costs 2u where dividing costs u.
 constexpr double InvPi = 1.0 / static_cast<double>(Pi);
