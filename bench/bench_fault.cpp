@@ -1,8 +1,9 @@
 // The fault stage of the largest runs (map height 512, 5000 faults) as the
-// program runs it, with the rows decided in double precision, against the same
-// stage with every row evaluated literally and against a bare loop that makes
-// the literal extended-precision arctangent (and, for the Mercator rows,
-// tangent) calls on arguments of the same kind.
+// program runs it in one thread, with the rows decided in double precision,
+// against the same stage one fault at a time over every column, with every
+// row evaluated literally, and against a bare loop that makes the literal
+// extended-precision arctangent (and, for the Mercator rows, tangent) calls
+// on arguments of the same kind.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -63,7 +64,28 @@ void RunFaultStage(benchmark::State& state, Fault fault) {
     CountColumns(state, run.World);
 }
 
+terrain::RowRule RuleOf(bool mercator) {
+    return mercator ? terrain::RowRule::Mercator : terrain::RowRule::Square;
+}
+
+// The program's stage: the circles drawn first, then every circle applied to
+// a few columns at a time.
 void BM_FaultStage(benchmark::State& state) {
+    const auto projection = static_cast<std::int32_t>(state.range(0));
+    Run run;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SetUpRun(run, projection);
+        state.ResumeTiming();
+        terrain::FaultGenerator faults(run.World, run.Random);
+        if (!faults.GenerateWorldMap(Iterations, RuleOf(IsMercator(projection)), {})) std::abort();
+        benchmark::DoNotOptimize(run.World.WorldMapArray.data());
+        benchmark::ClobberMemory();
+    }
+    CountColumns(state, run.World);
+}
+
+void BM_OneFaultAtATime(benchmark::State& state) {
     RunFaultStage(state, [](Run&, terrain::FaultGenerator& faults, bool mercator) {
         if (mercator)
             faults.GenerateMercatorWorldMap();
@@ -117,6 +139,7 @@ void Projections(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_FaultStage)->Apply(Projections);
+BENCHMARK(BM_OneFaultAtATime)->Apply(Projections);
 BENCHMARK(BM_LiteralFaultStage)->Apply(Projections);
 BENCHMARK(BM_BareTrigonometry)->Apply(Projections);
 

@@ -75,10 +75,14 @@ struct Extremes {
     std::int32_t Highest = 1;
 
     void Add(std::span<const std::int32_t> cells) {
+        std::int32_t lowest = Lowest;  // in registers: a cell could alias the members
+        std::int32_t highest = Highest;
         for (const std::int32_t v : cells) {
-            Lowest = std::min(Lowest, v);
-            Highest = std::max(Highest, v);
+            lowest = std::min(lowest, v);
+            highest = std::max(highest, v);
         }
+        Lowest = lowest;
+        Highest = highest;
     }
     void Add(const Extremes& other) {
         Lowest = std::min(Lowest, other.Lowest);
@@ -108,7 +112,7 @@ Extremes MirrorAndIntegrate(WorldMap& World, const Execution& run) {
     const std::int32_t m = World.XRange / 2;
     std::array<Extremes, MaxThreads> extremes{};
     ForEachChunk(run.Threads, m, [&](std::int32_t k, Chunk chunk) {
-        Extremes& found = extremes[static_cast<std::size_t>(k)];
+        Extremes found;  // kept apart from the other threads' until the end
         for (std::int32_t x = chunk.First; x < chunk.End; ++x) {
             if (k == 0) run.Reports(Stage::Heights, x - chunk.First, chunk.End - chunk.First);
             MirrorColumn(World, x);
@@ -117,6 +121,7 @@ Extremes MirrorAndIntegrate(WorldMap& World, const Execution& run) {
                 found.Add(std::as_const(World).Column(column));
             }
         }
+        extremes[static_cast<std::size_t>(k)] = found;
     });
     Extremes all;
     for (const Extremes& found : extremes) all.Add(found);

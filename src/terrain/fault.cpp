@@ -75,10 +75,11 @@ std::int32_t& StepCell(WorldMap& World, std::int32_t i, std::int32_t row) {
     return World.WorldMapArray[column_start + static_cast<std::size_t>(row)];
 }
 
+std::int32_t StepOf(const FaultCircle& circle) { return circle.Side == 1 ? -1 : 1; }
+
 // Without a branch on the cell, which mostly misses the cache: a branch on it
 // would hold up the loads of the following cells.
-void AddStep(std::int32_t& cell, std::int32_t Side) {
-    const std::int32_t step = Side == 1 ? -1 : 1;
+void AddStep(std::int32_t& cell, std::int32_t step) {
     const std::int32_t keep = -static_cast<std::int32_t>(cell != pipeline::NoStep);
     cell = (cell & keep) + step;
 }
@@ -91,6 +92,7 @@ void AddSteps(WorldMap& World, const FaultCircle& circle, std::int32_t first, st
               std::int32_t* edge, RowOffsets row_offsets) {
     // YRangeDiv2 holds a whole number, so k + YRangeDiv2 is exact in any precision.
     const std::int32_t middle_row = Trunc32(static_cast<Extended>(World.YRangeDiv2));
+    const std::int32_t step = StepOf(circle);
     std::array<double, ColumnBlock> x;
     std::array<std::int32_t, ColumnBlock> k;
     for (std::int32_t block = first; block < end; block += ColumnBlock) {
@@ -100,13 +102,13 @@ void AddSteps(WorldMap& World, const FaultCircle& circle, std::int32_t first, st
         row_offsets(std::span<const double>(x.data(), count), std::span(k.data(), count));
         const bool ends_range = edge != nullptr && block + static_cast<std::int32_t>(count) == end;
         const std::size_t inside = ends_range ? count - 1 : count;
-        for (std::size_t n = 0; n < inside; ++n) {
-            const std::int32_t row = k[n] + middle_row;
-            AddStep(StepCell(World, block + static_cast<std::int32_t>(n), row), circle.Side);
-        }
+        // The middle row of the block's first column, then one column on per step.
+        std::int32_t* middle = &StepCell(World, block, middle_row);
+        const auto column = static_cast<std::ptrdiff_t>(World.YRange);
+        for (std::size_t n = 0; n < inside; ++n, middle += column) AddStep(middle[k[n]], step);
         if (inside == count) continue;
         const std::int32_t row = k[inside] + middle_row;
-        AddStep(row == World.YRange ? *edge : StepCell(World, end - 1, row), circle.Side);
+        AddStep(row == World.YRange ? *edge : StepCell(World, end - 1, row), step);
     }
 }
 
@@ -205,9 +207,17 @@ void FaultGenerator::RecordFaults(std::span<const FaultCircle> circles, RowRule 
 
 bool FaultGenerator::GenerateWorldMap(std::int32_t Iterations, RowRule rule,
                                       const pipeline::Execution& run) {
+    const auto count = static_cast<std::size_t>(Iterations);
+    pipeline::HeapBlock<FaultDraws> draws;
     pipeline::HeapBlock<FaultCircle> circles;
-    if (!circles.Allocate(static_cast<std::size_t>(Iterations))) return false;
-    for (FaultCircle& circle : circles) circle = MakeFaultCircle(DrawFault(Random), World.XRange);
+    if (!draws.Allocate(count) || !circles.Allocate(count)) return false;
+    for (FaultDraws& fault : draws) fault = DrawFault(Random);
+    // The draws follow one another; the circles made from them do not.
+    pipeline::ForEachChunk(run.Threads, Iterations, [&](std::int32_t, pipeline::Chunk chunk) {
+        for (auto i = static_cast<std::size_t>(chunk.First); i < static_cast<std::size_t>(chunk.End);
+             ++i)
+            circles[i] = MakeFaultCircle(draws[i], World.XRange);
+    });
     RecordFaults(circles, rule, run);
     return true;
 }

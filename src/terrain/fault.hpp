@@ -78,7 +78,8 @@ public:
     // Iterations faults from the random source: the map that many calls of
     // GenerateSquareWorldMap (RowRule::Square) or GenerateMercatorWorldMap
     // (RowRule::Mercator) make. The circles are drawn first, since the draws
-    // do not depend on the map. False when memory for them is short.
+    // do not depend on the map, and made from their draws in run's threads.
+    // False when memory for them is short.
     bool GenerateWorldMap(std::int32_t Iterations, RowRule rule, const pipeline::Execution& run);
 
 private:
