@@ -46,10 +46,11 @@ void CountColumns(benchmark::State& state, const pipeline::WorldMap& world) {
         columns, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The faults of one run, from a fresh map and the seeded source; the
-// generator, and with it the square row table, is made inside the timing.
-template <class Fault>
-void RunFaultStage(benchmark::State& state, Fault fault) {
+// The faults of one run, from a fresh map and the seeded source, made by
+// stage(run, faults, mercator); the generator, and with it the square row
+// table, is made inside the timing.
+template <class Stage>
+void RunFaultStage(benchmark::State& state, Stage stage) {
     const auto projection = static_cast<std::int32_t>(state.range(0));
     Run run;
     for (auto _ : state) {
@@ -57,11 +58,19 @@ void RunFaultStage(benchmark::State& state, Fault fault) {
         SetUpRun(run, projection);
         state.ResumeTiming();
         terrain::FaultGenerator faults(run.World, run.Random);
-        for (std::int32_t n = 0; n < Iterations; ++n) fault(run, faults, IsMercator(projection));
+        stage(run, faults, IsMercator(projection));
         benchmark::DoNotOptimize(run.World.WorldMapArray.data());
         benchmark::ClobberMemory();
     }
     CountColumns(state, run.World);
+}
+
+// The same with fault(run, faults, mercator) called once per fault.
+template <class Fault>
+void RunEachFault(benchmark::State& state, Fault fault) {
+    RunFaultStage(state, [&](Run& run, terrain::FaultGenerator& faults, bool mercator) {
+        for (std::int32_t n = 0; n < Iterations; ++n) fault(run, faults, mercator);
+    });
 }
 
 terrain::RowRule RuleOf(bool mercator) {
@@ -71,22 +80,13 @@ terrain::RowRule RuleOf(bool mercator) {
 // The program's stage: the circles drawn first, then every circle applied to
 // a few columns at a time.
 void BM_FaultStage(benchmark::State& state) {
-    const auto projection = static_cast<std::int32_t>(state.range(0));
-    Run run;
-    for (auto _ : state) {
-        state.PauseTiming();
-        SetUpRun(run, projection);
-        state.ResumeTiming();
-        terrain::FaultGenerator faults(run.World, run.Random);
-        if (!faults.GenerateWorldMap(Iterations, RuleOf(IsMercator(projection)), {})) std::abort();
-        benchmark::DoNotOptimize(run.World.WorldMapArray.data());
-        benchmark::ClobberMemory();
-    }
-    CountColumns(state, run.World);
+    RunFaultStage(state, [](Run&, terrain::FaultGenerator& faults, bool mercator) {
+        if (!faults.GenerateWorldMap(Iterations, RuleOf(mercator), {})) std::abort();
+    });
 }
 
 void BM_OneFaultAtATime(benchmark::State& state) {
-    RunFaultStage(state, [](Run&, terrain::FaultGenerator& faults, bool mercator) {
+    RunEachFault(state, [](Run&, terrain::FaultGenerator& faults, bool mercator) {
         if (mercator)
             faults.GenerateMercatorWorldMap();
         else
@@ -95,7 +95,7 @@ void BM_OneFaultAtATime(benchmark::State& state) {
 }
 
 void BM_LiteralFaultStage(benchmark::State& state) {
-    RunFaultStage(state, [](Run& run, terrain::FaultGenerator& faults, bool mercator) {
+    RunEachFault(state, [](Run& run, terrain::FaultGenerator& faults, bool mercator) {
         const terrain::FaultCircle circle =
             terrain::MakeFaultCircle(terrain::DrawFault(run.Random), run.World.XRange);
         const terrain::RowRule rule =

@@ -33,7 +33,8 @@ SetUpError BuildHeights(Planet& planet, const Answers& answers, std::int32_t Pro
     planet.Asked = answers;
     planet.ProjectionType = ProjectionType;
     WorldMap& World = planet.World;
-    const SetUpError error = SetUpWorldMap(World, SizeMap(answers.MapHeight, ProjectionType));
+    const SetUpError error = SetUpWorldMap(World, SizeMap(answers.MapHeight, ProjectionType),
+                                           DefaultAllocator, run.Threads);
     if (error != SetUpError::None) return error;
 
     terrain::RandomSource Random;
