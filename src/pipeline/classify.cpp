@@ -27,6 +27,9 @@ constexpr std::int32_t TwoColourLand = 20;
 constexpr std::size_t PartialHistograms = 4;
 using Counts = std::array<std::int32_t, HistogramBins>;
 
+// The cells a thread is started for at the least.
+constexpr std::int64_t CellsPerThread = 65536;
+
 // Bins and shades depend on the height alone. With at most 32767 faults no
 // height lies further than 32767 from 0, so MinHeight to MaxHeight spans at
 // most this many heights.
@@ -48,7 +51,8 @@ template <class Rule, class Use>
 void ForEveryCell(std::span<const std::int32_t> cells, const Classification& Classify,
                   std::int32_t Threads, Rule rule, Use use) {
     const auto each_cell = [&](auto value) {
-        ForEachChunk(Threads, static_cast<std::int32_t>(cells.size()),
+        const auto count = static_cast<std::int32_t>(cells.size());
+        ForEachChunk(ThreadsFor(Threads, count, CellsPerThread), count,
                      [&](std::int32_t k, Chunk chunk) {
                          for (auto i = static_cast<std::size_t>(chunk.First);
                               i < static_cast<std::size_t>(chunk.End); ++i)
@@ -157,7 +161,8 @@ bool BuildHistogram(const WorldMap& World, Classification& Classify, std::int32_
     const std::int32_t min_height = Classify.MinHeight;
     const std::int32_t d = Classify.MaxHeight - min_height + 1;
     const auto cells = static_cast<std::int32_t>(World.WorldMapArray.size());
-    const auto chunks = static_cast<std::size_t>(ChunkCount(Threads, cells));
+    const auto chunks =
+        static_cast<std::size_t>(ChunkCount(ThreadsFor(Threads, cells, CellsPerThread), cells));
     HeapBlock<Counts> partial;  // off the stack: the program runs in a small one
     if (!partial.Allocate(PartialHistograms * std::max<std::size_t>(chunks, 1))) return false;
     std::fill(partial.begin(), partial.end(), Counts{});

@@ -45,6 +45,10 @@ struct Chunk {
 // chunks than items nor than MaxThreads.
 std::int32_t ChunkCount(std::int32_t Threads, std::int32_t n);
 
+// Threads, but at most one thread per grain items (at least one): where the
+// items are little work, starting a thread would cost more than its share.
+std::int32_t ThreadsFor(std::int32_t Threads, std::int64_t items, std::int64_t grain);
+
 // Chunk k of chunks contiguous chunks of [0, n), in order; the first n %
 // chunks of them have one item more than the others.
 Chunk ChunkOf(std::int32_t n, std::int32_t chunks, std::int32_t k);

@@ -15,6 +15,10 @@ const char* const SineAllocationText =
 
 namespace {
 
+// Work a thread is started for at the least.
+constexpr std::int64_t SinesPerThread = 4096;
+constexpr std::int64_t CellsPerThread = 65536;
+
 template <class T>
 bool AllocateBlock(HeapBlock<T>& block, std::size_t count) {
     return block.Allocate(count);
@@ -28,7 +32,7 @@ std::int32_t TruncProduct(std::int32_t h, Extended factor) {
 
 void FillSineTable(WorldMap& world, std::int32_t Threads) {
     const auto x_range = static_cast<std::size_t>(world.XRange);
-    ForEachChunk(Threads, world.XRange, [&](std::int32_t, Chunk chunk) {
+    ForEachChunk(ThreadsFor(Threads, world.XRange, SinesPerThread), world.XRange, [&](std::int32_t, Chunk chunk) {
         for (std::int32_t i = chunk.First; i < chunk.End; ++i) {
             const Extended turn = static_cast<Extended>(2 * i) * static_cast<Extended>(PI);
             const double argument = RoundToDouble(turn / static_cast<Extended>(world.XRange));
@@ -42,7 +46,9 @@ void FillSineTable(WorldMap& world, std::int32_t Threads) {
 // The first write of each page of the map also maps it in: shared, it costs
 // each thread a share.
 void InitialiseCells(WorldMap& world, std::int32_t Threads) {
-    ForEachChunk(Threads, world.XRange, [&](std::int32_t, Chunk chunk) {
+    const std::int64_t cells = std::int64_t{world.XRange} * world.YRange;
+    const std::int32_t threads = ThreadsFor(Threads, cells, CellsPerThread);
+    ForEachChunk(threads, world.XRange, [&](std::int32_t, Chunk chunk) {
         for (std::int32_t x = chunk.First; x < chunk.End; ++x) {
             world.Cell(x, 0) = 0;
             for (std::int32_t y = 1; y < world.YRange; ++y) world.Cell(x, y) = NoStep;

@@ -29,6 +29,8 @@ constexpr std::int32_t ColumnBlock = 256;
 // about this many cells (256 KiB), so that they stay in its core's cache.
 constexpr std::int32_t CellsPerPass = 65536;
 constexpr std::int32_t MinColumnsPerPass = 32;
+// The circles a thread is started for at the least.
+constexpr std::int64_t CirclesPerThread = 512;
 // The first thread reports its progress every so many circles.
 constexpr std::size_t CirclesPerReport = 256;
 
@@ -213,7 +215,8 @@ bool FaultGenerator::GenerateWorldMap(std::int32_t Iterations, RowRule rule,
     if (!draws.Allocate(count) || !circles.Allocate(count)) return false;
     for (FaultDraws& fault : draws) fault = DrawFault(Random);
     // The draws follow one another; the circles made from them do not.
-    pipeline::ForEachChunk(run.Threads, Iterations, [&](std::int32_t, pipeline::Chunk chunk) {
+    const std::int32_t threads = pipeline::ThreadsFor(run.Threads, Iterations, CirclesPerThread);
+    pipeline::ForEachChunk(threads, Iterations, [&](std::int32_t, pipeline::Chunk chunk) {
         for (auto i = static_cast<std::size_t>(chunk.First); i < static_cast<std::size_t>(chunk.End);
              ++i)
             circles[i] = MakeFaultCircle(draws[i], World.XRange);

@@ -64,6 +64,13 @@ TEST(ChunkCount, NoItemsMakeNoChunkAndAtLeastOneThreadIsUsed) {
     EXPECT_EQ(pipeline::ChunkCount(-3, 5), 1);
 }
 
+TEST(ThreadsFor, StartsAThreadOnlyForAWholeGrainOfItems) {
+    EXPECT_EQ(pipeline::ThreadsFor(8, 100, 512), 1);   // less than one grain
+    EXPECT_EQ(pipeline::ThreadsFor(8, 1535, 512), 2);  // two whole grains
+    EXPECT_EQ(pipeline::ThreadsFor(8, 82800000, 65536), 8);
+    EXPECT_EQ(pipeline::ThreadsFor(1, 82800000, 1), 1);
+}
+
 TEST(ForEachChunk, RunsEveryChunkOnceTheFirstInTheCallingThread) {
     for (const std::int32_t threads : {1, 3, 8, 40}) {
         constexpr std::int32_t Items = 20;
