@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <utility>
 
@@ -168,12 +167,12 @@ public:
     template <class Work>
     std::int32_t RowTerm(const Pixel& p, Work work) {
         if (Rows.empty()) return work(p);
-        const std::atomic_ref<std::int32_t> row(
-            Rows[static_cast<std::size_t>(By == RowsBy::D2 ? p.d2 : p.dy + Radius)]);
-        std::int32_t term = row.load(std::memory_order_relaxed);
+        std::int32_t& row = Rows[static_cast<std::size_t>(By == RowsBy::D2 ? p.d2 : p.dy + Radius)];
+        // The compiler's atomics: the browser build's library has no std::atomic_ref.
+        std::int32_t term = __atomic_load_n(&row, __ATOMIC_RELAXED);
         if (term == Unknown) {
             term = work(p);
-            row.store(term, std::memory_order_relaxed);
+            __atomic_store_n(&row, term, __ATOMIC_RELAXED);
         }
         return term;
     }
