@@ -1,8 +1,9 @@
 // The fault stage of the largest runs (map height 512, 5000 faults) as the
-// program runs it, with the rows decided in double precision, against the same
-// stage with every row evaluated literally and against a bare loop that makes
-// the literal extended-precision arctangent (and, for the Mercator rows,
-// tangent) calls on arguments of the same kind.
+// program runs it in one thread, with the rows decided in double precision,
+// against the same stage one fault at a time over every column, with every
+// row evaluated literally, and against a bare loop that makes the literal
+// extended-precision arctangent (and, for the Mercator rows, tangent) calls
+// on arguments of the same kind.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -45,10 +46,11 @@ void CountColumns(benchmark::State& state, const pipeline::WorldMap& world) {
         columns, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The faults of one run, from a fresh map and the seeded source; the
-// generator, and with it the square row table, is made inside the timing.
-template <class Fault>
-void RunFaultStage(benchmark::State& state, Fault fault) {
+// The faults of one run, from a fresh map and the seeded source, made by
+// stage(run, faults, mercator); the generator, and with it the square row
+// table, is made inside the timing.
+template <class Stage>
+void RunFaultStage(benchmark::State& state, Stage stage) {
     const auto projection = static_cast<std::int32_t>(state.range(0));
     Run run;
     for (auto _ : state) {
@@ -56,15 +58,35 @@ void RunFaultStage(benchmark::State& state, Fault fault) {
         SetUpRun(run, projection);
         state.ResumeTiming();
         terrain::FaultGenerator faults(run.World, run.Random);
-        for (std::int32_t n = 0; n < Iterations; ++n) fault(run, faults, IsMercator(projection));
+        stage(run, faults, IsMercator(projection));
         benchmark::DoNotOptimize(run.World.WorldMapArray.data());
         benchmark::ClobberMemory();
     }
     CountColumns(state, run.World);
 }
 
+// The same with fault(run, faults, mercator) called once per fault.
+template <class Fault>
+void RunEachFault(benchmark::State& state, Fault fault) {
+    RunFaultStage(state, [&](Run& run, terrain::FaultGenerator& faults, bool mercator) {
+        for (std::int32_t n = 0; n < Iterations; ++n) fault(run, faults, mercator);
+    });
+}
+
+terrain::RowRule RuleOf(bool mercator) {
+    return mercator ? terrain::RowRule::Mercator : terrain::RowRule::Square;
+}
+
+// The program's stage: the circles drawn first, then every circle applied to
+// a few columns at a time.
 void BM_FaultStage(benchmark::State& state) {
     RunFaultStage(state, [](Run&, terrain::FaultGenerator& faults, bool mercator) {
+        if (!faults.GenerateWorldMap(Iterations, RuleOf(mercator), {})) std::abort();
+    });
+}
+
+void BM_OneFaultAtATime(benchmark::State& state) {
+    RunEachFault(state, [](Run&, terrain::FaultGenerator& faults, bool mercator) {
         if (mercator)
             faults.GenerateMercatorWorldMap();
         else
@@ -73,7 +95,7 @@ void BM_FaultStage(benchmark::State& state) {
 }
 
 void BM_LiteralFaultStage(benchmark::State& state) {
-    RunFaultStage(state, [](Run& run, terrain::FaultGenerator& faults, bool mercator) {
+    RunEachFault(state, [](Run& run, terrain::FaultGenerator& faults, bool mercator) {
         const terrain::FaultCircle circle =
             terrain::MakeFaultCircle(terrain::DrawFault(run.Random), run.World.XRange);
         const terrain::RowRule rule =
@@ -117,6 +139,7 @@ void Projections(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_FaultStage)->Apply(Projections);
+BENCHMARK(BM_OneFaultAtATime)->Apply(Projections);
 BENCHMARK(BM_LiteralFaultStage)->Apply(Projections);
 BENCHMARK(BM_BareTrigonometry)->Apply(Projections);
 

@@ -2,7 +2,8 @@
 // nine projections at a rotation, and write the picture as an interlaced
 // GIF89a. Errors come back as a Status; nothing prints or ends the program.
 // Planets and pictures share no state, so several can be made at once, one
-// per thread. The same answers always give the same bytes.
+// per thread; one planet or picture can also be made by several threads. The
+// same answers always give the same bytes, whatever the threads.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +63,9 @@ const char* Describe(Status status);
 // and rotation, else InvalidAnswer.
 Status Check(const PlanetAnswers& answers, Projection projection, std::int32_t rotation);
 
+// The most threads that Planet::Build and Picture::Draw take.
+inline constexpr std::int32_t MaxThreads = 256;
+
 // The finished map of one planet.
 class Planet {
 public:
@@ -73,8 +77,10 @@ public:
     // Builds the planet for answers, its map shaped for projection. Every
     // projection with a map of the same shape can draw it: Square alone,
     // Mercator alone, the two stereographic views, and the other five. After
-    // a failure the planet holds no map.
-    Status Build(const PlanetAnswers& answers, Projection projection);
+    // a failure the planet holds no map. The work is shared among threads
+    // threads (1 to MaxThreads, else InvalidAnswer), 1 doing it all in the
+    // calling thread.
+    Status Build(const PlanetAnswers& answers, Projection projection, std::int32_t threads = 1);
 
 private:
     friend class Picture;
@@ -90,9 +96,11 @@ public:
     Picture(Picture&&) noexcept;
     Picture& operator=(Picture&&) noexcept;
 
-    // Draws planet in projection, turned by rotation degrees (0 to 360).
-    // After a failure the picture holds nothing.
-    Status Draw(const Planet& planet, Projection projection, std::int32_t rotation);
+    // Draws planet in projection, turned by rotation degrees (0 to 360), in
+    // threads threads as Planet::Build takes them. After a failure the
+    // picture holds nothing.
+    Status Draw(const Planet& planet, Projection projection, std::int32_t rotation,
+                std::int32_t threads = 1);
 
     std::int32_t Width() const;
     std::int32_t Height() const;

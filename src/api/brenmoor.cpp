@@ -25,6 +25,12 @@ bool Valid(Projection p) {
     return InRange(static_cast<std::int32_t>(p), 0, pipeline::ProjectionCount - 1);
 }
 
+static_assert(MaxThreads == pipeline::MaxThreads);
+
+bool ValidThreads(std::int32_t threads) { return InRange(threads, 1, MaxThreads); }
+
+pipeline::Execution InThreads(std::int32_t threads) { return {.Threads = threads, .Reports = {}}; }
+
 Status StatusOf(pipeline::SetUpError error) {
     return error == pipeline::SetUpError::None ? Status::Ok : Status::OutOfMemory;
 }
@@ -72,9 +78,10 @@ Planet::~Planet() = default;
 Planet::Planet(Planet&&) noexcept = default;
 Planet& Planet::operator=(Planet&&) noexcept = default;
 
-Status Planet::Build(const PlanetAnswers& answers, Projection projection) {
+Status Planet::Build(const PlanetAnswers& answers, Projection projection, std::int32_t threads) {
     planet_.reset();
-    if (!Valid(answers) || !Valid(projection)) return Status::InvalidAnswer;
+    if (!Valid(answers) || !Valid(projection) || !ValidThreads(threads))
+        return Status::InvalidAnswer;
     if (!Renew(planet_)) return Status::OutOfMemory;
     pipeline::Answers asked;
     asked.Seed = answers.Seed;
@@ -84,7 +91,8 @@ Status Planet::Build(const PlanetAnswers& answers, Projection projection) {
     asked.IceCapPercentage = answers.IceCapPercentage;
     asked.ColorMode = answers.ColorMode;
     const Status status =
-        StatusOf(pipeline::BuildWorldMap(*planet_, asked, static_cast<std::int32_t>(projection)));
+        StatusOf(pipeline::BuildWorldMap(*planet_, asked, static_cast<std::int32_t>(projection),
+                                         InThreads(threads)));
     if (status != Status::Ok) planet_.reset();
     return status;
 }
@@ -94,15 +102,18 @@ Picture::~Picture() = default;
 Picture::Picture(Picture&&) noexcept = default;
 Picture& Picture::operator=(Picture&&) noexcept = default;
 
-Status Picture::Draw(const Planet& planet, Projection projection, std::int32_t rotation) {
+Status Picture::Draw(const Planet& planet, Projection projection, std::int32_t rotation,
+                     std::int32_t threads) {
     picture_.reset();
-    if (!Valid(projection) || !InRange(rotation, 0, 360)) return Status::InvalidAnswer;
+    if (!Valid(projection) || !InRange(rotation, 0, 360) || !ValidThreads(threads))
+        return Status::InvalidAnswer;
     if (!planet.planet_) return Status::NotBuilt;
     const auto type = static_cast<std::int32_t>(projection);
     if (!pipeline::SameMapKind(type, planet.planet_->ProjectionType)) return Status::WrongMapKind;
     if (!Renew(picture_)) return Status::OutOfMemory;
-    const Status status = StatusOf(pipeline::DrawPicture(
-        *planet.planet_, {.ScrollDegrees = rotation, .ProjectionType = type}, *picture_));
+    const pipeline::ViewChoice view{.ScrollDegrees = rotation, .ProjectionType = type};
+    const Status status =
+        StatusOf(pipeline::DrawPicture(*planet.planet_, view, *picture_, InThreads(threads)));
     if (status != Status::Ok) picture_.reset();
     return status;
 }

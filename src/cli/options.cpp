@@ -43,9 +43,10 @@ enum LongOnly : int {
     FramesOption,
     DelayOption,
     HeightmapOption,
+    ThreadsOption,
 };
 
-constexpr std::array<option, 17> LongOptions = {{
+constexpr std::array<option, 19> LongOptions = {{
     {"seed", required_argument, nullptr, SeedOption},
     {"height", required_argument, nullptr, HeightOption},
     {"iterations", required_argument, nullptr, IterationsOption},
@@ -59,12 +60,14 @@ constexpr std::array<option, 17> LongOptions = {{
     {"frames", required_argument, nullptr, FramesOption},
     {"delay", required_argument, nullptr, DelayOption},
     {"heightmap", required_argument, nullptr, HeightmapOption},
+    {"threads", required_argument, nullptr, ThreadsOption},
     {"verbose", no_argument, nullptr, 'v'},
+    {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, VersionOption},
     {nullptr, 0, nullptr, 0},
 }};
-constexpr const char* ShortOptions = "+:o:vh";  // stop at the first operand; report missing values
+constexpr const char* ShortOptions = "+:o:vqh";  // stop at the first operand; report missing values
 
 // A numeric answer: its option name and accepted range.
 struct Range {
@@ -80,6 +83,7 @@ constexpr Range RotationRange{"--rotation", 0, 360};
 constexpr Range ColourModeRange{"--colour-mode", 0, 1};
 constexpr Range FramesRange{"--frames", 2, 360};
 constexpr Range DelayRange{"--delay", 2, 65535};  // a GIF delay has 16 bits
+constexpr Range ThreadsRange{"--threads", 1, pipeline::MaxThreads};
 
 // Projections whose planets differ in shape, each with a heightmap of its own.
 bool ManyMapKinds(const std::vector<std::int32_t>& projections) {
@@ -202,8 +206,13 @@ struct Parser {
                                 "' ends neither in .png nor in .pgm");
                 o.Heightmap = value;
                 return true;
+            case ThreadsOption:
+                return Number(ThreadsRange, value, o.Threads);
             case 'v':
                 o.Verbose = true;
+                return true;
+            case 'q':
+                o.Quiet = true;
                 return true;
             case 'h':
                 result.Do = Action::Help;
@@ -362,7 +371,11 @@ std::string UsageText() {
            "      --heightmap FILE the heights of the map as a 16-bit image: FILE ends in\n"
            "                       .png or .pgm; %s and %p as for -o; alone, without -o,\n"
            "                       it is the only file written\n"
+           "      --threads N      threads to share the work, 1 to 256 (default: one per\n"
+           "                       core the program may use); the files do not depend on it\n"
            "  -v, --verbose        print 'NAME file saved.' on stderr for each file\n"
+           "  -q, --quiet          never show the progress line (shown on stderr when it is\n"
+           "                       a terminal and a run takes more than about a second)\n"
            "  -h, --help           print this help and exit\n"
            "      --version        print the version and exit\n"
            "\n"

@@ -27,6 +27,8 @@ struct Options {
     std::int32_t Delay = 8;        // centiseconds per frame
     std::string Heightmap;         // a .png or .pgm name or pattern; empty for none
     bool Verbose = false;
+    std::int32_t Threads = 0;      // threads of each stage; 0: one per core the process may use
+    bool Quiet = false;            // no progress line, even on a terminal
 };
 
 // Whether the options ask for pictures: -o given, or no heightmap alone.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cli/batch.hpp"
+#include "cli/execution.hpp"
 #include "cli/options.hpp"
 #include "cli/output_stage.hpp"
 #include "cli/report.hpp"
@@ -64,10 +65,14 @@ int RunDialogueProgram() {
     if (!answered || read_error != 0) std::fputs("\n", stdout);
     if (!AnsweredAll(answered, read_error)) return 1;
 
+    // Every core, and no progress line: the dialogue's screen stays as it is.
+    const pipeline::Execution run{.Threads = DefaultThreads(), .Reports = {}};
     pipeline::Planet planet;
-    pipeline::SetUpError error = pipeline::BuildWorldMap(planet, answers, View.ProjectionType);
+    pipeline::SetUpError error =
+        pipeline::BuildWorldMap(planet, answers, View.ProjectionType, run);
     pipeline::Picture picture;
-    if (error == pipeline::SetUpError::None) error = pipeline::DrawPicture(planet, View, picture);
+    if (error == pipeline::SetUpError::None)
+        error = pipeline::DrawPicture(planet, View, picture, run);
     if (error != pipeline::SetUpError::None)
         return ReportAllocationFailure(error, FrontEnd::Dialogue);
 

@@ -27,6 +27,9 @@ constexpr std::int32_t TwoColourLand = 20;
 constexpr std::size_t PartialHistograms = 4;
 using Counts = std::array<std::int32_t, HistogramBins>;
 
+// The cells a thread is started for at the least.
+constexpr std::int64_t CellsPerThread = 65536;
+
 // Bins and shades depend on the height alone. With at most 32767 faults no
 // height lies further than 32767 from 0, so MinHeight to MaxHeight spans at
 // most this many heights.
@@ -39,74 +42,137 @@ std::int32_t ScaledFraction(std::int32_t offset, std::int32_t range, Extended sc
     return Trunc32(fraction * scale);
 }
 
-// Calls use(i, rule(v)) for every cell i of height v. rule is worked out
-// once per height from MinHeight to MaxHeight and looked up per cell, unless
-// the range is too wide for the table (only hand-made maps make it so) or
-// the table cannot be allocated.
+// Calls use(k, i, rule(v)) for every cell i of height v, the cells split
+// into contiguous chunks k among Threads threads. rule is worked out once per
+// height from MinHeight to MaxHeight and looked up per cell, unless the range
+// is too wide for the table (only hand-made maps make it so) or the table
+// cannot be allocated.
 template <class Rule, class Use>
-void ForEveryCell(std::span<const std::int32_t> cells, const Classification& Classify, Rule rule,
-                  Use use) {
+void ForEveryCell(std::span<const std::int32_t> cells, const Classification& Classify,
+                  std::int32_t Threads, Rule rule, Use use) {
+    const auto each_cell = [&](auto value) {
+        const auto count = static_cast<std::int32_t>(cells.size());
+        ForEachChunk(ThreadsFor(Threads, count, CellsPerThread), count,
+                     [&](std::int32_t k, Chunk chunk) {
+                         for (auto i = static_cast<std::size_t>(chunk.First);
+                              i < static_cast<std::size_t>(chunk.End); ++i)
+                             use(k, i, value(cells[i]));
+                     });
+    };
     const std::int32_t min_height = Classify.MinHeight;
     const auto heights = static_cast<std::size_t>(Classify.MaxHeight - min_height) + 1;
     HeapBlock<std::uint8_t> table;
     if (heights > HeightTableSize || !table.Allocate(heights)) {
-        for (std::size_t i = 0; i < cells.size(); ++i) use(i, rule(cells[i]));
+        each_cell(rule);
         return;
     }
     for (std::size_t h = 0; h < heights; ++h)
         table[h] = static_cast<std::uint8_t>(rule(min_height + static_cast<std::int32_t>(h)));
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        use(i, table[static_cast<std::size_t>(cells[i] - min_height)]);
+    each_cell([&](std::int32_t v) -> std::int32_t {
+        return table[static_cast<std::size_t>(v - min_height)];
+    });
+}
+
+// The lowest and highest height of some cells, starting from -1 and 1.
+struct Extremes {
+    std::int32_t Lowest = -1;
+    std::int32_t Highest = 1;
+
+    void Add(std::span<const std::int32_t> cells) {
+        std::int32_t lowest = Lowest;  // in registers: a cell could alias the members
+        std::int32_t highest = Highest;
+        for (const std::int32_t v : cells) {
+            lowest = std::min(lowest, v);
+            highest = std::max(highest, v);
+        }
+        Lowest = lowest;
+        Highest = highest;
+    }
+    void Add(const Extremes& other) {
+        Lowest = std::min(Lowest, other.Lowest);
+        Highest = std::max(Highest, other.Highest);
+    }
+};
+
+// (x, y) goes to (x + m, YRange - y) for y >= 1: rows 1 onward reversed.
+void MirrorColumn(WorldMap& World, std::int32_t x) {
+    const std::span<const std::int32_t> source = std::as_const(World).Column(x);
+    const std::span<std::int32_t> target = World.Column(x + World.XRange / 2);
+    std::reverse_copy(source.begin() + 1, source.end(), target.begin() + 1);
+}
+
+void IntegrateColumn(std::span<std::int32_t> column) {
+    std::int32_t sum = column[0];
+    for (std::int32_t& cell : column.subspan(1)) {
+        if (cell != NoStep) sum += cell;
+        cell = sum;
+    }
+}
+
+// Mirrors, integrates and measures the columns x and x + XRange / 2 for
+// every x of the first half, split among run's threads, and the last column
+// of an odd XRange.
+Extremes MirrorAndIntegrate(WorldMap& World, const Execution& run) {
+    const std::int32_t m = World.XRange / 2;
+    std::array<Extremes, MaxThreads> extremes{};
+    ForEachChunk(run.Threads, m, [&](std::int32_t k, Chunk chunk) {
+        Extremes found;  // kept apart from the other threads' until the end
+        for (std::int32_t x = chunk.First; x < chunk.End; ++x) {
+            if (k == 0) run.Reports(Stage::Heights, x - chunk.First, chunk.End - chunk.First);
+            MirrorColumn(World, x);
+            for (const std::int32_t column : {x, x + m}) {
+                IntegrateColumn(World.Column(column));
+                found.Add(std::as_const(World).Column(column));
+            }
+        }
+        extremes[static_cast<std::size_t>(k)] = found;
+    });
+    Extremes all;
+    for (const Extremes& found : extremes) all.Add(found);
+    if (World.XRange % 2 != 0) {
+        IntegrateColumn(World.Column(World.XRange - 1));
+        all.Add(std::as_const(World).Column(World.XRange - 1));
+    }
+    return all;
 }
 
 }  // namespace
 
 void MirrorSteps(WorldMap& World) {
-    const std::int32_t m = World.XRange / 2;
-    for (std::int32_t x = 0; x < m; ++x) {
-        const std::span<const std::int32_t> source = std::as_const(World).Column(x);
-        const std::span<std::int32_t> target = World.Column(x + m);
-        // (x, y) goes to (x + m, YRange - y) for y >= 1: rows 1 onward reversed.
-        std::reverse_copy(source.begin() + 1, source.end(), target.begin() + 1);
-    }
+    for (std::int32_t x = 0; x < World.XRange / 2; ++x) MirrorColumn(World, x);
 }
 
 void IntegrateHeights(WorldMap& World) {
-    for (std::int32_t x = 0; x < World.XRange; ++x) {
-        const std::span<std::int32_t> column = World.Column(x);
-        std::int32_t sum = column[0];
-        for (std::int32_t& cell : column.subspan(1)) {
-            if (cell != NoStep) sum += cell;
-            cell = sum;
-        }
-    }
+    for (std::int32_t x = 0; x < World.XRange; ++x) IntegrateColumn(World.Column(x));
 }
 
 void FindExtremes(const WorldMap& World, Classification& Classify) {
-    std::int32_t lowest = -1;
-    std::int32_t highest = 1;
-    for (const std::int32_t v : World.WorldMapArray) {
-        lowest = std::min(lowest, v);
-        highest = std::max(highest, v);
-    }
-    Classify.MinHeight = lowest;
-    Classify.MaxHeight = highest;
+    Extremes found;
+    found.Add(World.WorldMapArray);
+    Classify.MinHeight = found.Lowest;
+    Classify.MaxHeight = found.Highest;
 }
 
 std::int32_t HistogramBin(std::int32_t v, std::int32_t MinHeight, std::int32_t D) {
     return 1 + ScaledFraction(v - MinHeight + 1, D, HistogramScale);
 }
 
-bool BuildHistogram(const WorldMap& World, Classification& Classify) {
+bool BuildHistogram(const WorldMap& World, Classification& Classify, std::int32_t Threads) {
     const std::int32_t min_height = Classify.MinHeight;
     const std::int32_t d = Classify.MaxHeight - min_height + 1;
+    const auto cells = static_cast<std::int32_t>(World.WorldMapArray.size());
+    const auto chunks =
+        static_cast<std::size_t>(ChunkCount(ThreadsFor(Threads, cells, CellsPerThread), cells));
     HeapBlock<Counts> partial;  // off the stack: the program runs in a small one
-    if (!partial.Allocate(PartialHistograms)) return false;
+    if (!partial.Allocate(PartialHistograms * std::max<std::size_t>(chunks, 1))) return false;
     std::fill(partial.begin(), partial.end(), Counts{});
-    ForEveryCell(World.WorldMapArray, Classify,
+    // Each chunk counts into copies of its own, summed in a fixed order.
+    ForEveryCell(World.WorldMapArray, Classify, Threads,
                  [=](std::int32_t v) { return HistogramBin(v, min_height, d); },
-                 [&](std::size_t i, std::int32_t bin) {
-                     ++partial[i % PartialHistograms][static_cast<std::size_t>(bin)];
+                 [&](std::int32_t k, std::size_t i, std::int32_t bin) {
+                     const std::size_t copy = static_cast<std::size_t>(k) * PartialHistograms +
+                                              i % PartialHistograms;
+                     ++partial[copy][static_cast<std::size_t>(bin)];
                  });
     for (std::size_t bin = 0; bin < HistogramBins; ++bin) {
         for (const Counts& counts : partial) Classify.Histogram[bin] += counts[bin];
@@ -144,32 +210,35 @@ std::int32_t TwoColour(std::int32_t v, std::int32_t SeaLevel) {
     return v < SeaLevel ? TwoColourSea : TwoColourLand;
 }
 
-void ColourCells(WorldMap& World, const Classification& Classify, std::int32_t ColorMode) {
+void ColourCells(WorldMap& World, const Classification& Classify, std::int32_t ColorMode,
+                 std::int32_t Threads) {
     HeapBlock<std::int32_t>& cells = World.WorldMapArray;
-    const auto colour = [&](std::size_t i, std::int32_t index) { cells[i] = index; };
+    const auto colour = [&](std::int32_t, std::size_t i, std::int32_t index) { cells[i] = index; };
     const std::int32_t sea_level = Classify.SeaLevel;
     if (ColorMode == TwoColourMode) {
-        ForEveryCell(cells, Classify, [=](std::int32_t v) { return TwoColour(v, sea_level); },
-                     colour);
+        ForEveryCell(cells, Classify, Threads,
+                     [=](std::int32_t v) { return TwoColour(v, sea_level); }, colour);
         return;
     }
     const std::int32_t min_height = Classify.MinHeight;
     const std::int32_t max_height = Classify.MaxHeight;
-    ForEveryCell(cells, Classify,
+    ForEveryCell(cells, Classify, Threads,
                  [=](std::int32_t v) { return GradedColour(v, min_height, sea_level, max_height); },
                  colour);
 }
 
-bool FindSeaLevel(WorldMap& World, Classification& Classify, std::int32_t WaterPercentage) {
+bool FindSeaLevel(WorldMap& World, Classification& Classify, std::int32_t WaterPercentage,
+                  const Execution& run) {
     Classify = {};
-    MirrorSteps(World);
-    IntegrateHeights(World);
-    FindExtremes(World, Classify);
-    if (!BuildHistogram(World, Classify)) return false;
+    const Extremes found = MirrorAndIntegrate(World, run);
+    Classify.MinHeight = found.Lowest;
+    Classify.MaxHeight = found.Highest;
+    if (!BuildHistogram(World, Classify, run.Threads)) return false;
     Classify.WaterCells = PercentOfCells(WaterPercentage, World.XRange, World.YRange);
     Classify.SeaLevelBin = FindSeaLevelBin(Classify.Histogram, Classify.WaterCells);
     Classify.SeaLevel =
         ComputeSeaLevel(Classify.MinHeight, Classify.MaxHeight, Classify.SeaLevelBin);
+    run.Reports(Stage::Heights, 1, 1);
     return true;
 }
 

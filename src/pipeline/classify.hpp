@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pipeline/execution.hpp"
 #include "pipeline/world_map.hpp"
 
 namespace pipeline {
@@ -36,9 +37,9 @@ void FindExtremes(const WorldMap& World, Classification& Classify);
 // Histogram bin (1 to 31) of height v, for D = MaxHeight - MinHeight + 1.
 std::int32_t HistogramBin(std::int32_t v, std::int32_t MinHeight, std::int32_t D);
 
-// Counts every cell into Histogram; false when its work space cannot be
-// allocated.
-bool BuildHistogram(const WorldMap& World, Classification& Classify);
+// Counts every cell into Histogram, the cells split among Threads threads;
+// false when its work space cannot be allocated.
+bool BuildHistogram(const WorldMap& World, Classification& Classify, std::int32_t Threads = 1);
 
 // The first bin r at which the running count of bins 0 to r exceeds
 // WaterCells, or 256 when no bin does.
@@ -55,12 +56,17 @@ std::int32_t GradedColour(std::int32_t v, std::int32_t MinHeight, std::int32_t S
 // Colour index of height v in the two-colour map: 3 sea, 20 land.
 std::int32_t TwoColour(std::int32_t v, std::int32_t SeaLevel);
 
-// Replaces every height by its colour index (ColorMode 1: two colours, else graded).
-void ColourCells(WorldMap& World, const Classification& Classify, std::int32_t ColorMode);
+// Replaces every height by its colour index (ColorMode 1: two colours, else
+// graded), the cells split among Threads threads.
+void ColourCells(WorldMap& World, const Classification& Classify, std::int32_t ColorMode,
+                 std::int32_t Threads = 1);
 
 // From the fault steps to the heights, with the extremes, the histogram and
-// the sea level in Classify, which it resets first. False when memory is short.
-bool FindSeaLevel(WorldMap& World, Classification& Classify, std::int32_t WaterPercentage);
+// the sea level in Classify, which it resets first: MirrorSteps,
+// IntegrateHeights, FindExtremes and BuildHistogram, the columns split among
+// run's threads. Reports Stage::Heights. False when memory is short.
+bool FindSeaLevel(WorldMap& World, Classification& Classify, std::int32_t WaterPercentage,
+                  const Execution& run = {});
 
 // The whole step, from the fault steps to the colour indices. False when
 // memory is short.

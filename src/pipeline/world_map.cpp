@@ -1,6 +1,7 @@
 // Map sizes, the two heap blocks and the map's initial content.
 #include "pipeline/world_map.hpp"
 
+#include "pipeline/execution.hpp"
 #include "pipeline/numeric.hpp"
 
 namespace pipeline {
@@ -14,6 +15,10 @@ const char* const SineAllocationText =
 
 namespace {
 
+// Work a thread is started for at the least.
+constexpr std::int64_t SinesPerThread = 4096;
+constexpr std::int64_t CellsPerThread = 65536;
+
 template <class T>
 bool AllocateBlock(HeapBlock<T>& block, std::size_t count) {
     return block.Allocate(count);
@@ -25,22 +30,30 @@ std::int32_t TruncProduct(std::int32_t h, Extended factor) {
     return Trunc32(static_cast<Extended>(h) * factor);
 }
 
-void FillSineTable(WorldMap& world) {
+void FillSineTable(WorldMap& world, std::int32_t Threads) {
     const auto x_range = static_cast<std::size_t>(world.XRange);
-    for (std::int32_t i = 0; i < world.XRange; ++i) {
-        const Extended turn = static_cast<Extended>(2 * i) * static_cast<Extended>(PI);
-        const double argument = RoundToDouble(turn / static_cast<Extended>(world.XRange));
-        const float sine = RoundToFloat(std::sin(static_cast<Extended>(argument)));
-        world.SinIterPhi[static_cast<std::size_t>(i) + x_range] = sine;
-        world.SinIterPhi[static_cast<std::size_t>(i)] = sine;
-    }
+    ForEachChunk(ThreadsFor(Threads, world.XRange, SinesPerThread), world.XRange, [&](std::int32_t, Chunk chunk) {
+        for (std::int32_t i = chunk.First; i < chunk.End; ++i) {
+            const Extended turn = static_cast<Extended>(2 * i) * static_cast<Extended>(PI);
+            const double argument = RoundToDouble(turn / static_cast<Extended>(world.XRange));
+            const float sine = RoundToFloat(std::sin(static_cast<Extended>(argument)));
+            world.SinIterPhi[static_cast<std::size_t>(i) + x_range] = sine;
+            world.SinIterPhi[static_cast<std::size_t>(i)] = sine;
+        }
+    });
 }
 
-void InitialiseCells(WorldMap& world) {
-    for (std::int32_t x = 0; x < world.XRange; ++x) {
-        world.Cell(x, 0) = 0;
-        for (std::int32_t y = 1; y < world.YRange; ++y) world.Cell(x, y) = NoStep;
-    }
+// The first write of each page of the map also maps it in: shared, it costs
+// each thread a share.
+void InitialiseCells(WorldMap& world, std::int32_t Threads) {
+    const std::int64_t cells = std::int64_t{world.XRange} * world.YRange;
+    const std::int32_t threads = ThreadsFor(Threads, cells, CellsPerThread);
+    ForEachChunk(threads, world.XRange, [&](std::int32_t, Chunk chunk) {
+        for (std::int32_t x = chunk.First; x < chunk.End; ++x) {
+            world.Cell(x, 0) = 0;
+            for (std::int32_t y = 1; y < world.YRange; ++y) world.Cell(x, y) = NoStep;
+        }
+    });
 }
 
 }  // namespace
@@ -83,7 +96,8 @@ std::int32_t PercentOfCells(std::int32_t percentage, std::int32_t XRange, std::i
     return static_cast<std::int32_t>(std::int64_t{percentage} * cells / 100);
 }
 
-SetUpError SetUpWorldMap(WorldMap& world, MapSize size, const Allocator& allocator) {
+SetUpError SetUpWorldMap(WorldMap& world, MapSize size, const Allocator& allocator,
+                         std::int32_t Threads) {
     world.XRange = size.XRange;
     world.YRange = size.YRange;
     const auto cells = static_cast<std::size_t>(size.XRange) * static_cast<std::size_t>(size.YRange);
@@ -92,8 +106,8 @@ SetUpError SetUpWorldMap(WorldMap& world, MapSize size, const Allocator& allocat
         world.WorldMapArray.Release();
         return SetUpError::SineMemory;
     }
-    FillSineTable(world);
-    InitialiseCells(world);
+    FillSineTable(world, Threads);
+    InitialiseCells(world, Threads);
     world.YRangeDiv2 = static_cast<float>(world.YRange / 2);
     world.YRangeDivPI =
         RoundToFloat(static_cast<Extended>(world.YRange) / static_cast<Extended>(PI));

@@ -95,8 +95,9 @@ const char* AllocationText(SetUpError error);
 
 // Sizes world, allocates the map and the sine table, fills the sine table,
 // puts 0 in row 0 and NoStep in every other cell, and sets YRangeDiv2 and
-// YRangeDivPI. Returns which allocation failed, if one did.
+// YRangeDivPI; the columns are shared among Threads threads. Returns which
+// allocation failed, if one did.
 SetUpError SetUpWorldMap(WorldMap& world, MapSize size,
-                         const Allocator& allocator = DefaultAllocator);
+                         const Allocator& allocator = DefaultAllocator, std::int32_t Threads = 1);
 
 }  // namespace pipeline

@@ -150,7 +150,9 @@ constexpr std::int32_t Unknown = -1;  // no truncated row term is negative
 // Spherical view on dy alone, so one pixel in 13 of the largest polar disc,
 // and one per raster row of the Spherical one, works its row out; the
 // others, mostly mirror images, find it here. The memo holds the truncations
-// themselves, decided or literal, so it changes no cell.
+// themselves, decided or literal, so it changes no cell. The threads of one
+// drawing share it: an entry is read and written whole (relaxed atomics),
+// and two threads that both work it out store the same value.
 class RowMemo {
 public:
     // Without the memory for it, every pixel works its row out.
@@ -166,8 +168,13 @@ public:
     std::int32_t RowTerm(const Pixel& p, Work work) {
         if (Rows.empty()) return work(p);
         std::int32_t& row = Rows[static_cast<std::size_t>(By == RowsBy::D2 ? p.d2 : p.dy + Radius)];
-        if (row == Unknown) row = work(p);
-        return row;
+        // The compiler's atomics: the browser build's library has no std::atomic_ref.
+        std::int32_t term = __atomic_load_n(&row, __ATOMIC_RELAXED);
+        if (term == Unknown) {
+            term = work(p);
+            __atomic_store_n(&row, term, __ATOMIC_RELAXED);
+        }
+        return term;
     }
 
 private:
@@ -191,25 +198,53 @@ void Draw(const Projection& entry, const Setting& s, const Scene& scene, Raster&
     }
 }
 
-// DrawRows for projection Index, whose entry is a constant here. The
-// reference build works every truncation out literally, pixel by pixel.
+// Rows are handed to the threads in bands, in turn: the rows of a disc
+// differ in work, and its middle rows would otherwise all fall to one thread.
+constexpr std::int32_t RowsPerBand = 8;
+
+// Calls draw(first, end) for every band of rows, the bands dealt out to run's
+// threads in turn.
+template <class DrawBand>
+void EveryBand(std::int32_t first_row, std::int32_t end_row, const pipeline::Execution& run,
+               DrawBand draw) {
+    const std::int32_t bands = (end_row - first_row + RowsPerBand - 1) / RowsPerBand;
+    const std::int32_t lanes = pipeline::ChunkCount(run.Threads, bands);
+    // One chunk per lane; a lane takes every lanes-th band rather than its chunk.
+    pipeline::ForEachChunk(run.Threads, bands, [&](std::int32_t lane, pipeline::Chunk) {
+        for (std::int32_t band = lane; band < bands; band += lanes) {
+            if (lane == 0) run.Reports(pipeline::Stage::Drawing, band, bands);
+            const std::int32_t first = first_row + band * RowsPerBand;
+            draw(first, std::min(first + RowsPerBand, end_row));
+        }
+    });
+    run.Reports(pipeline::Stage::Drawing, 1, 1);
+}
+
+// Draws the rows first_row to end_row - 1 for projection Index, whose entry is
+// a constant here. The reference build works every truncation out
+// literally, pixel by pixel.
 template <std::size_t Index>
-void DrawProjection(const Scene& scene, Raster& image, std::int32_t first_row,
-                    std::int32_t end_row) {
+void DrawProjection(const Scene& scene, Raster& image, std::int32_t first_row, std::int32_t end_row,
+                    const pipeline::Execution& run) {
     constexpr bool Literal = pipeline::LiteralOnly;
     constexpr const Projection& entry = Projections[Index];
     const Setting s = SettingOf(scene);
     const RowTermOf<Literal> worked_out{entry, s.Sizes};
     if constexpr (entry.IsDisc && !Literal) {
         RowMemo memo(entry, s);
-        Draw<Literal>(entry, s, scene, image, first_row, end_row,
-                      [&](const Pixel& p) { return memo.RowTerm(p, worked_out); });
+        const auto remembered = [&](const Pixel& p) { return memo.RowTerm(p, worked_out); };
+        EveryBand(first_row, end_row, run, [&](std::int32_t first, std::int32_t end) {
+            Draw<Literal>(entry, s, scene, image, first, end, remembered);
+        });
     } else {
-        Draw<Literal>(entry, s, scene, image, first_row, end_row, worked_out);
+        EveryBand(first_row, end_row, run, [&](std::int32_t first, std::int32_t end) {
+            Draw<Literal>(entry, s, scene, image, first, end, worked_out);
+        });
     }
 }
 
-using Drawing = void (*)(const Scene&, Raster&, std::int32_t, std::int32_t);
+using Drawing = void (*)(const Scene&, Raster&, std::int32_t, std::int32_t,
+                         const pipeline::Execution&);
 
 template <std::size_t... Index>
 constexpr std::array<Drawing, sizeof...(Index)> DrawingsOf(std::index_sequence<Index...>) {
@@ -219,6 +254,10 @@ constexpr std::array<Drawing, sizeof...(Index)> DrawingsOf(std::index_sequence<I
 // Indexed by ProjectionType.
 constexpr std::array<Drawing, pipeline::ProjectionCount> Drawings =
     DrawingsOf(std::make_index_sequence<pipeline::ProjectionCount>{});
+
+Drawing DrawingOf(const Scene& scene) {
+    return Drawings[static_cast<std::size_t>(scene.View.ProjectionType)];
+}
 
 }  // namespace
 
@@ -233,10 +272,12 @@ bool AllocateRaster(Raster& image, std::int32_t Width, std::int32_t Height) {
 }
 
 void DrawRows(const Scene& scene, Raster& image, std::int32_t first_row, std::int32_t end_row) {
-    Drawings[static_cast<std::size_t>(scene.View.ProjectionType)](scene, image, first_row, end_row);
+    DrawingOf(scene)(scene, image, first_row, end_row, {});
 }
 
-void DrawRaster(const Scene& scene, Raster& image) { DrawRows(scene, image, 0, image.Height); }
+void DrawRaster(const Scene& scene, Raster& image, const pipeline::Execution& run) {
+    DrawingOf(scene)(scene, image, 0, image.Height, run);
+}
 
 std::optional<MapCell> CellOf(const Scene& scene, std::int32_t x, std::int32_t y) {
     return CellOfPixel<pipeline::LiteralOnly>(scene, x, y);

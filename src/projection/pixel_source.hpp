@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "pipeline/execution.hpp"
 #include "pipeline/world_map.hpp"
 #include "projection/raster_cursor.hpp"
 
@@ -32,7 +33,9 @@ bool AllocateRaster(Raster& image, std::int32_t Width, std::int32_t Height);
 // pipeline::SizeRaster gave for the scene: each pixel shows its map cell, or
 // the background (0) outside the disc.
 void DrawRows(const Scene& scene, Raster& image, std::int32_t first_row, std::int32_t end_row);
-void DrawRaster(const Scene& scene, Raster& image);  // every row
+// Every row, in bands of rows handed to run's threads in turn. Reports
+// Stage::Drawing.
+void DrawRaster(const Scene& scene, Raster& image, const pipeline::Execution& run = {});
 
 // A cell of the map.
 struct MapCell {

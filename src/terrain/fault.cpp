@@ -25,6 +25,14 @@ constexpr double DrawCentre = 0.5;
 // Columns whose step rows are all found before their cells change: the cell
 // loads then overlap instead of each waiting for its column's arithmetic.
 constexpr std::int32_t ColumnBlock = 256;
+// A thread applies every circle to a few of its columns before it moves on,
+// about this many cells (256 KiB), so that they stay in its core's cache.
+constexpr std::int32_t CellsPerPass = 65536;
+constexpr std::int32_t MinColumnsPerPass = 32;
+// The circles a thread is started for at the least.
+constexpr std::int64_t CirclesPerThread = 512;
+// The first thread reports its progress every so many circles.
+constexpr std::size_t CirclesPerReport = 256;
 
 // Stored as float on purpose: the rounded angle decides the rows. The ends
 // round to the floats just outside -pi/2 and +pi/2.
@@ -69,21 +77,24 @@ std::int32_t& StepCell(WorldMap& World, std::int32_t i, std::int32_t row) {
     return World.WorldMapArray[column_start + static_cast<std::size_t>(row)];
 }
 
+std::int32_t StepOf(const FaultCircle& circle) { return circle.Side == 1 ? -1 : 1; }
+
 // Without a branch on the cell, which mostly misses the cache: a branch on it
 // would hold up the loads of the following cells.
-void AddStep(std::int32_t& cell, std::int32_t Side) {
-    const std::int32_t step = Side == 1 ? -1 : 1;
+void AddStep(std::int32_t& cell, std::int32_t step) {
     const std::int32_t keep = -static_cast<std::int32_t>(cell != pipeline::NoStep);
     cell = (cell & keep) + step;
 }
 
 // The steps of columns first to end - 1, with row_offsets(x, k) turning a
-// block of the columns' arguments into their row offsets.
+// block of the columns' arguments into their row offsets; a step of column
+// end - 1 into the next column goes to *edge unless edge is null.
 template <class RowOffsets>
 void AddSteps(WorldMap& World, const FaultCircle& circle, std::int32_t first, std::int32_t end,
-              RowOffsets row_offsets) {
+              std::int32_t* edge, RowOffsets row_offsets) {
     // YRangeDiv2 holds a whole number, so k + YRangeDiv2 is exact in any precision.
     const std::int32_t middle_row = Trunc32(static_cast<Extended>(World.YRangeDiv2));
+    const std::int32_t step = StepOf(circle);
     std::array<double, ColumnBlock> x;
     std::array<std::int32_t, ColumnBlock> k;
     for (std::int32_t block = first; block < end; block += ColumnBlock) {
@@ -91,10 +102,15 @@ void AddSteps(WorldMap& World, const FaultCircle& circle, std::int32_t first, st
         for (std::size_t n = 0; n < count; ++n)
             x[n] = ColumnArgument(World, circle, block + static_cast<std::int32_t>(n));
         row_offsets(std::span<const double>(x.data(), count), std::span(k.data(), count));
-        for (std::size_t n = 0; n < count; ++n) {
-            const std::int32_t row = k[n] + middle_row;
-            AddStep(StepCell(World, block + static_cast<std::int32_t>(n), row), circle.Side);
-        }
+        const bool ends_range = edge != nullptr && block + static_cast<std::int32_t>(count) == end;
+        const std::size_t inside = ends_range ? count - 1 : count;
+        // The middle row of the block's first column, then one column on per step.
+        std::int32_t* middle = &StepCell(World, block, middle_row);
+        const auto column = static_cast<std::ptrdiff_t>(World.YRange);
+        for (std::size_t n = 0; n < inside; ++n, middle += column) AddStep(middle[k[n]], step);
+        if (inside == count) continue;
+        const std::int32_t row = k[inside] + middle_row;
+        AddStep(row == World.YRange ? *edge : StepCell(World, end - 1, row), step);
     }
 }
 
@@ -153,28 +169,86 @@ void FaultGenerator::GenerateMercatorWorldMap() {
 
 void FaultGenerator::RecordFault(const FaultCircle& circle, RowRule rule, std::int32_t first,
                                  std::int32_t end) {
+    RecordFault(circle, rule, first, end, nullptr);
+}
+
+void FaultGenerator::RecordFault(const FaultCircle& circle, RowRule rule, std::int32_t first,
+                                 std::int32_t end, std::int32_t& EdgeSteps) {
+    RecordFault(circle, rule, first, end, &EdgeSteps);
+}
+
+void FaultGenerator::RecordFaults(std::span<const FaultCircle> circles, RowRule rule,
+                                  const pipeline::Execution& run) {
+    const std::int32_t columns = VisitedColumns();
+    const std::int32_t pass = std::max(MinColumnsPerPass, CellsPerPass / World.YRange);
+    const auto faults = static_cast<std::int64_t>(circles.size());
+    std::array<std::int32_t, pipeline::MaxThreads> edges{};  // steps past each chunk's last column
+    pipeline::ForEachChunk(run.Threads, columns, [&](std::int32_t k, pipeline::Chunk chunk) {
+        const std::int64_t total = faults * (chunk.End - chunk.First);
+        for (std::int32_t first = chunk.First; first < chunk.End; first += pass) {
+            const std::int32_t end = std::min(first + pass, chunk.End);
+            std::int32_t* edge = end == chunk.End ? &edges[static_cast<std::size_t>(k)] : nullptr;
+            for (std::size_t n = 0; n < circles.size(); ++n) {
+                if (k == 0 && n % CirclesPerReport == 0) {
+                    const std::int64_t done = faults * (first - chunk.First) +
+                                              static_cast<std::int64_t>(n) * (end - first);
+                    run.Reports(pipeline::Stage::Faults, done, total);
+                }
+                RecordFault(circles[n], rule, first, end, edge);
+            }
+        }
+    });
+    const std::int32_t chunks = pipeline::ChunkCount(run.Threads, columns);
+    for (std::int32_t k = 0; k < chunks; ++k) {
+        // Row 0 never holds NoStep: its steps simply add up.
+        World.Cell(pipeline::ChunkOf(columns, chunks, k).End, 0) +=
+            edges[static_cast<std::size_t>(k)];
+    }
+    run.Reports(pipeline::Stage::Faults, 1, 1);
+}
+
+bool FaultGenerator::GenerateWorldMap(std::int32_t Iterations, RowRule rule,
+                                      const pipeline::Execution& run) {
+    const auto count = static_cast<std::size_t>(Iterations);
+    pipeline::HeapBlock<FaultDraws> draws;
+    pipeline::HeapBlock<FaultCircle> circles;
+    if (!draws.Allocate(count) || !circles.Allocate(count)) return false;
+    for (FaultDraws& fault : draws) fault = DrawFault(Random);
+    // The draws follow one another; the circles made from them do not.
+    const std::int32_t threads = pipeline::ThreadsFor(run.Threads, Iterations, CirclesPerThread);
+    pipeline::ForEachChunk(threads, Iterations, [&](std::int32_t, pipeline::Chunk chunk) {
+        for (auto i = static_cast<std::size_t>(chunk.First); i < static_cast<std::size_t>(chunk.End);
+             ++i)
+            circles[i] = MakeFaultCircle(draws[i], World.XRange);
+    });
+    RecordFaults(circles, rule, run);
+    return true;
+}
+
+void FaultGenerator::RecordFault(const FaultCircle& circle, RowRule rule, std::int32_t first,
+                                 std::int32_t end, std::int32_t* EdgeSteps) {
     const float square_scale = World.YRangeDivPI;
     const float mercator_scale = World.YRangeDiv2;
     switch (pipeline::LiteralOnly ? Literal(rule) : rule) {
         case RowRule::Square:
-            AddSteps(World, circle, first, end,
+            AddSteps(World, circle, first, end, EdgeSteps,
                      [this](std::span<const double> x, std::span<std::int32_t> k) {
                          SquareRows.RowOffsets(x, k);
                      });
             return;
         case RowRule::Mercator:
-            AddSteps(World, circle, first, end,
+            AddSteps(World, circle, first, end, EdgeSteps,
                      [mercator_scale](std::span<const double> x, std::span<std::int32_t> k) {
                          FilteredMercatorRowOffsets(x, mercator_scale, k);
                      });
             return;
         case RowRule::LiteralSquare:
-            AddSteps(World, circle, first, end, EachArgument([square_scale](double x) {
+            AddSteps(World, circle, first, end, EdgeSteps, EachArgument([square_scale](double x) {
                          return SquareRowOffset(x, square_scale);
                      }));
             return;
         case RowRule::LiteralMercator:
-            AddSteps(World, circle, first, end, EachArgument([mercator_scale](double x) {
+            AddSteps(World, circle, first, end, EdgeSteps, EachArgument([mercator_scale](double x) {
                          return MercatorRowOffset(x, mercator_scale);
                      }));
             return;

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
+#include "pipeline/execution.hpp"
 #include "pipeline/world_map.hpp"
 #include "terrain/random.hpp"
 #include "terrain/row_offset.hpp"
@@ -60,8 +62,30 @@ public:
     // of the next column, so column end can receive a step in row 0.
     void RecordFault(const FaultCircle& circle, RowRule rule, std::int32_t first,
                      std::int32_t end);
+    // The same, but the step that column end - 1 makes in row 0 of column end
+    // goes to EdgeSteps instead, so that column end may belong to another
+    // thread. Only the sum of the steps in a row 0 cell matters.
+    void RecordFault(const FaultCircle& circle, RowRule rule, std::int32_t first,
+                     std::int32_t end, std::int32_t& EdgeSteps);
+
+    // Records circles in order over every visited column: the same cells as
+    // RecordFault(circle, rule, 0, VisitedColumns()) for each in turn. The
+    // columns are split among run.Threads threads, each applying every
+    // circle to its own columns, a few at a time so that their cells stay in
+    // the cache. Reports Stage::Faults.
+    void RecordFaults(std::span<const FaultCircle> circles, RowRule rule,
+                      const pipeline::Execution& run);
+    // Iterations faults from the random source: the map that many calls of
+    // GenerateSquareWorldMap (RowRule::Square) or GenerateMercatorWorldMap
+    // (RowRule::Mercator) make. The circles are drawn first, since the draws
+    // do not depend on the map, and made from their draws in run's threads.
+    // False when memory for them is short.
+    bool GenerateWorldMap(std::int32_t Iterations, RowRule rule, const pipeline::Execution& run);
 
 private:
+    void RecordFault(const FaultCircle& circle, RowRule rule, std::int32_t first,
+                     std::int32_t end, std::int32_t* EdgeSteps);
+
     pipeline::WorldMap& World;
     RandomSource& Random;
     SquareRowTable SquareRows;  // for YRangeDivPI

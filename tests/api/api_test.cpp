@@ -290,6 +290,16 @@ TEST(NotBuilt, FollowsAFailedBuildOrDrawing) {
     EXPECT_EQ(picture.Draw(planet, Projection::Spherical, 0), Status::NotBuilt);
 }
 
+TEST(Threads, OutsideOneToTheMostAreAnInvalidAnswer) {
+    brenmoor::Planet planet;
+    brenmoor::Picture picture;
+    for (const std::int32_t threads : {0, -1, brenmoor::MaxThreads + 1}) {
+        EXPECT_EQ(planet.Build(Small, Projection::Spherical, threads), Status::InvalidAnswer);
+        ASSERT_EQ(planet.Build(Small, Projection::Spherical, brenmoor::MaxThreads), Status::Ok);
+        EXPECT_EQ(picture.Draw(planet, Projection::Spherical, 0, threads), Status::InvalidAnswer);
+    }
+}
+
 TEST(WriteGif, ReportsAStreamThatCannotBeWritten) {
     brenmoor::Planet planet;
     ASSERT_EQ(planet.Build(Small, Projection::Square), Status::Ok);

@@ -1,6 +1,6 @@
 // Planets built, drawn and written in several threads at once give the bytes
-// of the same work done one after another. Built alone and run under
-// ThreadSanitizer as well.
+// of the same work done one after another, and so does one planet built and
+// drawn by several threads. Built alone and run under ThreadSanitizer as well.
 #include "brenmoor/brenmoor.hpp"
 
 #include <gtest/gtest.h>
@@ -27,19 +27,21 @@ struct Request {
     std::int32_t rotation;
 };
 
-// The GIF file of one drawing of planet, empty when a step fails.
-Bytes Draw(const brenmoor::Planet& planet, Projection projection, std::int32_t rotation) {
+// The GIF file of one drawing of planet in threads threads, empty when a
+// step fails.
+Bytes Draw(const brenmoor::Planet& planet, Projection projection, std::int32_t rotation,
+           std::int32_t threads = 1) {
     brenmoor::Picture picture;
-    if (picture.Draw(planet, projection, rotation) != Status::Ok) return {};
+    if (picture.Draw(planet, projection, rotation, threads) != Status::Ok) return {};
     return testsupport::WrittenBytes(
         [&](std::FILE* stream) { return picture.WriteGif(stream) == Status::Ok; });
 }
 
-// The GIF file of request, empty when a step fails.
-Bytes Make(const Request& request) {
+// The GIF file of request made in threads threads, empty when a step fails.
+Bytes Make(const Request& request, std::int32_t threads = 1) {
     brenmoor::Planet planet;
-    if (planet.Build(request.answers, request.projection) != Status::Ok) return {};
-    return Draw(planet, request.projection, request.rotation);
+    if (planet.Build(request.answers, request.projection, threads) != Status::Ok) return {};
+    return Draw(planet, request.projection, request.rotation, threads);
 }
 
 // Runs work(i) for every i below count, each in its own thread, all released
@@ -92,6 +94,24 @@ TEST(Concurrency, ThreadsMakingTheSamePlanetAllGetItsBytes) {
     InThreads(Threads, [&](std::size_t i) { concurrent[i] = Make(request); });
     for (std::size_t i = 0; i < Threads; ++i)
         EXPECT_TRUE(concurrent[i] == sequential) << "thread " << i;
+}
+
+TEST(Concurrency, APlanetMadeInFourThreadsGivesTheBytesOfOneThread) {
+    for (const Request& request : TwoPlanets) {
+        const Bytes one = Make(request);
+        ASSERT_FALSE(one.empty());
+        EXPECT_TRUE(Make(request, 4) == one) << static_cast<int>(request.projection);
+    }
+}
+
+// Two planets made at once, each in four threads.
+TEST(Concurrency, TwoPlanetsMadeAtOnceInFourThreadsEachGiveTheirBytes) {
+    std::array<Bytes, 2> sequential;
+    for (std::size_t i = 0; i < TwoPlanets.size(); ++i) sequential[i] = Make(TwoPlanets[i]);
+    std::array<Bytes, 2> concurrent;
+    InThreads(TwoPlanets.size(), [&](std::size_t i) { concurrent[i] = Make(TwoPlanets[i], 4); });
+    for (std::size_t i = 0; i < TwoPlanets.size(); ++i)
+        EXPECT_TRUE(concurrent[i] == sequential[i]) << "planet " << i;
 }
 
 // One finished planet is only read by its drawings, so several threads may

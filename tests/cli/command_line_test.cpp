@@ -1,6 +1,6 @@
-// The real executable run with options: the same bytes as the dialogue,
-// help and version, usage errors, standard output, batches and the refusal
-// to write an image to a terminal.
+// The real executable run with options: the same bytes as the dialogue and
+// for any thread count, help and version, usage errors, standard output,
+// batches, the refusal to write an image to a terminal, and the progress line.
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -63,6 +63,18 @@ constexpr std::array<AnswerSet, 12> AnswerSets{{
     {"LargestDisc", {54321, 512, 5000, 65, 8, 0, 0, 2}},
 }};
 
+// The answers as options, -o planet.gif, and more.
+std::vector<std::string> OptionsOf(const std::array<int, 8>& a, std::vector<std::string> more) {
+    std::vector<std::string> args{"--seed",        std::to_string(a[0]), "--height",
+                                  std::to_string(a[1]), "--iterations", std::to_string(a[2]),
+                                  "--water",       std::to_string(a[3]), "--ice",
+                                  std::to_string(a[4]), "--rotation",   std::to_string(a[5]),
+                                  "--colour-mode", std::to_string(a[6]), "--projection",
+                                  std::to_string(a[7]), "-o",           "planet.gif"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
 class OptionRun : public testing::TestWithParam<AnswerSet> {};
 
 TEST_P(OptionRun, WritesTheDialoguesBytes) {
@@ -70,17 +82,30 @@ TEST_P(OptionRun, WritesTheDialoguesBytes) {
     std::string dialogue;
     for (int v : a) dialogue += std::to_string(v) + " ";
     TempDir dir;
-    const ProgramResult r =
-        RunWith(dir, {"--seed", std::to_string(a[0]), "--height", std::to_string(a[1]),
-                      "--iterations", std::to_string(a[2]), "--water", std::to_string(a[3]),
-                      "--ice", std::to_string(a[4]), "--rotation", std::to_string(a[5]),
-                      "--colour-mode", std::to_string(a[6]), "--projection", std::to_string(a[7]),
-                      "-o", "planet.gif"});
+    const ProgramResult r = RunWith(dir, OptionsOf(a, {}));
     ASSERT_EQ(r.exit_status, 0) << r.err;
     EXPECT_EQ(r.out, "");  // nothing on stdout in option mode
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(dir.Files(), Files{"planet.gif"});
     EXPECT_EQ(ReadFileBytes(dir / "planet.gif"), DialogueFile(dialogue));
+}
+
+// Maps narrower than the threads (GnomicSP, TinySquare: one visited column)
+// and widths that 3 and 8 do not divide among them.
+TEST_P(OptionRun, WritesTheSameBytesForAnyThreadCount) {
+    const auto& a = GetParam().answers;
+    std::vector<unsigned char> one_thread;
+    for (const char* threads : {"1", "2", "3", "8"}) {
+        TempDir dir;
+        const ProgramResult r = RunWith(dir, OptionsOf(a, {"--threads", threads}));
+        ASSERT_EQ(r.exit_status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        if (one_thread.empty())
+            one_thread = ReadFileBytes(dir / "planet.gif");
+        else
+            EXPECT_TRUE(ReadFileBytes(dir / "planet.gif") == one_thread) << threads << " threads";
+    }
+    EXPECT_FALSE(one_thread.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(AnswerSets, OptionRun, testing::ValuesIn(AnswerSets), CaseName<AnswerSet>);
@@ -120,6 +145,8 @@ TEST(CommandLine, UsageErrorsExitTwoWithTheReasonAndWriteNothing) {
                                                {"--seed", "x"},
                                                {"--projection", "sphere"},
                                                {"--water"},
+                                               {"--threads", "0"},
+                                               {"--threads", "257"},
                                                {"--seed", "1,2", "-o", "one.gif"}}) {
         TempDir dir;
         const ProgramResult r = RunWith(dir, args);
@@ -180,36 +207,100 @@ TEST(CommandLine, BatchStopsAtTheFirstFailureAndKeepsTheFilesWritten) {
     EXPECT_EQ(second.Files(), (Files{"1", "x1.gif"}));
 }
 
-// Runs the program with its standard output on a pseudo-terminal.
-TEST(CommandLine, RefusesToWriteAnImageToATerminal) {
+// What a run showed on a pseudo-terminal, and its exit status.
+struct TerminalRun {
+    int status = -1;  // from waitpid
+    std::string screen;
+};
+
+// Runs the program in dir with the descriptor on_terminal (standard output or
+// standard error) on a pseudo-terminal and the other one on /dev/null.
+TerminalRun RunOnTerminal(const TempDir& dir, int on_terminal, std::vector<std::string> args) {
+    TerminalRun run;
     int master = -1;
     int slave = -1;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    TempDir dir;
+    EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    const std::string exe = BrenmoorExe();
+    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
     const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
+    EXPECT_GE(pid, 0);
     if (pid == 0) {
-        dup2(slave, STDOUT_FILENO);
         const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDERR_FILENO);
+        dup2(on_terminal == STDOUT_FILENO ? slave : null, STDOUT_FILENO);
+        dup2(on_terminal == STDERR_FILENO ? slave : null, STDERR_FILENO);
         if (chdir(dir.path().c_str()) != 0) _exit(126);
-        const std::string exe = BrenmoorExe();
-        execl(exe.c_str(), exe.c_str(), "--seed", "1", "-o", "-", static_cast<char*>(nullptr));
+        execv(exe.c_str(), argv.data());
         _exit(127);
     }
     close(slave);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    std::string screen;
+    // Read while it runs, so that the terminal never fills; once the program
+    // has ended, a read fails with EIO.
     char buffer[4096];
-    fcntl(master, F_SETFL, O_NONBLOCK);
     for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;)
-        screen.append(buffer, static_cast<std::size_t>(n));
+        run.screen.append(buffer, static_cast<std::size_t>(n));
     close(master);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_EQ(screen, "");  // not a byte of the image
+    EXPECT_EQ(waitpid(pid, &run.status, 0), pid);
+    return run;
+}
+
+TEST(CommandLine, RefusesToWriteAnImageToATerminal) {
+    TempDir dir;
+    const TerminalRun run = RunOnTerminal(dir, STDOUT_FILENO, {"--seed", "1", "-o", "-"});
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 2);
+    EXPECT_EQ(run.screen, "");  // not a byte of the image
     EXPECT_EQ(dir.Files(), Files{});
+}
+
+// A run expected to take more than a second in one thread: 120 frames of a
+// 512-pixel globe.
+std::vector<std::string> LongRun(std::vector<std::string> more) {
+    std::vector<std::string> args{"--seed", "4", "--height", "512", "--iterations", "1",
+                                  "--projection", "spherical", "--frames", "120",
+                                  "--threads", "1", "-o", "globe.gif"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// Every stage redrawn in place on one line, which is erased before the
+// message that follows.
+TEST(Progress, ALongRunShowsItsStagesOnOneLineOfATerminalAndErasesIt) {
+    TempDir dir;
+    const TerminalRun run = RunOnTerminal(dir, STDERR_FILENO, LongRun({"--verbose"}));
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 0);
+    const std::string& screen = run.screen;
+    const std::string saved = "globe.gif file saved.\r\n";  // the terminal ends lines with CR LF
+    ASSERT_GT(screen.size(), saved.size());
+    EXPECT_EQ(screen.rfind("\rbrenmoor: faults", 0), 0u) << screen;
+    // An animation's frames count as written when drawn.
+    for (const char* stage : {"heights", "colours and ice", "writing"})
+        EXPECT_NE(screen.find(std::string("\rbrenmoor: ") + stage), std::string::npos) << stage;
+    EXPECT_NE(screen.find("writing         100%"), std::string::npos) << screen;
+    // Nothing but the message leaves the line.
+    const std::string line = screen.substr(0, screen.size() - saved.size());
+    EXPECT_EQ(screen.substr(line.size()), saved);
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    const std::string erased = "\r" + std::string(30, ' ') + "\r";
+    ASSERT_GE(line.size(), erased.size());
+    EXPECT_EQ(line.substr(line.size() - erased.size()), erased);
+    EXPECT_EQ(dir.Files(), Files{"globe.gif"});
+}
+
+TEST(Progress, NeverShowsWithQuietOrWhenStandardErrorIsNoTerminal) {
+    TempDir quiet_dir;
+    const TerminalRun quiet = RunOnTerminal(quiet_dir, STDERR_FILENO, LongRun({"--quiet"}));
+    ASSERT_TRUE(WIFEXITED(quiet.status));
+    EXPECT_EQ(WEXITSTATUS(quiet.status), 0);
+    EXPECT_EQ(quiet.screen, "");
+
+    TempDir piped_dir;
+    const ProgramResult piped = RunWith(piped_dir, LongRun({}));
+    EXPECT_EQ(piped.exit_status, 0);
+    EXPECT_EQ(piped.err, "");
+    EXPECT_EQ(ReadFileBytes(piped_dir / "globe.gif"), ReadFileBytes(quiet_dir / "globe.gif"));
 }
 
 }  // namespace

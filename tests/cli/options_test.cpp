@@ -67,6 +67,17 @@ TEST(ParseCommandLine, SeedListsAndRangesAndProjectionListsMakeBatches) {
     EXPECT_EQ(all.Given.Projections.size(), 9u);
 }
 
+TEST(ParseCommandLine, ThreadsAndQuietAreTakenAndDefaultToEveryCoreAndTheLine) {
+    const cli::Parsed defaults = Parse({"--seed", "1"});
+    EXPECT_EQ(defaults.Given.Threads, 0);  // one per core, found when the run starts
+    EXPECT_FALSE(defaults.Given.Quiet);
+    const cli::Parsed given = Parse({"--threads", "3", "-q"});
+    ASSERT_EQ(given.Do, cli::Action::Run) << given.Error;
+    EXPECT_EQ(given.Given.Threads, 3);
+    EXPECT_TRUE(given.Given.Quiet);
+    EXPECT_EQ(Parse({"--threads=256", "--quiet"}).Given.Threads, 256);
+}
+
 TEST(ParseCommandLine, HelpAndVersionWinOverTheRest) {
     EXPECT_EQ(Parse({"--seed", "1", "-h", "--bogus"}).Do, cli::Action::Help);
     EXPECT_EQ(Parse({"--help"}).Do, cli::Action::Help);
@@ -87,7 +98,7 @@ struct UsageCase {
 };
 
 // Each names the option at fault.
-const std::array<UsageCase, 16> UsageCases{{
+const std::array<UsageCase, 18> UsageCases{{
     {"UnknownOption", {"--bogus"}, "unknown option '--bogus'"},
     {"UnknownShortOption", {"-x"}, "unknown option '-x'"},
     {"MissingValue", {"--seed"}, "option '--seed' needs a value"},
@@ -95,6 +106,8 @@ const std::array<UsageCase, 16> UsageCases{{
     {"NotANumber", {"--height", "ten"}, "--height: not a whole number: 'ten'"},
     {"TrailingCharacters", {"--water", "50%"}, "--water: not a whole number: '50%'"},
     {"HeightTooLarge", {"--height", "513"}, "--height: 513 is out of range (1 to 512)"},
+    {"NoThreads", {"--threads", "0"}, "--threads: 0 is out of range (1 to 256)"},
+    {"ThreadsNotANumber", {"--threads", "all"}, "--threads: not a whole number: 'all'"},
     {"HugeNumber", {"--iterations", "99999999999999999999"},
      "--iterations: 99999999999999999999 is out of range (1 to 5000)"},
     {"NegativeSeed", {"--seed", "-1"}, "--seed: -1 is out of range (0 to 2147483647)"},

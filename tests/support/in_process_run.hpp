@@ -55,24 +55,27 @@ inline pipeline::Answers PlanetAnswers(const RunAnswers& a) {
 }
 
 // The picture the output stage writes for these answers: the planet built
-// for the projection, drawn at the rotation. False when memory is short.
-inline bool DrawInProcess(const RunAnswers& a, pipeline::Picture& picture) {
+// for the projection, drawn at the rotation, each stage as run says. False
+// when memory is short.
+inline bool DrawInProcess(const RunAnswers& a, pipeline::Picture& picture,
+                          const pipeline::Execution& run = {}) {
     pipeline::Planet planet;
-    if (pipeline::BuildWorldMap(planet, PlanetAnswers(a), a.ProjectionType) !=
+    if (pipeline::BuildWorldMap(planet, PlanetAnswers(a), a.ProjectionType, run) !=
         pipeline::SetUpError::None)
         return false;
     const pipeline::ViewChoice view{.ScrollDegrees = a.ScrollDegrees,
                                     .ProjectionType = a.ProjectionType};
-    return pipeline::DrawPicture(planet, view, picture) == pipeline::SetUpError::None;
+    return pipeline::DrawPicture(planet, view, picture, run) == pipeline::SetUpError::None;
 }
 
 // The bytes of the file the output stage writes for these answers. Empty when
 // memory is short or the writer reports a failure.
-inline std::vector<unsigned char> RunInProcess(const RunAnswers& a) {
+inline std::vector<unsigned char> RunInProcess(const RunAnswers& a,
+                                               const pipeline::Execution& run = {}) {
     pipeline::Picture picture;
-    if (!DrawInProcess(a, picture)) return {};
+    if (!DrawInProcess(a, picture, run)) return {};
     return testsupport::WrittenBytes([&](std::FILE* stream) {
-        return pipeline::WritePicture(stream, picture) == gif::WriteResult::Written;
+        return pipeline::WritePicture(stream, picture, run.Reports) == gif::WriteResult::Written;
     });
 }
 

@@ -1,0 +1,89 @@
+// Threads by default and the progress line.
+#include "cli/execution.hpp"
+
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <thread>
+
+#include "pipeline/world_map.hpp"
+
+namespace cli {
+
+namespace {
+
+// Nanoseconds per unit of work on one core, rounded up from the whole runs
+// of the largest maps: a fault in one visited column, a map cell (heights
+// and colours, then the ice in one thread), a pixel (drawn, then written in
+// one thread).
+constexpr double FaultColumnNs = 6.0;
+constexpr double SharedCellNs = 4.0;
+constexpr double SequentialCellNs = 3.0;
+constexpr double SharedPixelNs = 30.0;
+constexpr double SequentialPixelNs = 10.0;
+constexpr double NsPerSecond = 1e9;
+constexpr double LongRun = 1.0;  // seconds
+
+constexpr std::array<const char*, 5> StageNames = {"faults", "heights", "colours and ice",
+                                                   "drawing", "writing"};
+constexpr int NameWidth = 15;
+constexpr const char* Program = "brenmoor: ";
+constexpr int LineWidth = 10 + NameWidth + 5;  // the program, the stage, " 100%"
+
+}  // namespace
+
+std::int32_t DefaultThreads() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    int count = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
+    if (count <= 0) count = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(count, 1, pipeline::MaxThreads);
+}
+
+double ExpectedSeconds(const pipeline::Answers& answers, std::int32_t ProjectionType,
+                       std::int32_t Threads, std::int32_t Frames) {
+    const pipeline::MapSize map = pipeline::SizeMap(answers.MapHeight, ProjectionType);
+    const auto threads = static_cast<double>(std::max(Threads, 1));
+    const double faults = static_cast<double>(map.XRange / 2) * answers.Iterations;
+    const double cells = static_cast<double>(map.XRange) * map.YRange;
+    const double side = answers.MapHeight;
+    const double pixels =
+        (pipeline::IsDiscProjection(ProjectionType) ? side * side : cells) * std::max(Frames, 1);
+    const double ns =
+        (faults * FaultColumnNs + cells * SharedCellNs + pixels * SharedPixelNs) / threads +
+        cells * SequentialCellNs + pixels * SequentialPixelNs;
+    return ns / NsPerSecond;
+}
+
+bool ShowsProgress(std::FILE* stream, double seconds) {
+    return seconds > LongRun && isatty(fileno(stream)) != 0;
+}
+
+pipeline::Progress ProgressLine::Reports() {
+    if (!Shown) return {};
+    return {.Report = Draw, .Context = this};
+}
+
+void ProgressLine::Draw(void* context, pipeline::Stage stage, std::int64_t done,
+                        std::int64_t total) {
+    ProgressLine& line = *static_cast<ProgressLine*>(context);
+    const std::int64_t percent = total > 0 ? done * 100 / total : 100;
+    if (line.Drawn && stage == line.Showing && percent == line.Percent) return;
+    line.Showing = stage;
+    line.Percent = percent;
+    line.Drawn = true;
+    std::fprintf(line.Stream, "\r%s%-*s %3d%%", Program, NameWidth,
+                 StageNames[static_cast<std::size_t>(stage)], static_cast<int>(percent));
+    std::fflush(line.Stream);
+}
+
+void ProgressLine::Erase() {
+    if (!Drawn) return;
+    Drawn = false;
+    std::fprintf(Stream, "\r%*s\r", LineWidth, "");
+    std::fflush(Stream);
+}
+
+}  // namespace cli

@@ -1,0 +1,52 @@
+// How the front ends run the core: one thread per core by default, and the
+// progress line on standard error.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "pipeline/dialogue.hpp"
+#include "pipeline/execution.hpp"
+
+namespace cli {
+
+// One thread per core the process may run on, 1 to pipeline::MaxThreads.
+std::int32_t DefaultThreads();
+
+// About how long a run of answers takes in ProjectionType with Threads
+// threads, in seconds, drawing Frames frames (0 for one picture): from its
+// faults, its map cells and its pixels at the speed of one core of today.
+double ExpectedSeconds(const pipeline::Answers& answers, std::int32_t ProjectionType,
+                       std::int32_t Threads, std::int32_t Frames);
+
+// Whether work expected to take seconds shows a progress line on stream: a
+// terminal, and more than about a second.
+bool ShowsProgress(std::FILE* stream, double seconds);
+
+// One line with the stage and the share of it done ("brenmoor: faults 42%"),
+// redrawn in place as reports come and erased at the end.
+class ProgressLine {
+public:
+    // A line on stream that is drawn only when shown.
+    ProgressLine(std::FILE* stream, bool shown) : Stream(stream), Shown(shown) {}
+    ~ProgressLine() { Erase(); }
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+
+    // Where the core reports to; empty when the line is not shown.
+    pipeline::Progress Reports();
+    // Clears the line so that a message can be printed; a later report draws
+    // it again.
+    void Erase();
+
+private:
+    static void Draw(void* line, pipeline::Stage stage, std::int64_t done, std::int64_t total);
+
+    std::FILE* Stream;
+    bool Shown;
+    bool Drawn = false;                           // the line is on the screen
+    pipeline::Stage Showing = pipeline::Stage{};  // what it shows
+    std::int64_t Percent = -1;
+};
+
+}  // namespace cli

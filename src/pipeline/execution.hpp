@@ -1,0 +1,82 @@
+// How a run is carried out rather than what it makes: the threads its stages
+// may split their work among, and where it reports how far it has come.
+// Neither changes a byte of what it makes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <system_error>
+#include <thread>
+
+namespace pipeline {
+
+// The stages a run reports, in the order they run.
+enum class Stage { Faults, Heights, Colours, Drawing, Writing };
+
+// Where a run reports how far it has come: Report(Context, stage, done,
+// total) with 0 <= done <= total, always from the thread that started the
+// run. Empty: nothing is reported.
+struct Progress {
+    void (*Report)(void* Context, Stage stage, std::int64_t done, std::int64_t total) = nullptr;
+    void* Context = nullptr;
+
+    void operator()(Stage stage, std::int64_t done, std::int64_t total) const {
+        if (Report != nullptr) Report(Context, stage, done, total);
+    }
+};
+
+// The most threads one stage starts.
+inline constexpr std::int32_t MaxThreads = 256;
+
+struct Execution {
+    std::int32_t Threads = 1;  // threads a stage may use, 1 to MaxThreads; 1 starts none
+    Progress Reports;          // empty: the run reports nothing
+};
+
+// A range of items [First, End).
+struct Chunk {
+    std::int32_t First = 0;
+    std::int32_t End = 0;
+};
+
+// How many chunks n items are split into for Threads threads: one per
+// thread, but at least one (unless there are no items), and never more
+// chunks than items nor than MaxThreads.
+std::int32_t ChunkCount(std::int32_t Threads, std::int32_t n);
+
+// Threads, but at most one thread per grain items (at least one): where the
+// items are little work, starting a thread would cost more than its share.
+std::int32_t ThreadsFor(std::int32_t Threads, std::int64_t items, std::int64_t grain);
+
+// Chunk k of chunks contiguous chunks of [0, n), in order; the first n %
+// chunks of them have one item more than the others.
+Chunk ChunkOf(std::int32_t n, std::int32_t chunks, std::int32_t k);
+
+// Calls work(k, ChunkOf(n, chunks, k)) for every chunk k of [0, n) and
+// returns when all are done. Chunk 0 runs in the calling thread, every other
+// in a thread of its own; a thread that cannot be started leaves its chunk
+// to the calling thread. Which thread runs a chunk does not matter to work.
+template <class Work>
+void ForEachChunk(std::int32_t Threads, std::int32_t n, const Work& work) {
+    const std::int32_t chunks = ChunkCount(Threads, n);
+    std::array<std::thread, MaxThreads> started;  // started[k] runs chunk k, for k >= 1
+    for (std::int32_t k = 1; k < chunks; ++k) {
+        try {
+            started[static_cast<std::size_t>(k)] =
+                std::thread(std::cref(work), k, ChunkOf(n, chunks, k));
+        } catch (const std::system_error&) {
+            // Out of threads: the chunk runs in this one below.
+        }
+    }
+    if (chunks > 0) work(0, ChunkOf(n, chunks, 0));
+    for (std::int32_t k = 1; k < chunks; ++k) {
+        std::thread& thread = started[static_cast<std::size_t>(k)];
+        if (thread.joinable())
+            thread.join();
+        else
+            work(k, ChunkOf(n, chunks, k));
+    }
+}
+
+}  // namespace pipeline

@@ -1,0 +1,271 @@
+// The work of a run shared among threads: the chunks of a range, each stage
+// split among 2 to 40 threads against the same stage in one, whole files
+// made in process with several thread counts, and the progress reports.
+// Built alone and run under ThreadSanitizer as well.
+#include "pipeline/execution.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "pipeline/classify.hpp"
+#include "pipeline/run_sequence.hpp"
+#include "pipeline/world_map.hpp"
+#include "support/in_process_run.hpp"
+#include "support/maps.hpp"
+#include "support/test_cases.hpp"
+#include "terrain/fault.hpp"
+#include "terrain/random.hpp"
+
+namespace {
+
+using pipeline::Chunk;
+using pipeline::Execution;
+using pipeline::Stage;
+using testsupport::CaseName;
+
+Execution InThreads(std::int32_t threads) { return {.Threads = threads, .Reports = {}}; }
+
+// Thread counts besides 1: a few, one that divides no map width here, more
+// than the cores of CI, and more than the columns of the small maps.
+constexpr std::array<std::int32_t, 5> ThreadCounts{2, 3, 8, 18, 40};
+
+// Chunks.
+
+TEST(ChunkOf, ChunksCoverTheRangeInOrderWithSizesOneApart) {
+    for (const std::int32_t n : {1, 2, 7, 8, 9, 100, 12868}) {
+        for (const std::int32_t threads : {1, 2, 3, 8, 15, 300}) {
+            const std::int32_t chunks = pipeline::ChunkCount(threads, n);
+            EXPECT_EQ(chunks, std::min({threads, n, pipeline::MaxThreads})) << n << " " << threads;
+            std::int32_t next = 0;
+            for (std::int32_t k = 0; k < chunks; ++k) {
+                const Chunk chunk = pipeline::ChunkOf(n, chunks, k);
+                EXPECT_EQ(chunk.First, next) << n << " items, chunk " << k;
+                const std::int32_t size = chunk.End - chunk.First;
+                EXPECT_TRUE(size == n / chunks || size == n / chunks + 1) << n << " " << k;
+                next = chunk.End;
+            }
+            EXPECT_EQ(next, n) << n << " items in " << chunks;
+        }
+    }
+}
+
+TEST(ChunkCount, NoItemsMakeNoChunkAndAtLeastOneThreadIsUsed) {
+    EXPECT_EQ(pipeline::ChunkCount(8, 0), 0);
+    EXPECT_EQ(pipeline::ChunkCount(0, 5), 1);
+    EXPECT_EQ(pipeline::ChunkCount(-3, 5), 1);
+}
+
+TEST(ThreadsFor, StartsAThreadOnlyForAWholeGrainOfItems) {
+    EXPECT_EQ(pipeline::ThreadsFor(8, 100, 512), 1);   // less than one grain
+    EXPECT_EQ(pipeline::ThreadsFor(8, 1535, 512), 2);  // two whole grains
+    EXPECT_EQ(pipeline::ThreadsFor(8, 82800000, 65536), 8);
+    EXPECT_EQ(pipeline::ThreadsFor(1, 82800000, 1), 1);
+}
+
+TEST(ForEachChunk, RunsEveryChunkOnceTheFirstInTheCallingThread) {
+    for (const std::int32_t threads : {1, 3, 8, 40}) {
+        constexpr std::int32_t Items = 20;
+        std::array<std::atomic<int>, Items> visits{};
+        std::atomic<int> chunks_run{0};
+        std::thread::id first_chunk_thread;
+        pipeline::ForEachChunk(threads, Items, [&](std::int32_t k, Chunk chunk) {
+            if (k == 0) first_chunk_thread = std::this_thread::get_id();
+            for (std::int32_t i = chunk.First; i < chunk.End; ++i)
+                ++visits[static_cast<std::size_t>(i)];
+            ++chunks_run;
+        });
+        EXPECT_EQ(chunks_run, std::min(threads, Items)) << threads;
+        EXPECT_EQ(first_chunk_thread, std::this_thread::get_id());
+        for (const std::atomic<int>& count : visits) EXPECT_EQ(count, 1) << threads;
+    }
+    bool ran = false;
+    pipeline::ForEachChunk(4, 0, [&](std::int32_t, Chunk) { ran = true; });
+    EXPECT_FALSE(ran);
+}
+
+// Stages.
+
+struct MapCase {
+    const char* name;
+    std::int32_t height, projection;
+    std::int32_t seed, iterations;
+};
+
+// Every map shape, widths that no thread count divides, odd widths, maps
+// with fewer visited columns than threads, and the largest dialogue map.
+constexpr std::array<MapCase, 6> Maps{{
+    {"Square36x18", 18, 0, 3, 400},        // 18 visited columns: one each for 18 threads
+    {"Globe53x26", 17, 2, 5, 300},         // odd width: the last column is not mirrored
+    {"Mercator80x51", 51, 1, 11, 300},     // 40 visited columns
+    {"SingleRow3x1", 1, 2, 2, 20},         // one visited column
+    {"Stereographic9x3", 3, 5, 7, 50},     // four visited columns
+    {"LargestSquare1024x512", 512, 0, 12345, 5000},
+}};
+
+class ThreadedStage : public testing::TestWithParam<MapCase> {
+protected:
+    pipeline::MapSize Size() const { return pipeline::SizeMap(GetParam().height, GetParam().projection); }
+    terrain::RowRule Rule() const {
+        return GetParam().projection == 1 ? terrain::RowRule::Mercator : terrain::RowRule::Square;
+    }
+
+    // The steps of the case's seeded faults recorded with threads; with
+    // extra circles appended.
+    std::vector<std::int32_t> Steps(std::int32_t threads,
+                                    std::span<const terrain::FaultDraws> extra = {}) const {
+        pipeline::WorldMap world;
+        EXPECT_EQ(pipeline::SetUpWorldMap(world, Size()), pipeline::SetUpError::None);
+        terrain::RandomSource random;
+        terrain::srand(random, GetParam().seed);
+        std::vector<terrain::FaultCircle> circles;
+        for (std::int32_t i = 0; i < GetParam().iterations; ++i)
+            circles.push_back(terrain::MakeFaultCircle(terrain::DrawFault(random), world.XRange));
+        for (const terrain::FaultDraws& draws : extra)
+            circles.push_back(terrain::MakeFaultCircle(draws, world.XRange));
+        terrain::FaultGenerator faults(world, random);
+        faults.RecordFaults(circles, Rule(), InThreads(threads));
+        return testsupport::Cells(world);
+    }
+};
+
+// Draws whose steps reach row 0 of the next column on the 36 x 18 and 53 x 26
+// maps (the fault tests name them), so that with one column per thread the
+// step lands in another thread's column.
+constexpr std::array<terrain::FaultDraws, 3> EdgeDraws{{
+    {0, 0, 2147483630},
+    {1, 0, 20260037},
+    {0, 0, 0},
+}};
+
+TEST_P(ThreadedStage, FaultsInThreadsRecordTheStepsOfOneFaultAtATime) {
+    const MapCase& c = GetParam();
+    pipeline::WorldMap world;
+    ASSERT_EQ(pipeline::SetUpWorldMap(world, Size()), pipeline::SetUpError::None);
+    terrain::RandomSource random;
+    terrain::srand(random, c.seed);
+    terrain::FaultGenerator faults(world, random);
+    for (std::int32_t i = 0; i < c.iterations; ++i) {
+        if (Rule() == terrain::RowRule::Mercator)
+            faults.GenerateMercatorWorldMap();
+        else
+            faults.GenerateSquareWorldMap();
+    }
+    for (const terrain::FaultDraws& draws : EdgeDraws)
+        faults.RecordFault(terrain::MakeFaultCircle(draws, world.XRange), Rule(), 0,
+                           faults.VisitedColumns());
+    const std::vector<std::int32_t> one_at_a_time = testsupport::Cells(world);
+
+    EXPECT_EQ(Steps(1, EdgeDraws), one_at_a_time);
+    for (const std::int32_t threads : ThreadCounts)
+        EXPECT_EQ(Steps(threads, EdgeDraws), one_at_a_time) << threads << " threads";
+}
+
+TEST_P(ThreadedStage, HeightsHistogramAndColoursInThreadsAreThoseOfOneThread) {
+    const MapCase& c = GetParam();
+    const auto classified = [&](std::int32_t threads, std::int32_t colour_mode) {
+        pipeline::WorldMap world = testsupport::FaultSteps(Size(), c.seed, c.iterations);
+        pipeline::Classification classify;
+        EXPECT_TRUE(pipeline::FindSeaLevel(world, classify, 60, InThreads(threads)));
+        const std::vector<std::int32_t> heights = testsupport::Cells(world);
+        pipeline::ColourCells(world, classify, colour_mode, threads);
+        return std::tuple(heights, classify.Histogram, classify.MinHeight, classify.MaxHeight,
+                          classify.SeaLevel, testsupport::Cells(world));
+    };
+    for (const std::int32_t colour_mode : {0, 1}) {
+        const auto one = classified(1, colour_mode);
+        for (const std::int32_t threads : ThreadCounts)
+            EXPECT_TRUE(classified(threads, colour_mode) == one)
+                << threads << " threads, colour mode " << colour_mode;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, ThreadedStage, testing::ValuesIn(Maps), CaseName<MapCase>);
+
+// Whole files.
+
+struct FileCase {
+    const char* name;
+    testsupport::RunAnswers answers;
+};
+
+// Every projection, both colour modes, the largest dialogue maps, and maps
+// narrower than the threads.
+constexpr std::array<FileCase, 8> Files{{
+    {"LargestSquare", {12345, 512, 5000, 65, 8, 0, 0, 0}},
+    {"LargestDisc", {54321, 512, 5000, 65, 8, 30, 0, 2}},
+    {"MercatorTwoColours", {11, 51, 300, 40, 10, 90, 1, 1}},
+    {"OrthographicNP", {0, 33, 200, 50, 20, 360, 0, 3}},
+    {"StereographicSP", {5, 41, 400, 80, 30, 1, 0, 6}},
+    {"GnomicSPTwoColours", {8, 64, 600, 65, 8, 200, 1, 8}},
+    {"TinyOrthographicSP", {6, 3, 20, 50, 10, 0, 0, 4}},  // 9 x 4: four visited columns
+    {"OneRowSquare", {9, 1, 1, 100, 0, 0, 0, 0}},         // 2 x 1: one column, one row
+}};
+
+class ThreadedRun : public testing::TestWithParam<FileCase> {};
+
+TEST_P(ThreadedRun, GivesTheBytesOfOneThreadForAnyThreadCount) {
+    const testsupport::RunAnswers& a = GetParam().answers;
+    const std::vector<unsigned char> one = inprocess::RunInProcess(a);
+    ASSERT_FALSE(one.empty());
+    for (const std::int32_t threads : {2, 3, 8}) {
+        EXPECT_TRUE(inprocess::RunInProcess(a, InThreads(threads)) == one)
+            << threads << " threads";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AnswerSets, ThreadedRun, testing::ValuesIn(Files), CaseName<FileCase>);
+
+// Progress.
+
+struct Report {
+    std::thread::id thread;
+    Stage stage;
+    std::int64_t done, total;
+};
+
+void Record(void* context, Stage stage, std::int64_t done, std::int64_t total) {
+    static_cast<std::vector<Report>*>(context)->push_back(
+        {std::this_thread::get_id(), stage, done, total});
+}
+
+// What a run in four threads reports: from the calling thread only, the
+// stages in order, each share between 0 and 1, never going back within a
+// stage, and every stage ending complete.
+TEST(Progress, StagesComeInOrderFromTheCallingThreadAndEachEndsComplete) {
+    for (const std::int32_t colour_mode : {0, 1}) {
+        std::vector<Report> reports;
+        const Execution run{.Threads = 4, .Reports = {.Report = Record, .Context = &reports}};
+        const testsupport::RunAnswers a{3, 100, 700, 60, 10, 0, colour_mode, 2};
+        EXPECT_FALSE(inprocess::RunInProcess(a, run).empty());
+        ASSERT_FALSE(reports.empty());
+        std::vector<Stage> ended;
+        double share = 0.0;
+        for (std::size_t i = 0; i < reports.size(); ++i) {
+            const Report& r = reports[i];
+            EXPECT_EQ(r.thread, std::this_thread::get_id());
+            ASSERT_TRUE(r.done >= 0 && r.done <= r.total && r.total > 0) << i;
+            const double now = static_cast<double>(r.done) / static_cast<double>(r.total);
+            if (i > 0 && r.stage == reports[i - 1].stage) {
+                EXPECT_GE(now, share) << "report " << i;
+            } else {
+                EXPECT_TRUE(ended.empty() || r.stage > ended.back()) << "report " << i;
+            }
+            share = now;
+            if (r.done == r.total && (ended.empty() || ended.back() != r.stage))
+                ended.push_back(r.stage);
+        }
+        EXPECT_EQ(ended, (std::vector<Stage>{Stage::Faults, Stage::Heights, Stage::Colours,
+                                             Stage::Drawing, Stage::Writing}));
+    }
+}
+
+}  // namespace
