@@ -27,9 +27,10 @@ constexpr std::int32_t TwoColourLand = 20;
 constexpr std::size_t PartialHistograms = 4;
 using Counts = std::array<std::int32_t, HistogramBins>;
 
-// Bins and shades depend on the height alone. With at most 32767 faults no
-// height lies further than 32767 from 0, so MinHeight to MaxHeight spans at
-// most this many heights.
+// Bins and shades depend on the height alone. A fault moves a cell by one
+// step, so with at most 32767 faults MinHeight to MaxHeight spans at most this
+// many heights; only the rare second step that a square row of YRange puts in
+// row 0 of the next column can widen the span.
 constexpr std::size_t HeightTableSize = 65535;
 
 // trunc(offset / range * scale) with the quotient and the product in extended
