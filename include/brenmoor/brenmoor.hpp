@@ -24,11 +24,12 @@ struct Release {
     void operator()(pipeline::Picture* picture) const;
 };
 
-// The answers that shape a planet, with the ranges the dialogue accepts.
+// The answers that shape a planet, with the ranges the command line accepts
+// (the dialogue asks for map heights up to 512 and up to 5000 iterations).
 struct PlanetAnswers {
     std::int32_t Seed = 0;              // 0 to 2147483647
-    std::int32_t MapHeight = 256;       // rows of the map, 1 to 512
-    std::int32_t Iterations = 2000;     // great-circle cuts, 1 to 5000
+    std::int32_t MapHeight = 256;       // rows of the map, 1 to 4096
+    std::int32_t Iterations = 2000;     // great-circle cuts, 1 to 32767
     std::int32_t WaterPercentage = 65;  // share of the map under water, 0 to 100
     std::int32_t IceCapPercentage = 8;  // share of the map in each polar cap, 0 to 100
     std::int32_t ColorMode = 0;         // 0 graded with ice caps, 1 sea and land only

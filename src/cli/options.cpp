@@ -75,8 +75,8 @@ struct Range {
     std::int32_t Low, High;
 };
 constexpr Range SeedRangeLimits{"--seed", 0, Int32Max};
-constexpr Range HeightRange{"--height", 1, 512};
-constexpr Range IterationsRange{"--iterations", 1, 5000};
+constexpr Range HeightRange{"--height", 1, pipeline::MaxMapHeight};
+constexpr Range IterationsRange{"--iterations", 1, pipeline::MaxIterations};
 constexpr Range WaterRange{"--water", 0, 100};
 constexpr Range IceRange{"--ice", 0, 100};
 constexpr Range RotationRange{"--rotation", 0, 360};
@@ -351,8 +351,8 @@ std::string UsageText() {
            "\n"
            "  --seed LIST          seeds 0 to 2147483647: N, N-M, or a list such as 3,9,27\n"
            "                       (default: taken from the clock and printed on stderr)\n"
-           "  --height N           map height 1 to 512 (default 256)\n"
-           "  --iterations N       great-circle cuts 1 to 5000 (default 2000)\n"
+           "  --height N           map height 1 to 4096 (default 256)\n"
+           "  --iterations N       great-circle cuts 1 to 32767 (default 2000)\n"
            "  --water N            surface water percentage 0 to 100 (default 65)\n"
            "  --ice N              ice cap percentage 0 to 100 (default 8)\n"
            "  --rotation N         rotation degrees 0 to 360 (default 0)\n"

@@ -27,9 +27,10 @@ HeightRange RangeOf(const pipeline::Planet& planet);
 
 // Writes the heights of planet's map (after pipeline::BuildHeights) to fp,
 // XRange by YRange samples, row 0 (the North Pole) first, each the cell's
-// height minus the lowest. Every fault moves a cell by one step at most, so
-// every height lies within Iterations of 0: the heights of at most 32767
-// faults span at most 65535 values, which a 16-bit sample holds exactly.
+// height minus the lowest. A fault adds 0 or its step s to every cell, or s
+// and 2s in the column whose row 0 takes a step of the column before: the
+// heights of one fault span 2 at most, those of at most 32767 faults 65534,
+// so that a 16-bit sample holds every height exactly.
 // False when a write failed; the stream stays open.
 bool WriteHeightmap(std::FILE* fp, const pipeline::Planet& planet, HeightmapFormat format);
 

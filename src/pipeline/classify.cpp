@@ -30,9 +30,10 @@ using Counts = std::array<std::int32_t, HistogramBins>;
 // The cells a thread is started for at the least.
 constexpr std::int64_t CellsPerThread = 65536;
 
-// Bins and shades depend on the height alone. With at most 32767 faults no
-// height lies further than 32767 from 0, so MinHeight to MaxHeight spans at
-// most this many heights.
+// Bins and shades depend on the height alone. A fault moves a cell by one
+// step, so with at most 32767 faults MinHeight to MaxHeight spans at most this
+// many heights; only the rare second step that a square row of YRange puts in
+// row 0 of the next column can widen the span.
 constexpr std::size_t HeightTableSize = 65535;
 
 // trunc(offset / range * scale) with the quotient and the product in extended

@@ -51,7 +51,8 @@ std::int32_t FreezeRegion(WorldMap& World, IceCapState& IceCaps, std::int32_t x0
     const std::int32_t ice = IceOf(value);
     const std::int32_t rows = World.YRange;
     const std::int32_t last_column = World.XRange - 1;
-    // column and row of an entry in 32 bits: they fit, since XRange * YRange < 2^31
+    // column and row of an entry in 32 bits: the bits of XRange - 1 and of
+    // YRange - 1 add up to 27 at most (12867 x 6433 cells).
     const auto row_bits =
         static_cast<std::uint32_t>(std::bit_width(static_cast<std::uint32_t>(rows - 1)));
     const std::uint32_t row_mask = (std::uint32_t{1} << row_bits) - 1;

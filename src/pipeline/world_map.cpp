@@ -24,8 +24,10 @@ bool AllocateBlock(HeapBlock<T>& block, std::size_t count) {
     return block.Allocate(count);
 }
 
-// trunc(h * factor) with the product in floating point; for h up to 512 it is
-// never within 3e-5 of an integer, so the precision does not matter.
+// trunc(h * factor) with the product in floating point. For every h up to
+// MaxMapHeight, h * pi and h * pi / 2 lie at least 3.01e-5 from an integer
+// (the nearest: 113 pi = 354.99997), and a double product is within 2e-12 of
+// them, so the precision does not matter.
 std::int32_t TruncProduct(std::int32_t h, Extended factor) {
     return Trunc32(static_cast<Extended>(h) * factor);
 }

@@ -17,12 +17,13 @@ using pipeline::RoundToDouble;
 
 namespace {
 
-// The bounds below are first order in u, the rounding unit of a double. They
-// allow for the literal term's own error too (atanl and acosl within a few
-// ulps of 64 bits, each extended operation within 2^-64), which adds under
-// 1%. Each is taken 16 times over, which covers that and the second-order
-// terms with room to spare: the widest, 3u XRange with XRange < 2^11, becomes
-// under 2^-36.
+// The bounds below are first order in u, the rounding unit of a double, and
+// relative to the term or to XRange or YRange, so they hold for maps of any
+// size. They allow for the literal term's own error too (atanl and acosl
+// within a few ulps of 64 bits, each extended operation within 2^-64), which
+// adds under 1%. Each is taken 16 times over, which covers that and the
+// second-order terms with room to spare: the widest, 3u XRange, stays under
+// 2^-33 for the largest map (XRange 12867 < 2^14).
 constexpr double U = 0x1p-53;
 constexpr double Slack = 16.0;
 
@@ -51,13 +52,18 @@ Estimate HalfTurnColumnEstimate(double q, double argument_ulps, const Geometry& 
     return Within(value, (4.0 + argument_ulps / 2.0) / 2.0, Columns(g));
 }
 
-// A double divided by an integer below 2^10 is never within an extended
-// half-ulp of the midpoint of two doubles unless it is that midpoint: rounding
-// such a quotient twice is rounding it once, so dy / Radius, dy / dx and z /
-// Radius are the literal arguments exactly and the bounds of their
-// functions hold as they stand. The arc cosine needs that: near 1 it
-// magnifies an ulp of its argument hundreds of times, which is also why z is
-// the literal one, the extended root rounded to a double.
+// A double a divided by an integer b from 1 to 2^11 (Radius and |dx| are at
+// most 2048) rounds the same once as twice, to extended and then to double.
+// Let the midpoint m of two doubles lie in [2^e, 2^(e+1)): it is an odd
+// multiple of 2^(e-53), and a, at least 2^e, a multiple of 2^(e-52), so
+// a - b m is 0 or at least 2^(e-53), and the quotient lies at m or at least
+// 2^(e-53) / b from it: more than the extended half-ulp 2^(e-64) for b < 2^11,
+// and b = 2^11 divides exactly. The extended rounding therefore never reaches
+// m nor crosses it, so dy / Radius, dy / dx and z / Radius are the literal
+// arguments exactly and the bounds of their functions hold as they stand
+// (binary128 has 2^(e-113), closer still). The arc cosine needs that: near 1
+// it magnifies an ulp of its argument thousands of times, which is also why z
+// is the literal one, the extended root rounded to a double.
 std::optional<Estimate> OrthographicRowEstimate(const Pixel& p, const Geometry& g, bool south) {
     const double root = RoundToDouble(Height(p, g));
     const double z = south ? -root : root;

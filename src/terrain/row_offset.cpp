@@ -50,23 +50,31 @@ std::int32_t MercatorRowOffset(double x, float scale) {
 // rounded to double. The angle takes 2 roundings and tanl 8 ulps, which
 // together move the boundary by less than 2^-60 in angle (tan's slope is
 // 1 + tan^2): |x| >= High[j] makes the literal |k| at least j, |x| < Low[j]
-// less than j. Buckets of |x| (each binade cut in 128, so that one bucket
-// spans less than 1/256 in angle) hold the largest j with High[j] at or below
-// the bucket's lower edge; for scales up to 256 at most two more Low[j] lie
-// inside a bucket.
+// less than j. None of this depends on the scale.
+// Buckets of |x| hold the largest j with High[j] at or below the bucket's
+// lower edge, First. Each binade is cut in 2^BucketBits buckets: one spans at
+// most 2^-(BucketBits + 1) in angle (tan's slope is at least 2 from 1 on, and
+// the buckets below 1 are narrower). High[First + 1] lies past the lower edge,
+// and Low[First + 3] lies 2 / scale further on in angle, less the two bands
+// and roundings (2^-39): past the bucket for every scale more than a relative
+// 2^-29 below 2^(BucketBits + 2). So at most two more Low[j] lie
+// inside a bucket (FillBuckets checks it): 128 buckets a binade for scales
+// below 512, 512 for the largest maps (YRangeDivPI = 6433 / pi = 2047.7).
 struct SquareRowTable::Bounds {
-    static constexpr std::size_t MaxRows = 404;  // scale * pi / 2 < 404 for scale <= 256
+    static constexpr std::size_t MaxRows = 3217;  // scale * pi / 2 < 3217 for scale < 2048
     static constexpr std::size_t MaxInBucket = 2;
-    static constexpr int BucketBits = 7;
-    static constexpr int Shift = 52 - BucketBits;       // bits below a bucket number
+    static constexpr int FewestBucketBits = 7;
+    static constexpr int MostBucketBits = 9;            // scale < 2^11
     static constexpr std::uint64_t FirstBinade = 1011;  // from 2^-12 (biased exponent)
     static constexpr std::uint64_t Binades = 62;        // to 2^50
-    static constexpr std::uint64_t Base = FirstBinade << BucketBits;
-    static constexpr std::size_t Buckets = Binades << BucketBits;
+    static constexpr std::size_t MostBuckets = Binades << MostBucketBits;
 
+    int Shift = 0;            // bits below a bucket number: 52 - bits a binade
+    std::uint64_t Base = 0;   // number of the bucket at 2^-12
+    std::size_t Buckets = 0;  // in use, Binades << bits a binade
     std::array<double, MaxRows + 2 + MaxInBucket> Low{};  // infinity past the last row
     std::array<double, MaxRows + 1> High{};               // High[0] is 0
-    std::array<std::uint16_t, Buckets> First{};
+    std::array<std::uint16_t, MostBuckets> First{};
 };
 
 namespace {
@@ -75,17 +83,27 @@ using Bounds = SquareRowTable::Bounds;
 
 // Bucket of |x|: 0 below 2^-12, the last one from 2^50 on. Its lower edge is
 // at most |x| (bucket 0's edge is 0).
-std::size_t BucketOf(double magnitude) {
-    const auto number = pipeline::BitCast<std::uint64_t>(magnitude) >> Bounds::Shift;
-    if (number < Bounds::Base) return 0;
-    const std::uint64_t last = Bounds::Buckets - 1;
-    return static_cast<std::size_t>(std::min<std::uint64_t>(number - Bounds::Base, last));
+std::size_t BucketOf(const Bounds& bounds, double magnitude) {
+    const auto number = pipeline::BitCast<std::uint64_t>(magnitude) >> bounds.Shift;
+    if (number < bounds.Base) return 0;
+    const std::uint64_t last = bounds.Buckets - 1;
+    return static_cast<std::size_t>(std::min<std::uint64_t>(number - bounds.Base, last));
 }
 
-double BucketEdge(std::size_t bucket) {
+double BucketEdge(const Bounds& bounds, std::size_t bucket) {
     if (bucket == 0) return 0.0;
-    if (bucket == Bounds::Buckets) return Infinity;
-    return pipeline::BitCast<double>((Bounds::Base + bucket) << Bounds::Shift);
+    if (bucket == bounds.Buckets) return Infinity;
+    return pipeline::BitCast<double>((bounds.Base + bucket) << bounds.Shift);
+}
+
+// The fewest buckets a binade that keep two Low[j] at most in a bucket:
+// scale < 2^(bits + 2).
+void CutBinades(Bounds& bounds, float scale) {
+    int bits = Bounds::FewestBucketBits;
+    while (bits < Bounds::MostBucketBits && !(scale < std::ldexp(1.0f, bits + 2))) ++bits;
+    bounds.Shift = 52 - bits;
+    bounds.Base = Bounds::FirstBinade << bits;
+    bounds.Buckets = static_cast<std::size_t>(Bounds::Binades << bits);
 }
 
 // tan(angle) rounded to double one ulp toward target, or infinity where no
@@ -118,10 +136,11 @@ bool FillBuckets(Bounds& bounds, std::size_t rows) {
         if (!(bounds.High[j - 1] < bounds.Low[j] && bounds.Low[j] < bounds.High[j])) return false;
     }
     std::size_t first = 0;
-    for (std::size_t bucket = 0; bucket < Bounds::Buckets; ++bucket) {
-        while (first < rows && bounds.High[first + 1] <= BucketEdge(bucket)) ++first;
+    for (std::size_t bucket = 0; bucket < bounds.Buckets; ++bucket) {
+        while (first < rows && bounds.High[first + 1] <= BucketEdge(bounds, bucket)) ++first;
         bounds.First[bucket] = static_cast<std::uint16_t>(first);
-        if (bounds.Low[first + Bounds::MaxInBucket + 1] < BucketEdge(bucket + 1)) return false;
+        if (bounds.Low[first + Bounds::MaxInBucket + 1] < BucketEdge(bounds, bucket + 1))
+            return false;
     }
     return true;
 }
@@ -132,6 +151,7 @@ heap::Unique<const Bounds> BuildBounds(float scale) {
     heap::Unique<Bounds> bounds = heap::Make<Bounds>();
     if (!bounds) return nullptr;
     bounds->Low.fill(Infinity);
+    CutBinades(*bounds, scale);
     const std::optional<std::size_t> rows = FillBoundaries(*bounds, scale);
     if (!rows || !FillBuckets(*bounds, *rows)) return nullptr;
     return heap::Unique<const Bounds>(bounds.release());
@@ -149,7 +169,7 @@ std::optional<std::int32_t> SquareRowTable::Decide(double x) const {
     const Bounds& bounds = *bounds_;
     const double magnitude = std::fabs(x);
     // Low[first + 3] lies past the bucket: rows counts every Low[j] <= |x|.
-    const std::size_t first = bounds.First[BucketOf(magnitude)];
+    const std::size_t first = bounds.First[BucketOf(bounds, magnitude)];
     const std::size_t rows = first + (magnitude >= bounds.Low[first + 1] ? 1 : 0) +
                              (magnitude >= bounds.Low[first + 2] ? 1 : 0);
     if (magnitude < bounds.High[rows]) return std::nullopt;

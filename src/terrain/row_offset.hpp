@@ -21,13 +21,13 @@ std::int32_t MercatorRowOffset(double x, float scale);  // trunc(tan(atan(x) / 2
 
 // The square row boundaries of one scale, as values of x: a comparison with
 // them gives SquareRowOffset(x, scale) without an extended evaluation. A map
-// builds its table once (a few hundred tanl calls); reading it is safe from
-// several threads.
+// builds its table once (one or two tanl calls a row, up to 3217 rows);
+// reading it is safe from several threads.
 class SquareRowTable {
 public:
-    // Decides rows for 0 <= scale <= 256 (every map's YRangeDivPI is below
-    // 804 / pi); for a larger scale, or when memory for the table is short, it
-    // decides nothing and every row is evaluated literally.
+    // Decides rows for 0 <= scale < 2048 (every map's YRangeDivPI is below
+    // 6434 / pi); for a larger scale, or when memory for the table is short,
+    // it decides nothing and every row is evaluated literally.
     explicit SquareRowTable(float scale);
     SquareRowTable(SquareRowTable&&) noexcept;
     SquareRowTable& operator=(SquareRowTable&&) noexcept;

@@ -170,13 +170,14 @@ struct RangeCase {
     Refuses refuses;
 };
 
-// One past each end of every range the dialogue accepts.
+// One past each end of every range (map height and iterations: those of the
+// command line, wider than the dialogue's).
 constexpr std::array<RangeCase, 16> RangeCases{{
     {"NegativeSeed", {.Seed = -1, .MapHeight = 12, .Iterations = 40}, 0, 0, Refuses::Build},
     {"HeightZero", {.Seed = 9, .MapHeight = 0, .Iterations = 40}, 0, 0, Refuses::Build},
-    {"Height513", {.Seed = 9, .MapHeight = 513, .Iterations = 40}, 0, 0, Refuses::Build},
+    {"Height4097", {.Seed = 9, .MapHeight = 4097, .Iterations = 40}, 0, 0, Refuses::Build},
     {"IterationsZero", {.Seed = 9, .MapHeight = 12, .Iterations = 0}, 0, 0, Refuses::Build},
-    {"Iterations5001", {.Seed = 9, .MapHeight = 12, .Iterations = 5001}, 0, 0, Refuses::Build},
+    {"Iterations32768", {.Seed = 9, .MapHeight = 12, .Iterations = 32768}, 0, 0, Refuses::Build},
     {"NegativeWater",
      {.Seed = 9, .MapHeight = 12, .Iterations = 40, .WaterPercentage = -1}, 0, 0, Refuses::Build},
     {"Water101",
@@ -222,8 +223,8 @@ TEST(Check, AcceptsBothEndsOfEveryRange) {
     constexpr brenmoor::PlanetAnswers Lowest{.Seed = 0, .MapHeight = 1, .Iterations = 1,
                                              .WaterPercentage = 0, .IceCapPercentage = 0,
                                              .ColorMode = 0};
-    constexpr brenmoor::PlanetAnswers Highest{.Seed = 2147483647, .MapHeight = 512,
-                                              .Iterations = 5000, .WaterPercentage = 100,
+    constexpr brenmoor::PlanetAnswers Highest{.Seed = 2147483647, .MapHeight = 4096,
+                                              .Iterations = 32767, .WaterPercentage = 100,
                                               .IceCapPercentage = 100, .ColorMode = 1};
     EXPECT_EQ(brenmoor::Check(Lowest, Projection::Square, 0), Status::Ok);
     EXPECT_EQ(brenmoor::Check(Highest, Projection::GnomicSP, 360), Status::Ok);

@@ -142,6 +142,8 @@ TEST(CommandLine, UsageErrorsExitTwoWithTheReasonAndWriteNothing) {
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"--frobnicate"},
                                                {"--height", "0"},
+                                               {"--height", "4097"},
+                                               {"--iterations", "32768"},
                                                {"--seed", "x"},
                                                {"--projection", "sphere"},
                                                {"--water"},

@@ -56,6 +56,14 @@ TEST(ParseCommandLine, EveryAnswerHasItsOption) {
     EXPECT_TRUE(o.Seeds.empty());  // from the clock
 }
 
+// The options take planets beyond the dialogue's 512 rows and 5000 cuts.
+TEST(ParseCommandLine, TakesTheLargestPlanets) {
+    const cli::Parsed parsed = Parse({"--height", "4096", "--iterations", "32767"});
+    ASSERT_EQ(parsed.Do, cli::Action::Run) << parsed.Error;
+    EXPECT_EQ(parsed.Given.Planet.MapHeight, 4096);
+    EXPECT_EQ(parsed.Given.Planet.Iterations, 32767);
+}
+
 TEST(ParseCommandLine, SeedListsAndRangesAndProjectionListsMakeBatches) {
     const cli::Parsed parsed = Parse({"--seed", "1-100,7,2147483647", "--projection",
                                       "0,spherical,8", "-o", "p-%s-%p.gif"});
@@ -98,18 +106,20 @@ struct UsageCase {
 };
 
 // Each names the option at fault.
-const std::array<UsageCase, 18> UsageCases{{
+const std::array<UsageCase, 19> UsageCases{{
     {"UnknownOption", {"--bogus"}, "unknown option '--bogus'"},
     {"UnknownShortOption", {"-x"}, "unknown option '-x'"},
     {"MissingValue", {"--seed"}, "option '--seed' needs a value"},
     {"MissingOutputName", {"-o"}, "option '-o' needs a value"},
     {"NotANumber", {"--height", "ten"}, "--height: not a whole number: 'ten'"},
     {"TrailingCharacters", {"--water", "50%"}, "--water: not a whole number: '50%'"},
-    {"HeightTooLarge", {"--height", "513"}, "--height: 513 is out of range (1 to 512)"},
+    {"HeightTooLarge", {"--height", "4097"}, "--height: 4097 is out of range (1 to 4096)"},
+    {"IterationsTooMany", {"--iterations", "32768"},
+     "--iterations: 32768 is out of range (1 to 32767)"},
     {"NoThreads", {"--threads", "0"}, "--threads: 0 is out of range (1 to 256)"},
     {"ThreadsNotANumber", {"--threads", "all"}, "--threads: not a whole number: 'all'"},
     {"HugeNumber", {"--iterations", "99999999999999999999"},
-     "--iterations: 99999999999999999999 is out of range (1 to 5000)"},
+     "--iterations: 99999999999999999999 is out of range (1 to 32767)"},
     {"NegativeSeed", {"--seed", "-1"}, "--seed: -1 is out of range (0 to 2147483647)"},
     {"BackwardRange", {"--seed", "9-3"}, "--seed: the range 9-3 runs backwards"},
     {"EmptyListItem", {"--seed", "1,,2"}, "--seed: not a whole number: ''"},

@@ -49,7 +49,24 @@ constexpr RunCase RunCases[] = {
     {"LargestMercator", {8, 512, 5000, 65, 8, 0, 0, 1}},
     {"LargestSpherical", {9, 512, 5000, 65, 8, 0, 0, 2}},
     {"LargestStereographicNP", {10, 512, 5000, 65, 8, 0, 0, 5}},
+    // Past the dialogue's ranges, given as options: the largest image, 8192 x
+    // 4096 pixels, and the largest disc, on the largest map.
+    {"LargestOptionSquare", {26, 4096, 6000, 65, 8, 90, 0, 0}},
+    {"LargestOptionOrthographicSP", {27, 4096, 400, 65, 8, 0, 0, 4}},
 };
+
+// Runs the program for answers in dir, through the dialogue where it can ask
+// for them.
+testsupport::ProgramResult RunFor(const inprocess::RunAnswers& answers,
+                                  const testsupport::TempDir& dir) {
+    if (answers.MapHeight <= 512 && answers.Iterations <= 5000)
+        return testsupport::RunProgram(testsupport::BrenmoorExe(),
+                                       testsupport::AnswersText(answers) + " out\n", dir.path());
+    testsupport::RunOptions options;
+    options.args = testsupport::AnswerOptions(answers);
+    options.args.insert(options.args.end(), {"-o", "out.gif"});
+    return testsupport::RunProgram(testsupport::BrenmoorExe(), "", dir.path(), options);
+}
 
 void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
@@ -58,8 +75,7 @@ class DecodedOutput : public testing::TestWithParam<RunCase> {};
 TEST_P(DecodedOutput, MatchesTheRasterComputedInProcess) {
     const inprocess::RunAnswers& answers = GetParam().answers;
     testsupport::TempDir dir;
-    const auto run = testsupport::RunProgram(
-        testsupport::BrenmoorExe(), testsupport::AnswersText(answers) + " out\n", dir.path());
+    const auto run = RunFor(answers, dir);
     ASSERT_EQ(run.exit_status, 0) << run.err;
     const testsupport::DecodedGif gif = testsupport::DecodeGifFile(dir / "out.gif");
     pipeline::Picture expected;

@@ -20,7 +20,7 @@ bool InRange(std::int32_t v, std::int32_t low, std::int32_t high) { return v >= 
 
 void CheckRun(const cli::Options& o) {
     const pipeline::Answers& a = o.Planet;
-    if (!InRange(a.MapHeight, 1, 512) || !InRange(a.Iterations, 1, 5000) ||
+    if (!InRange(a.MapHeight, 1, 4096) || !InRange(a.Iterations, 1, 32767) ||
         !InRange(a.WaterPercentage, 0, 100) || !InRange(a.IceCapPercentage, 0, 100) ||
         !InRange(a.ColorMode, 0, 1) || !InRange(o.Rotation, 0, 360))
         Fail("an answer out of range");

@@ -64,12 +64,16 @@ struct WaterCase {
     std::int32_t cells;
 };
 
-constexpr std::array<WaterCase, 5> WaterCases{{
+constexpr std::array<WaterCase, 7> WaterCases{{
     {"None", 0, 6, 3, 0},                   // 0 * 18 / 100
     {"All", 100, 6, 3, 18},                 // 1800 / 100
     {"TruncatedToZero", 1, 9, 4, 0},        // 36 / 100 = 0.36
     {"Truncated", 34, 3, 1, 1},             // 102 / 100 = 1.02
     {"LargestMap", 33, 1608, 804, 426634},  // 33 * 1292832 = 42663456, / 100 = 426634.56
+    // 65 * 82773411 = 5380271715, past 2^31, / 100 = 53802717.15 (map height 4096)
+    {"LargestOptionMap", 65, 12867, 6433, 53802717},
+    // 100 * 21490568 = 2149056800 is the first past 2^31 (map height 2087)
+    {"AllOfFirstOverflowingMap", 100, 6556, 3278, 21490568},
 }};
 
 class WaterTargetCase : public testing::TestWithParam<WaterCase> {};

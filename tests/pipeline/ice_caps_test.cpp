@@ -38,13 +38,16 @@ struct TargetCase {
     std::int32_t target;
 };
 
-constexpr std::array<TargetCase, 6> TargetCases{{
+constexpr std::array<TargetCase, 8> TargetCases{{
     {"None", 0, 4, 4, 0},                   // 0 / 100
     {"BelowOneCell", 6, 4, 4, 0},           // 96 / 100
     {"OneCell", 10, 4, 4, 1},               // 160 / 100
     {"Half", 50, 5, 1, 2},                  // 250 / 100 = 2.5
     {"All", 100, 4, 4, 16},                 // 1600 / 100
     {"LargestMap", 33, 1608, 804, 426634},  // 42663456 / 100
+    // past 2^31 before the division, at map height 4096
+    {"LargestOptionMap", 33, 12867, 6433, 27315225},  // 2731522563 / 100
+    {"AllOfTheLargestOptionMap", 100, 12867, 6433, 82773411},
 }};
 
 class IceTargetCase : public testing::TestWithParam<TargetCase> {};
@@ -326,6 +329,21 @@ TEST_F(LargestMap, CombOfRowsFillsThroughColumn0) {
     EXPECT_EQ(IceCaps.FilledPixels, 402 * 1608 + 402);
     EXPECT_EQ(Count(7), 0U);
     EXPECT_LE(IceCaps.Pending.size(), LargestCells);
+}
+
+// The disc map of map height 4096, the largest of all: a fill from its last
+// cell leaves an entry at the last row of every column, the largest column
+// and row numbers a pending entry packs.
+TEST(FloodFill4, FillsTheLargestMapOfAllFromItsLastCell) {
+    constexpr std::int32_t Columns = 12867, Rows = 6433;
+    WorldMap World = testsupport::EmptyMap(Columns, Rows);
+    std::ranges::fill(World.WorldMapArray, 7);
+    IceCapState IceCaps;
+    pipeline::FloodFill4(World, IceCaps, Columns - 1, Rows - 1, 7);
+    EXPECT_FALSE(IceCaps.OutOfMemory);
+    EXPECT_EQ(IceCaps.FilledPixels, std::int64_t{Columns} * (Rows - 1));  // all but row 0
+    EXPECT_EQ(std::ranges::count(World.WorldMapArray, 7), Columns);
+    for (std::int32_t x = 0; x < Columns; ++x) ASSERT_EQ(World.Cell(x, 0), 7) << x;
 }
 
 // Against a cell-by-cell fill on generated maps.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pipeline/numeric.hpp"
 #include "support/test_cases.hpp"
 
 namespace {
@@ -29,7 +30,7 @@ struct SizeCase {
 };
 
 // Hand-worked: h * pi and h * pi / 2 truncated; Mercator widths made even.
-constexpr std::array<SizeCase, 4> SizeCases{{
+constexpr std::array<SizeCase, 6> SizeCases{{
     {1, {{{2, 1}, {2, 1}, {3, 1}, {3, 1}, {3, 1}, {3, 1}, {3, 1}, {3, 1}, {3, 1}}}},
     {3, {{{6, 3}, {4, 3}, {9, 4}, {9, 4}, {9, 4}, {9, 3}, {9, 3}, {9, 4}, {9, 4}}}},
     {100,
@@ -38,6 +39,15 @@ constexpr std::array<SizeCase, 4> SizeCases{{
     {512,
      {{{1024, 512}, {804, 512}, {1608, 804}, {1608, 804}, {1608, 804}, {1608, 512}, {1608, 512},
        {1608, 804}, {1608, 804}}}},
+    // 2087 pi = 6556.50, half of it 3278.25: the first disc map of more than
+    // 2^31 / 100 cells (6556 x 3278 = 21490568)
+    {2087,
+     {{{4174, 2087}, {3278, 2087}, {6556, 3278}, {6556, 3278}, {6556, 3278}, {6556, 2087},
+       {6556, 2087}, {6556, 3278}, {6556, 3278}}}},
+    // 4096 pi = 12867.96, half of it 6433.98 (odd, so Mercator takes 6434)
+    {4096,
+     {{{8192, 4096}, {6434, 4096}, {12867, 6433}, {12867, 6433}, {12867, 6433}, {12867, 4096},
+       {12867, 4096}, {12867, 6433}, {12867, 6433}}}},
 }};
 
 void PrintTo(const SizeCase& c, std::ostream* out) { *out << "height " << c.height; }
@@ -59,10 +69,18 @@ INSTANTIATE_TEST_SUITE_P(Heights, SizeMapCase, testing::ValuesIn(SizeCases),
                              return "Height" + std::to_string(param_info.param.height);
                          });
 
+// The widths and heights come out the same with the products in double
+// precision: no h * pi nor h * pi / 2 lies near enough to an integer.
 TEST(SizeMap, EveryHeightGivesAnEvenMercatorWidthAndFitsTheLargestMap) {
-    constexpr std::int64_t LargestMap = 1608 * 804;
-    for (std::int32_t height = 1; height <= 512; ++height) {
+    constexpr std::int64_t LargestMap = 12867 * 6433;
+    for (std::int32_t height = 1; height <= pipeline::MaxMapHeight; ++height) {
         EXPECT_EQ(pipeline::SizeMap(height, 1).XRange % 2, 0) << "height " << height;
+        const double h = height;
+        const auto width = static_cast<std::int32_t>(h * pipeline::PI);
+        const auto half_width = static_cast<std::int32_t>(h * (pipeline::PI / 2.0));
+        EXPECT_EQ(pipeline::SizeMap(height, 2).XRange, width) << "height " << height;
+        EXPECT_EQ(pipeline::SizeMap(height, 2).YRange, half_width) << "height " << height;
+        EXPECT_EQ(pipeline::SizeMap(height, 1).XRange, half_width + half_width % 2) << height;
         for (std::int32_t projection = 0; projection < 9; ++projection) {
             const MapSize size = pipeline::SizeMap(height, projection);
             EXPECT_GE(size.YRange, 1) << height << " " << projection;

@@ -26,7 +26,9 @@ using projection::Geometry;
 using projection::Pixel;
 using projection::Rule;
 
-inline constexpr std::int32_t LargestMapHeight = 512;
+// The largest map height the dialogue asks for, and that of the option runs.
+inline constexpr std::int32_t DialogueMapHeight = 512;
+inline constexpr std::int32_t LargestMapHeight = pipeline::MaxMapHeight;
 
 // A run's map, view and output geometry for a projection, map height and
 // rotation. The map's cells are allocated only when asked for: the lookups
@@ -151,21 +153,24 @@ Extended ColumnTerm(double q, const Geometry& g) {
     return projection::PolarColumnTerm(q, Case, g);
 }
 
+// |dy / dx| is at most Radius, 2048 on the largest disc, and at least 1 / Radius.
+inline constexpr double MaxQuotient = LargestMapHeight / 2;
+
 inline constexpr std::array<ArgumentTerm, 6> ArgumentTerms{{
     {"HalfTurnColumn", ColumnEstimate<ColumnCase::HalfTurn>, ColumnTerm<ColumnCase::HalfTurn>, 3,
-     -512.0, 512.0, false,
+     -MaxQuotient, MaxQuotient, false,
      // ((a X) / pi + X) / 2 = k
      [](std::int32_t k, const Geometry& g) {
          return projection::Pi * (2 * k - Columns(g)) / Columns(g);
      }},
     {"FromFullTurnColumn", ColumnEstimate<ColumnCase::FromFullTurn>,
-     ColumnTerm<ColumnCase::FromFullTurn>, 4, -512.0, 0.0, false,
+     ColumnTerm<ColumnCase::FromFullTurn>, 4, -MaxQuotient, 0.0, false,
      // (a X) / 2pi + X = k
      [](std::int32_t k, const Geometry& g) {
          return projection::TwoPi * (k - Columns(g)) / Columns(g);
      }},
     {"FromZeroColumn", ColumnEstimate<ColumnCase::FromZero>, ColumnTerm<ColumnCase::FromZero>, 5,
-     0.0, 512.0, false,
+     0.0, MaxQuotient, false,
      // (a X) / 2pi = k
      [](std::int32_t k, const Geometry& g) { return projection::TwoPi * k / Columns(g); }},
     {"ArcCosineRow", projection::ArcCosineRowEstimate, projection::ArcCosineRowTerm, 2, -1.0, 1.0,

@@ -1,7 +1,8 @@
 // The long agreement sweeps of the disc projections: every pixel of every
-// map height drawn and looked up against the literal evaluation, then random
-// pixels and random arguments of each term. Each reports how many
-// evaluations the estimates left to the literal path.
+// map height up to 512 drawn and looked up against the literal evaluation,
+// rows of the larger discs, then random pixels and random arguments of each
+// term. Each reports how many evaluations the estimates left to the literal
+// path.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,11 +26,12 @@ using testsupport::Sanitized;
 using namespace projectiontests;
 using projection::MapCell;
 
-// Every map height, or a spread of them under the sanitizers.
+// Every map height up to the dialogue's largest, or a spread of them under
+// the sanitizers.
 std::vector<std::int32_t> MapHeights() {
     if (Sanitized)
         return {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 33, 64, 100, 101, 128, 255, 256, 300, 511, 512};
-    std::vector<std::int32_t> heights(LargestMapHeight);
+    std::vector<std::int32_t> heights(DialogueMapHeight);
     std::iota(heights.begin(), heights.end(), 1);
     return heights;
 }
@@ -45,58 +47,93 @@ void FillMap(pipeline::WorldMap& world, CellCode code) {
         for (std::int32_t y = 0; y < world.YRange; ++y) world.Cell(x, y) = code(x, y);
 }
 
+// Draws the whole disc of map_height twice, the map coded by column and by
+// row, and checks the pixels of the rows first_row, first_row + row_step, ...
+// against the literal cells: the drawing (with its row memo) and CellOf.
+// False at the first pixel that differs.
+bool DrawnRowsAreLiteral(const DiscView& disc, std::int32_t map_height, std::int32_t first_row,
+                         std::int32_t row_step, Tally& tally) {
+    View view(disc.projection, map_height, 0, true);
+    const projection::Scene scene = view.Scene();
+    const Geometry g = view.Sizes();
+    projection::Raster by_column, by_row;
+    EXPECT_TRUE(projection::AllocateRaster(by_column, view.Size.Width, view.Size.Height));
+    EXPECT_TRUE(projection::AllocateRaster(by_row, view.Size.Width, view.Size.Height));
+    FillMap(view.World, ColumnCode);
+    projection::DrawRaster(scene, by_column);
+    FillMap(view.World, RowCode);
+    projection::DrawRaster(scene, by_row);
+    for (std::int32_t y = first_row; y < g.Diameter; y += row_step)
+        for (std::int32_t x = 0; x < g.Diameter; ++x) {
+            const std::size_t at =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(g.Diameter) +
+                static_cast<std::size_t>(x);
+            const std::optional<MapCell> literal = projection::LiteralCellOf(scene, x, y);
+            const std::optional<MapCell> cell = projection::CellOf(scene, x, y);
+            const std::int32_t column_code =
+                literal ? ColumnCode(literal->Column, literal->Row) : 0;
+            const std::int32_t row_code = literal ? RowCode(literal->Column, literal->Row) : 0;
+            const bool agree =
+                cell.has_value() == literal.has_value() &&
+                (!cell || (cell->Column == literal->Column && cell->Row == literal->Row)) &&
+                by_column.Pixels[at] == column_code && by_row.Pixels[at] == row_code;
+            if (!agree) {
+                ADD_FAILURE() << "map height " << map_height << ", pixel (" << x << ", " << y
+                              << ") differs from the literal cell";
+                return false;
+            }
+            if (!literal) continue;
+            const Pixel p = DiscPixel(x, y, disc.north, g);
+            tally.Count(Decided(disc.column, p, g).has_value());
+            tally.Count(Decided(disc.row, p, g).has_value());
+        }
+    return true;
+}
+
 class EveryDiscPixel : public testing::TestWithParam<DiscView> {};
 
 // The lookups give the same cell for every rotation but a shifted column, so
-// the unrotated views cover them all. The drawing (with its row memo) and
-// CellOf are each checked against the literal cells.
+// the unrotated views cover them all.
 TEST_P(EveryDiscPixel, DrawnAndLookedUpCellIsTheLiteralCell) {
-    const DiscView& disc = GetParam();
     Tally tally;
-    for (const std::int32_t map_height : MapHeights()) {
-        View view(disc.projection, map_height, 0, true);
-        const projection::Scene scene = view.Scene();
-        const Geometry g = view.Sizes();
-        projection::Raster by_column, by_row;
-        ASSERT_TRUE(projection::AllocateRaster(by_column, view.Size.Width, view.Size.Height));
-        ASSERT_TRUE(projection::AllocateRaster(by_row, view.Size.Width, view.Size.Height));
-        FillMap(view.World, ColumnCode);
-        projection::DrawRaster(scene, by_column);
-        FillMap(view.World, RowCode);
-        projection::DrawRaster(scene, by_row);
-        for (std::int32_t y = 0; y < g.Diameter; ++y)
-            for (std::int32_t x = 0; x < g.Diameter; ++x) {
-                const std::size_t at = static_cast<std::size_t>(y * g.Diameter + x);
-                const std::optional<MapCell> literal = projection::LiteralCellOf(scene, x, y);
-                const std::optional<MapCell> cell = projection::CellOf(scene, x, y);
-                const std::int32_t column_code =
-                    literal ? ColumnCode(literal->Column, literal->Row) : 0;
-                const std::int32_t row_code = literal ? RowCode(literal->Column, literal->Row) : 0;
-                const bool agree =
-                    cell.has_value() == literal.has_value() &&
-                    (!cell || (cell->Column == literal->Column && cell->Row == literal->Row)) &&
-                    by_column.Pixels[at] == column_code && by_row.Pixels[at] == row_code;
-                if (!agree) {
-                    ADD_FAILURE() << "map height " << map_height << ", pixel (" << x << ", " << y
-                                  << ") differs from the literal cell";
-                    return;
-                }
-                if (!literal) continue;
-                const Pixel p = DiscPixel(x, y, disc.north, g);
-                tally.Count(Decided(disc.column, p, g).has_value());
-                tally.Count(Decided(disc.row, p, g).has_value());
-            }
-    }
+    for (const std::int32_t map_height : MapHeights())
+        if (!DrawnRowsAreLiteral(GetParam(), map_height, 0, 1, tally)) return;
     tally.Report();
 }
 
 INSTANTIATE_TEST_SUITE_P(DiscProjections, EveryDiscPixel, testing::ValuesIn(DiscViews),
                          CaseName<DiscView>);
 
+class LargeDiscRows : public testing::TestWithParam<DiscView> {};
+
+// Discs of the option runs: every pixel of the smallest of them, and one row
+// in 13 (from a row that moves with the height) of the others, up to the
+// largest, Radius 2048 on 12867 x 6433 cells.
+TEST_P(LargeDiscRows, DrawnAndLookedUpCellIsTheLiteralCell) {
+    const std::vector<std::int32_t> heights =
+        Sanitized ? std::vector<std::int32_t>{513, 1024}
+                  : std::vector<std::int32_t>{513, 1024, 1537, 2047, 2048, 3001, 4095, 4096};
+    Tally tally;
+    for (const std::int32_t map_height : heights) {
+        const std::int32_t step = map_height == 513 ? 1 : 13;
+        if (!DrawnRowsAreLiteral(GetParam(), map_height, map_height % step, step, tally)) return;
+    }
+    tally.Report();
+}
+
+INSTANTIATE_TEST_SUITE_P(DiscProjections, LargeDiscRows, testing::ValuesIn(DiscViews),
+                         CaseName<DiscView>);
+
 std::int64_t RandomCount() { return Sanitized ? 1'000'000 : 10'000'000; }
 
 std::int32_t RandomInt(std::mt19937_64& random, std::int32_t low, std::int32_t high) {
     return std::uniform_int_distribution<std::int32_t>(low, high)(random);
+}
+
+// Half the map heights up to the dialogue's largest, half above it.
+std::int32_t RandomMapHeight(std::mt19937_64& random) {
+    if (RandomInt(random, 0, 1) == 0) return RandomInt(random, 1, DialogueMapHeight);
+    return RandomInt(random, DialogueMapHeight + 1, LargestMapHeight);
 }
 
 double RandomDouble(std::mt19937_64& random, double low, double high) {
@@ -128,7 +165,7 @@ TEST_P(RandomPixels, DecidedTruncationIsTheLiteralOne) {
     std::mt19937_64 random(20240611);
     Tally tally;
     for (std::int64_t i = 0; i < RandomCount(); ++i) {
-        const Geometry g = GeometryOf(c.projection, RandomInt(random, 1, LargestMapHeight));
+        const Geometry g = GeometryOf(c.projection, RandomMapHeight(random));
         Pixel p;
         do {
             p = DiscPixel(RandomInt(random, 0, g.Diameter - 1),
@@ -149,11 +186,11 @@ INSTANTIATE_TEST_SUITE_P(Terms, RandomPixels, testing::ValuesIn(RandomPixelCases
                          CaseName<RandomPixelCase>);
 
 // Half the arguments uniform in the range, half spread over its magnitudes
-// from 2^-20 on.
+// from 2^-24 on (the smallest |dy / dx| is 1 / 2048 = 2^-11 of the largest).
 double RandomArgument(std::mt19937_64& random, const ArgumentTerm& term) {
     if (RandomInt(random, 0, 1) == 0) return RandomDouble(random, term.low, term.high);
     const double largest = std::fmax(std::fabs(term.low), std::fabs(term.high));
-    const double magnitude = largest * std::exp2(RandomDouble(random, -20.0, 0.0));
+    const double magnitude = largest * std::exp2(RandomDouble(random, -24.0, 0.0));
     const bool negative = term.low < 0.0 && (term.high <= 0.0 || RandomInt(random, 0, 1) == 0);
     return negative ? -magnitude : magnitude;
 }
@@ -166,7 +203,7 @@ TEST_P(RandomArguments, DecidedTruncationIsTheLiteralOne) {
     Tally tally;
     Geometry g;
     for (std::int64_t i = 0; i < RandomCount(); ++i) {
-        if (i % 1024 == 0) g = GeometryOf(term.projection, RandomInt(random, 1, LargestMapHeight));
+        if (i % 1024 == 0) g = GeometryOf(term.projection, RandomMapHeight(random));
         const double q = RandomArgument(random, term);
         const std::optional<std::int32_t> decided = pipeline::Decide(term.estimate(q, g));
         tally.Count(decided.has_value());

@@ -27,18 +27,20 @@ using projection::MapCell;
 using projection::TruncTerm;
 
 // Pixels whose exact term is a whole number, on a map of height 512 (1608 x
-// 804 cells, or 1608 x 512 for Stereographic; Radius 256): the literal term
-// may land on either side of it, so the estimate must not decide. Zero is no
-// such threshold: every value within 1 of it truncates to 0.
+// 804 cells, or 1608 x 512 for Stereographic; Radius 256) or 2048 (6433 x 3216
+// cells; Radius 1024): the literal term may land on either side of it, so the
+// estimate must not decide. Zero is no such threshold: every value within 1
+// of it truncates to 0.
 struct WholeCase {
     const char* name;
     std::int32_t projection;
     bool row;  // the row term, else the column term
     std::int32_t dx, dy;
     bool left_open;  // the estimate leaves the truncation to the literal term
+    std::int32_t map_height = DialogueMapHeight;
 };
 
-constexpr std::array<WholeCase, 12> WholeCases{{
+constexpr std::array<WholeCase, 17> WholeCases{{
     // atan(-0) on the left ray: XRange.
     {"PolarColumnLeftRay", 4, false, -17, 0, true},
     // atan(0): XRange / 2.
@@ -60,13 +62,20 @@ constexpr std::array<WholeCase, 12> WholeCases{{
     {"OrthographicRowCentre", 3, true, 0, 0, false},
     // atan(1) on the rim: YRange / 4 = 201.
     {"GnomicRowRim", 7, true, 0, 256, true},
+    // Map height 2048: XRange on the left ray, YRange / 2 = 1608 on the equator
+    // and the orthographic rim, YRange / 3 = 1072, YRange / 4 = 804.
+    {"PolarColumnLeftRayAt2048", 4, false, -1000, 0, true, 2048},
+    {"SphericalRowEquatorAt2048", 2, true, 700, 0, true, 2048},
+    {"SphericalRowSixtyDegreesAt2048", 2, true, 40, 512, true, 2048},
+    {"OrthographicRowRimAt2048", 3, true, 0, 1024, true, 2048},
+    {"GnomicRowRimAt2048", 7, true, 0, 1024, true, 2048},
 }};
 
 class WholeTerm : public testing::TestWithParam<WholeCase> {};
 
 TEST_P(WholeTerm, IsLeftToTheLiteralPath) {
     const WholeCase& c = GetParam();
-    const Geometry g = GeometryOf(c.projection, LargestMapHeight);
+    const Geometry g = GeometryOf(c.projection, c.map_height);
     const DiscView& view = DiscViewOf(c.projection);
     const Rule& rule = c.row ? view.row : view.column;
     const Pixel p{.dx = c.dx, .dy = c.dy, .d2 = c.dx * c.dx + c.dy * c.dy};
@@ -80,16 +89,23 @@ TEST_P(WholeTerm, IsLeftToTheLiteralPath) {
 INSTANTIATE_TEST_SUITE_P(Examples, WholeTerm, testing::ValuesIn(WholeCases), CaseName<WholeCase>);
 
 // The bounds take dy / dx, dy / Radius and z / Radius to be the literal
-// arguments: a double divided by a small integer rounds the same way once or
-// twice. Checked for every argument a disc of the largest map can give.
-TEST(FilteredArguments, QuotientsByASmallIntegerRoundOnce) {
-    for (std::int32_t divisor = 1; divisor <= LargestMapHeight / 2; ++divisor) {
-        for (std::int32_t dy = -LargestMapHeight / 2; dy <= LargestMapHeight / 2; ++dy) {
+// arguments: a double divided by an integer up to 2048 rounds the same way
+// once or twice. Checked for every dy / dx and dy / Radius of the discs up to
+// the largest; for z / Radius, every z of the discs up to the dialogue's
+// largest and of the largest odd Radius, 2047, the nearest to breaking it,
+// and a spread of the others.
+TEST(FilteredArguments, QuotientsByAnIntegerUpTo2048RoundOnce) {
+    constexpr std::int32_t LargestRadius = LargestMapHeight / 2;
+    for (std::int32_t divisor = 1; divisor <= LargestRadius; ++divisor) {
+        for (std::int32_t dy = -LargestRadius; dy <= LargestRadius; ++dy) {
             const double once = static_cast<double>(dy) / static_cast<double>(divisor);
             ASSERT_EQ(pipeline::RoundToDouble(static_cast<Extended>(dy) / divisor), once)
                 << dy << " / " << divisor;
         }
-        for (std::int32_t n = 0; n <= divisor * divisor; ++n) {
+        const std::int32_t squared = divisor * divisor;
+        const bool every_z = divisor <= DialogueMapHeight / 2 || divisor == LargestRadius - 1;
+        const std::int32_t step = every_z ? 1 : squared / 4096 + 1;
+        for (std::int32_t n = 0; n <= squared; n += step) {
             const double z = pipeline::RoundToDouble(pipeline::Sqrt(static_cast<double>(n)));
             ASSERT_EQ(pipeline::RoundToDouble(static_cast<Extended>(z) / divisor),
                       z / static_cast<double>(divisor))
@@ -136,7 +152,8 @@ TEST_P(NextToThresholds, DecidedTruncationIsTheLiteralOne) {
     const ArgumentTerm& term = GetParam();
     Tally tally;
     std::int64_t straddled = 0, thresholds = 0;
-    for (const std::int32_t map_height : {1, 2, 4, 7, 8, 100, 101, 255, 256, 509, 512}) {
+    for (const std::int32_t map_height :
+         {1, 2, 4, 7, 8, 100, 101, 255, 256, 509, 512, 1024, 2047, 2048, 2087, 4095, 4096}) {
         const Geometry g = GeometryOf(term.projection, map_height);
         for (std::int32_t k = 0; k <= g.XRange; ++k) {
             const std::optional<double> threshold = Threshold(term, k, g);

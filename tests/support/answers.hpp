@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -29,6 +30,19 @@ inline std::string AnswersText(const RunAnswers& a) {
         text += std::to_string(v);
     }
     return text;
+}
+
+// The same answers as options, for the map heights and iterations past the
+// dialogue's ranges.
+inline std::vector<std::string> AnswerOptions(const RunAnswers& a) {
+    return {"--seed",        std::to_string(a.Seed),
+            "--height",      std::to_string(a.MapHeight),
+            "--iterations",  std::to_string(a.Iterations),
+            "--water",       std::to_string(a.WaterPercentage),
+            "--ice",         std::to_string(a.IceCapPercentage),
+            "--rotation",    std::to_string(a.ScrollDegrees),
+            "--colour-mode", std::to_string(a.ColorMode),
+            "--projection",  std::to_string(a.ProjectionType)};
 }
 
 }  // namespace testsupport

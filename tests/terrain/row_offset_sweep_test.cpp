@@ -100,8 +100,29 @@ bool IsMercator(std::int32_t projection) { return projection == 1; }
 float ScaleOf(const pipeline::WorldMap& world, std::int32_t projection) {
     return IsMercator(projection) ? world.YRangeDiv2 : world.YRangeDivPI;
 }
+
+// The same from the map's size alone, without setting up a map of up to
+// 12867 x 6433 cells: YRange / 2, or YRange / pi rounded to a float.
 float ScaleOf(std::int32_t height, std::int32_t projection) {
-    return ScaleOf(MakeMap(height, projection), projection);
+    const std::int32_t rows = pipeline::SizeMap(height, projection).YRange;
+    if (IsMercator(projection)) return static_cast<float>(rows / 2);
+    return pipeline::RoundToFloat(static_cast<Extended>(rows) /
+                                  static_cast<Extended>(pipeline::PI));
+}
+
+TEST(ScaleOf, IsTheScaleThatTheMapSetsUp) {
+    for (const std::int32_t height : {1, 2, 3, 100, 511, 512, 1000, 2087, 4095, 4096})
+        for (const std::int32_t projection : {0, 1, 2, 5})
+            EXPECT_EQ(ScaleOf(height, projection), ScaleOf(MakeMap(height, projection), projection))
+                << "height " << height << ", projection " << projection;
+}
+
+// Heights first, first + step, ... and last.
+std::vector<std::int32_t> Heights(std::int32_t first, std::int32_t last, std::int32_t step) {
+    std::vector<std::int32_t> heights;
+    for (std::int32_t height = first; height < last; height += step) heights.push_back(height);
+    heights.push_back(last);
+    return heights;
 }
 
 // Every column of every fault.
@@ -110,15 +131,28 @@ struct MapRange {
     const char* name;
     std::int32_t projection;  // 0 and 2: square rows in 2:1 and disc maps; 1: Mercator
     std::int32_t first_height, last_height;
+    std::int32_t step;  // every height up to 512; a sample of the larger ones
 };
 
-constexpr std::array<MapRange, 12> MapRanges{{
-    {"SquareHeights1To128", 0, 1, 128},     {"SquareHeights129To256", 0, 129, 256},
-    {"SquareHeights257To384", 0, 257, 384}, {"SquareHeights385To512", 0, 385, 512},
-    {"DiscHeights1To128", 2, 1, 128},       {"DiscHeights129To256", 2, 129, 256},
-    {"DiscHeights257To384", 2, 257, 384},   {"DiscHeights385To512", 2, 385, 512},
-    {"MercatorHeights1To128", 1, 1, 128},   {"MercatorHeights129To256", 1, 129, 256},
-    {"MercatorHeights257To384", 1, 257, 384}, {"MercatorHeights385To512", 1, 385, 512},
+constexpr std::array<MapRange, 18> MapRanges{{
+    {"SquareHeights1To128", 0, 1, 128, 1},
+    {"SquareHeights129To256", 0, 129, 256, 1},
+    {"SquareHeights257To384", 0, 257, 384, 1},
+    {"SquareHeights385To512", 0, 385, 512, 1},
+    {"SquareHeights513To2048", 0, 513, 2048, 95},
+    {"SquareHeights2049To4096", 0, 2049, 4096, 127},
+    {"DiscHeights1To128", 2, 1, 128, 1},
+    {"DiscHeights129To256", 2, 129, 256, 1},
+    {"DiscHeights257To384", 2, 257, 384, 1},
+    {"DiscHeights385To512", 2, 385, 512, 1},
+    {"DiscHeights513To2048", 2, 513, 2048, 95},
+    {"DiscHeights2049To4096", 2, 2049, 4096, 127},
+    {"MercatorHeights1To128", 1, 1, 128, 1},
+    {"MercatorHeights129To256", 1, 129, 256, 1},
+    {"MercatorHeights257To384", 1, 257, 384, 1},
+    {"MercatorHeights385To512", 1, 385, 512, 1},
+    {"MercatorHeights513To2048", 1, 513, 2048, 95},
+    {"MercatorHeights2049To4096", 1, 2049, 4096, 127},
 }};
 
 constexpr std::int32_t FaultsPerMap = Sanitized ? 8 : 256;
@@ -130,13 +164,13 @@ std::int32_t NearAnEnd(std::int32_t draw) {
     return (draw & 4096) != 0 ? offset : 2147483647 - offset;
 }
 
-// Makes the given number of faults on maps of heights first_height to
-// last_height, seeded with the height, and checks the row of every column.
-// Steep runs make every other circle steep: one or both angles next to +-pi/2.
-Tally CheckFaults(std::int32_t projection, std::int32_t first_height, std::int32_t last_height,
+// Makes the given number of faults on maps of the given heights, seeded with
+// the height, and checks the row of every column. Steep runs make every other
+// circle steep: one or both angles next to +-pi/2.
+Tally CheckFaults(std::int32_t projection, const std::vector<std::int32_t>& heights,
                   std::int32_t faults, bool steep) {
     Tally tally;
-    for (std::int32_t height = first_height; height <= last_height; ++height) {
+    for (const std::int32_t height : heights) {
         const pipeline::WorldMap world = MakeMap(height, projection);
         const Rows rows(IsMercator(projection), ScaleOf(world, projection));
         terrain::RandomSource random;
@@ -159,7 +193,8 @@ class EveryColumn : public testing::TestWithParam<MapRange> {};
 
 TEST_P(EveryColumn, DecidedRowsAreTheLiteralRows) {
     const MapRange& range = GetParam();
-    CheckFaults(range.projection, range.first_height, range.last_height, FaultsPerMap, true)
+    CheckFaults(range.projection, Heights(range.first_height, range.last_height, range.step),
+                FaultsPerMap, true)
         .ExpectAgreement();
 }
 
@@ -167,31 +202,33 @@ INSTANTIATE_TEST_SUITE_P(Maps, EveryColumn, testing::ValuesIn(MapRanges), CaseNa
 
 // A filter that gave up on many columns would be right but slow: in the
 // largest runs, with the program's own draws, hardly a column falls back.
+// the largest runs of the dialogue and of the options.
 TEST(LargestRuns, AlmostEveryRowIsDecided) {
-    for (const std::int32_t projection : {0, 1, 2}) {
-        const Tally tally = CheckFaults(projection, 512, 512, Sanitized ? 20 : 1000, false);
-        tally.ExpectAgreement();
-        EXPECT_LE(tally.fallbacks, (tally.agreed + tally.fallbacks) / 100000) << projection;
-    }
+    for (const std::int32_t height : {512, pipeline::MaxMapHeight})
+        for (const std::int32_t projection : {0, 1, 2}) {
+            const Tally tally = CheckFaults(projection, {height}, Sanitized ? 20 : 1000, false);
+            tally.ExpectAgreement();
+            EXPECT_LE(tally.fallbacks, (tally.agreed + tally.fallbacks) / 100000)
+                << "height " << height << ", projection " << projection;
+        }
 }
 
 // Random arguments.
 
-// The scales of the maps of heights 1, 1 + step, ... up to 512, and for the
-// Mercator rows also 402, half the rows of the largest disc map.
-std::vector<float> MapScales(std::int32_t projection, std::int32_t step) {
+// The scales of the maps of the given heights, and for the Mercator rows also
+// 3216, half the rows of the largest disc map.
+std::vector<float> MapScales(std::int32_t projection, const std::vector<std::int32_t>& heights) {
     std::vector<float> scales;
-    for (std::int32_t height = 1; height <= 512; height += step)
-        scales.push_back(ScaleOf(height, projection));
-    if (IsMercator(projection)) scales.push_back(402.0f);
+    for (const std::int32_t height : heights) scales.push_back(ScaleOf(height, projection));
+    if (IsMercator(projection)) scales.push_back(3216.0f);
     return scales;
 }
 
-// Square rows of 2:1 and disc maps, or Mercator rows.
-std::vector<float> VariantScales(bool mercator, std::int32_t step) {
-    if (mercator) return MapScales(1, step);
-    std::vector<float> scales = MapScales(0, step);
-    const std::vector<float> disc = MapScales(2, step);
+// Square rows of 2:1 and disc maps, or Mercator rows, of the given heights.
+std::vector<float> VariantScales(bool mercator, const std::vector<std::int32_t>& heights) {
+    if (mercator) return MapScales(1, heights);
+    std::vector<float> scales = MapScales(0, heights);
+    const std::vector<float> disc = MapScales(2, heights);
     scales.insert(scales.end(), disc.begin(), disc.end());
     return scales;
 }
@@ -274,7 +311,8 @@ class RandomArguments : public testing::TestWithParam<RandomCase> {};
 
 TEST_P(RandomArguments, DecidedRowsAreTheLiteralRows) {
     const RandomCase& c = GetParam();
-    const std::vector<float> scales = VariantScales(c.mercator, 37);
+    const std::vector<float> scales =
+        VariantScales(c.mercator, Heights(1, pipeline::MaxMapHeight, 37));
     Tally tally;
     if (c.spread == Spread::LogUniform)
         CheckRandomArguments(c.mercator, scales, LogUniformArguments(c.seed), tally);
@@ -291,11 +329,18 @@ INSTANTIATE_TEST_SUITE_P(Spreads, RandomArguments, testing::ValuesIn(RandomCases
 struct BoundaryCase {
     const char* name;
     std::int32_t projection;
+    std::int32_t first_height, last_height, step;
 };
 
-// Maps of every fourth height.
-constexpr std::array<BoundaryCase, 3> BoundaryCases{{{"Square", 0}, {"Disc", 2}, {"Mercator", 1}}};
-constexpr std::int32_t BoundaryHeightStep = Sanitized ? 64 : 4;
+// Maps of every fourth height up to 512, and a sample of the larger ones.
+constexpr std::array<BoundaryCase, 6> BoundaryCases{{
+    {"Square", 0, 1, 512, 4},
+    {"Disc", 2, 1, 512, 4},
+    {"Mercator", 1, 1, 512, 4},
+    {"LargeSquare", 0, 513, 4096, 449},
+    {"LargeDisc", 2, 513, 4096, 449},
+    {"LargeMercator", 1, 513, 4096, 449},
+}};
 
 constexpr Extended HalfPi = 1.57079632679489661923132169163975144L;
 
@@ -341,8 +386,10 @@ void VisitNear(double x0, double target, Visit visit) {
 class NextToBoundaries : public testing::TestWithParam<BoundaryCase> {};
 
 TEST_P(NextToBoundaries, DecidedRowsAreTheLiteralRows) {
-    const bool mercator = IsMercator(GetParam().projection);
-    const std::vector<float> scales = MapScales(GetParam().projection, BoundaryHeightStep);
+    const BoundaryCase& c = GetParam();
+    const bool mercator = IsMercator(c.projection);
+    const std::vector<float> scales = MapScales(
+        c.projection, Heights(c.first_height, c.last_height, Sanitized ? 16 * c.step : c.step));
     Tally tally;
     for (const float scale : scales) {
         const Rows rows(mercator, scale);
@@ -363,8 +410,9 @@ TEST_P(NextToBoundaries, DecidedRowsAreTheLiteralRows) {
 // The middle of row k, where the scaled value is k + 1/2, is decided as k on
 // every map (a map whose boundaries did not fit would decide nothing).
 TEST_P(NextToBoundaries, TheMiddleOfEveryRowOfEveryMapIsDecided) {
-    const std::int32_t projection = GetParam().projection;
-    for (std::int32_t height = 1; height <= 512; ++height) {
+    const BoundaryCase& c = GetParam();
+    const std::int32_t projection = c.projection;
+    for (std::int32_t height = c.first_height; height <= c.last_height; ++height) {
         const float scale = ScaleOf(height, projection);
         const Rows rows(IsMercator(projection), scale);
         for (std::int32_t k = 0;; ++k) {

@@ -22,11 +22,12 @@ struct SpecialCase {
     std::int32_t square, mercator;  // the row offsets, worked out by hand
 };
 
-constexpr float Scale18 = 5.7295780f;  // 18 rows / pi, rounded up to float
+constexpr float Scale18 = 5.7295780f;       // 18 rows / pi, rounded up to float
+constexpr float LargestScale = 2047.6875f;  // 6433 rows / pi, the largest map's
 constexpr double LargestTilt = 5.44e14;
 constexpr double LargestProduct = 1.1579208e77;  // FLT_MAX^2
 
-constexpr std::array<SpecialCase, 11> SpecialCases{{
+constexpr std::array<SpecialCase, 13> SpecialCases{{
     // Zero of either sign truncates to 0.
     {"PlusZero", 0.0, 256.0f, 0, 0},
     {"MinusZero", -0.0, 256.0f, 0, 0},
@@ -48,9 +49,14 @@ constexpr std::array<SpecialCase, 11> SpecialCases{{
     {"LargestProduct", LargestProduct, 255.5f, 401, 255},
     // atan(1) = pi/4: 256 * 0.785398 = 201.06; tan(pi/8) = 0.414214 gives 106.04.
     {"One", 1.0, 256.0f, 201, 106},
-    // Past the square tables (scale 256), left to the literal evaluation:
-    // 1000 * 0.785398 = 785.4 and 1000 * 0.414214 = 414.2.
-    {"ScalePastTheSquareTables", 1.0, 1000.0f, 785, 414},
+    // The largest map: 2047.6875 * 0.785398 = 1608.25, * 0.414214 = 848.18;
+    // and 2047.6875 * (pi/2 - 2e-15) = 3216.500003, the last row, while the
+    // Mercator value stays just below 2047.6875.
+    {"OneAtTheLargestScale", 1.0, LargestScale, 1608, 848},
+    {"LargestTiltAtTheLargestScale", LargestTilt, LargestScale, 3216, 2047},
+    // Past the square tables (scale 2048), left to the literal evaluation:
+    // 3000 * 0.785398 = 2356.2 and 3000 * 0.414214 = 1242.6.
+    {"ScalePastTheSquareTables", 1.0, 3000.0f, 2356, 1242},
 }};
 
 class FilteredRowOffset : public testing::TestWithParam<SpecialCase> {};
