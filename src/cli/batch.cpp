@@ -79,7 +79,8 @@ int WriteHeightmap(const Options& options, const pipeline::Planet& planet) {
 
 // Every projection asked for, for one seed: each map kind is built once, in
 // the order of its first projection; its heightmap is written from the
-// heights, then it is coloured and drawn in each of its projections.
+// heights, then, unless the heightmaps are all that is asked for, it is
+// coloured and drawn in each of its projections.
 int RunSeed(const Options& options, std::int32_t Seed) {
     const std::vector<std::int32_t>& projections = options.Projections;
     std::vector<bool> done(projections.size(), false);
@@ -93,12 +94,15 @@ int RunSeed(const Options& options, std::int32_t Seed) {
         if (!options.Heightmap.empty()) {
             if (const int status = WriteHeightmap(options, planet); status != 0) return status;
         }
-        if (!WantsPictures(options)) break;
-        error = pipeline::ColourWorldMap(planet);
-        if (error != pipeline::SetUpError::None) return ReportAllocationFailure(error, FrontEnd::CommandLine);
+        const bool pictures = WantsPictures(options);
+        if (pictures) {
+            error = pipeline::ColourWorldMap(planet);
+            if (error != pipeline::SetUpError::None) return ReportAllocationFailure(error, FrontEnd::CommandLine);
+        }
         for (std::size_t i = first; i < projections.size(); ++i) {
             if (done[i] || !pipeline::SameMapKind(projections[i], projections[first])) continue;
             done[i] = true;
+            if (!pictures) continue;
             if (const int status = WriteProjection(options, planet, projections[i]); status != 0)
                 return status;
         }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/answers.hpp"
 #include "support/gif_decode.hpp"
 #include "support/in_process_run.hpp"
 #include "support/memory_stream.hpp"
@@ -20,23 +21,7 @@
 
 namespace {
 
-struct PictureCase {
-    const char* name;
-    testsupport::RunAnswers answers;
-};
-
-// Every projection; odd and even sizes, rotations, both colour modes.
-constexpr PictureCase Pictures[] = {
-    {"Square", {7, 40, 400, 65, 8, 0, 0, 0}},
-    {"MercatorTwoColours", {11, 33, 300, 40, 10, 90, 1, 1}},
-    {"Spherical", {2, 48, 500, 70, 5, 180, 0, 2}},
-    {"OrthographicNP", {0, 33, 200, 50, 20, 360, 0, 3}},
-    {"OrthographicSP", {3, 40, 600, 60, 15, 45, 0, 4}},
-    {"StereographicNP", {4, 40, 400, 30, 0, 270, 1, 5}},
-    {"StereographicSP", {5, 41, 400, 80, 30, 1, 0, 6}},
-    {"GnomicNP", {6, 40, 600, 65, 8, 359, 0, 7}},
-    {"GnomicSP", {8, 1, 1, 0, 100, 0, 0, 8}},
-};
+using PictureCase = testsupport::NamedAnswers;
 
 class PicturePng : public testing::TestWithParam<PictureCase> {};
 
@@ -62,7 +47,7 @@ TEST_P(PicturePng, HasTheGifsPaletteTransparencyAndPixels) {
     EXPECT_EQ(png.samples, std::vector<std::uint16_t>(gif.pixels.begin(), gif.pixels.end()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Projections, PicturePng, testing::ValuesIn(Pictures),
+INSTANTIATE_TEST_SUITE_P(Projections, PicturePng, testing::ValuesIn(testsupport::EveryProjection),
                          testsupport::CaseName<PictureCase>);
 
 // The largest picture, of colours at random, which fills the stream's
