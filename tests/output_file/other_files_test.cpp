@@ -13,6 +13,7 @@
 
 #include "output_file/program_runs.hpp"
 #include "support/run_program.hpp"
+#include "support/test_cases.hpp"
 
 namespace {
 
