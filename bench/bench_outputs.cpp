@@ -91,7 +91,8 @@ void BM_SingleGifsOfTheFrames(benchmark::State& state) {
             const pipeline::ViewChoice view{
                 .ScrollDegrees = pipeline::FrameRotation(Start.ScrollDegrees, k, Frames),
                 .ProjectionType = Spherical};
-            written = written && pipeline::DrawPicture(planet, view, picture) == pipeline::SetUpError::None &&
+            written = written &&
+                      pipeline::DrawPicture(planet, view, picture) == pipeline::SetUpError::None &&
                       pipeline::WritePicture(stream, picture) == gif::WriteResult::Written;
         }
         return written;
@@ -101,9 +102,11 @@ BENCHMARK(BM_SingleGifsOfTheFrames)->Unit(benchmark::kMillisecond);
 
 void BM_Heightmap(benchmark::State& state, exports::HeightmapFormat format) {
     const pipeline::Planet& planet = Heights();
-    CountBytes(state, [&](std::FILE* stream) { return exports::WriteHeightmap(stream, planet, format); });
-    state.counters["cells"] = benchmark::Counter(
-        static_cast<double>(planet.World.WorldMapArray.size()), benchmark::Counter::kIsIterationInvariantRate);
+    CountBytes(state,
+               [&](std::FILE* stream) { return exports::WriteHeightmap(stream, planet, format); });
+    state.counters["cells"] =
+        benchmark::Counter(static_cast<double>(planet.World.WorldMapArray.size()),
+                           benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK_CAPTURE(BM_Heightmap, Png, exports::HeightmapFormat::Png)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Heightmap, Pgm, exports::HeightmapFormat::Pgm)->Unit(benchmark::kMillisecond);

@@ -97,7 +97,8 @@ int RunSeed(const Options& options, std::int32_t Seed) {
         const bool pictures = WantsPictures(options);
         if (pictures) {
             error = pipeline::ColourWorldMap(planet);
-            if (error != pipeline::SetUpError::None) return ReportAllocationFailure(error, FrontEnd::CommandLine);
+            if (error != pipeline::SetUpError::None)
+                return ReportAllocationFailure(error, FrontEnd::CommandLine);
         }
         for (std::size_t i = first; i < projections.size(); ++i) {
             if (done[i] || !pipeline::SameMapKind(projections[i], projections[first])) continue;

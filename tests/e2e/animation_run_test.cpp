@@ -44,18 +44,10 @@ class RotatingGlobe : public testing::TestWithParam<GlobeCase> {
 protected:
     void SetUp() override {
         const GlobeCase& c = GetParam();
-        testsupport::RunOptions options;
-        options.args = testsupport::OptionWords(c.answers);
-        for (const std::string& word : {std::string("--frames"), std::to_string(c.frames)})
-            options.args.push_back(word);
-        if (c.delay != 0) {
-            options.args.push_back("--delay");
-            options.args.push_back(std::to_string(c.delay));
-        }
-        options.args.push_back("-o");
-        options.args.push_back("globe.gif");
-        const testsupport::ProgramResult r =
-            testsupport::RunProgram(testsupport::BrenmoorExe(), "", dir_.path(), options);
+        std::vector<std::string> args = testsupport::OptionWords(c.answers);
+        args.insert(args.end(), {"--frames", std::to_string(c.frames), "-o", "globe.gif"});
+        if (c.delay != 0) args.insert(args.end(), {"--delay", std::to_string(c.delay)});
+        const testsupport::ProgramResult r = testsupport::RunWithOptions(dir_, args);
         ASSERT_EQ(r.exit_status, 0) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "");

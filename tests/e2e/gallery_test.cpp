@@ -70,7 +70,8 @@ TEST_P(Gallery, FileIsDrawnAgainByteForByte) {
     std::string input, line;
     testsupport::RunOptions options;
     if (std::string(c.table) == "ANSWERS") {
-        ASSERT_GE(row.size(), AnswersBeforeName) << "no row for " << c.row << " in scripts/make-gallery";
+        ASSERT_GE(row.size(), AnswersBeforeName)
+            << "no row for " << c.row << " in scripts/make-gallery";
         for (std::size_t i = 0; i < AnswersBeforeName; ++i) input += row[i] + " ";
         input += c.row;
         line = "echo " + input + " | brenmoor";

@@ -25,13 +25,8 @@ using testsupport::TempDir;
 using Files = std::vector<std::string>;
 using Text = std::vector<std::pair<std::string, std::string>>;
 
-ProgramResult RunWith(const TempDir& dir, std::vector<std::string> args) {
-    testsupport::RunOptions options;
-    options.args = std::move(args);
-    return testsupport::RunProgram(testsupport::BrenmoorExe(), "", dir.path(), options);
-}
-
-std::vector<std::string> Joined(std::vector<std::string> words, const std::vector<std::string>& more) {
+std::vector<std::string> Joined(std::vector<std::string> words,
+                                const std::vector<std::string>& more) {
     words.insert(words.end(), more.begin(), more.end());
     return words;
 }
@@ -95,8 +90,9 @@ class Heightmap : public testing::TestWithParam<HeightmapCase> {
 protected:
     void SetUp() override {
         const HeightmapCase& c = GetParam();
-        const ProgramResult r = RunWith(
-            dir_, Joined(testsupport::OptionWords(c.answers), {"--heightmap", c.file, "-o", "p.gif"}));
+        const ProgramResult r = testsupport::RunWithOptions(
+            dir_,
+            Joined(testsupport::OptionWords(c.answers), {"--heightmap", c.file, "-o", "p.gif"}));
         ASSERT_EQ(r.exit_status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         ASSERT_EQ(dir_.Files(), (Files{c.file, "p.gif"}));
@@ -157,8 +153,8 @@ constexpr testsupport::RunAnswers Small{3, 30, 100, 65, 8, 0, 0, 2};
 TEST(HeightmapAlone, IsTheOnlyFileWritten) {
     for (const char* file : {"h.png", "h.pgm"}) {
         TempDir dir;
-        const ProgramResult r =
-            RunWith(dir, Joined(testsupport::OptionWords(Small), {"--heightmap", file, "--verbose"}));
+        const ProgramResult r = testsupport::RunWithOptions(
+            dir, Joined(testsupport::OptionWords(Small), {"--heightmap", file, "--verbose"}));
         ASSERT_EQ(r.exit_status, 0) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, std::string(file) + " file saved.\n");
@@ -170,8 +166,9 @@ TEST(HeightmapBeside, AnAnimationLeavesItsBytesAlone) {
     const std::vector<std::string> globe =
         Joined(testsupport::OptionWords(Small), {"--frames", "5", "-o", "globe.gif"});
     TempDir with, without;
-    ASSERT_EQ(RunWith(with, Joined(globe, {"--heightmap", "h.pgm"})).exit_status, 0);
-    ASSERT_EQ(RunWith(without, globe).exit_status, 0);
+    ASSERT_EQ(
+        testsupport::RunWithOptions(with, Joined(globe, {"--heightmap", "h.pgm"})).exit_status, 0);
+    ASSERT_EQ(testsupport::RunWithOptions(without, globe).exit_status, 0);
     EXPECT_EQ(with.Files(), (Files{"globe.gif", "h.pgm"}));
     EXPECT_TRUE(testsupport::ReadFileBytes(with / "globe.gif") ==
                 testsupport::ReadFileBytes(without / "globe.gif"));
@@ -181,16 +178,18 @@ TEST(HeightmapBeside, AnAnimationLeavesItsBytesAlone) {
 // each seed and map kind, named after the first projection of its kind.
 TEST(HeightmapBatch, WritesOneForEachSeedAndMapKind) {
     TempDir dir;
-    const ProgramResult r = RunWith(dir, {"--seed", "4,5", "--height", "24", "--iterations", "200",
-                                          "--projection", "spherical,square,gnomic-np",
-                                          "--heightmap", "h-%s-%p.pgm"});
+    const ProgramResult r = testsupport::RunWithOptions(
+        dir, {"--seed", "4,5", "--height", "24", "--iterations", "200", "--projection",
+              "spherical,square,gnomic-np", "--heightmap", "h-%s-%p.pgm"});
     ASSERT_EQ(r.exit_status, 0) << r.err;
-    EXPECT_EQ(dir.Files(),
-              (Files{"h-4-spherical.pgm", "h-4-square.pgm", "h-5-spherical.pgm", "h-5-square.pgm"}));
-    EXPECT_TRUE(testsupport::DecodePgm(testsupport::ReadFileBytes(dir / "h-5-spherical.pgm")).samples ==
-                HeightsInProcess({5, 24, 200, 65, 8, 0, 0, 7}).samples);
-    EXPECT_TRUE(testsupport::DecodePgm(testsupport::ReadFileBytes(dir / "h-4-square.pgm")).samples ==
-                HeightsInProcess({4, 24, 200, 65, 8, 0, 0, 0}).samples);
+    EXPECT_EQ(dir.Files(), (Files{"h-4-spherical.pgm", "h-4-square.pgm", "h-5-spherical.pgm",
+                                  "h-5-square.pgm"}));
+    EXPECT_TRUE(
+        testsupport::DecodePgm(testsupport::ReadFileBytes(dir / "h-5-spherical.pgm")).samples ==
+        HeightsInProcess({5, 24, 200, 65, 8, 0, 0, 7}).samples);
+    EXPECT_TRUE(
+        testsupport::DecodePgm(testsupport::ReadFileBytes(dir / "h-4-square.pgm")).samples ==
+        HeightsInProcess({4, 24, 200, 65, 8, 0, 0, 0}).samples);
 }
 
 }  // namespace

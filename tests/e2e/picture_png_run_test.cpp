@@ -27,12 +27,9 @@ using PictureCase = testsupport::NamedAnswers;
 class PicturePngRun : public testing::TestWithParam<PictureCase> {
 protected:
     void SetUp() override {
-        testsupport::RunOptions options;
-        options.args = testsupport::OptionWords(GetParam().answers);
-        options.args.push_back("-o");
-        options.args.push_back("p.png");
-        const testsupport::ProgramResult r =
-            testsupport::RunProgram(testsupport::BrenmoorExe(), "", dir_.path(), options);
+        std::vector<std::string> args = testsupport::OptionWords(GetParam().answers);
+        args.insert(args.end(), {"-o", "p.png"});
+        const testsupport::ProgramResult r = testsupport::RunWithOptions(dir_, args);
         ASSERT_EQ(r.exit_status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         ASSERT_EQ(dir_.Files(), std::vector<std::string>{"p.png"});
@@ -68,7 +65,8 @@ TEST_P(PicturePngRun, PillowAndImageMagickShowTheGifsColours) {
     EXPECT_TRUE(testsupport::RgbaShows(magick.frames[0].rgba, gif_)) << "ImageMagick";
 }
 
-INSTANTIATE_TEST_SUITE_P(Projections, PicturePngRun, testing::ValuesIn(testsupport::EveryProjection),
+INSTANTIATE_TEST_SUITE_P(Projections, PicturePngRun,
+                         testing::ValuesIn(testsupport::EveryProjection),
                          testsupport::CaseName<PictureCase>);
 
 }  // namespace

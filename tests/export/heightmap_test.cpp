@@ -7,10 +7,10 @@
 #include <png.h>
 
 #include <array>
-#include <random>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -143,7 +143,8 @@ TEST_P(HeightmapFormatOf, FollowsTheEndingOfTheName) {
     EXPECT_EQ(exports::HeightmapFormatOf(GetParam().file), GetParam().format);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, HeightmapFormatOf, testing::ValuesIn(NameCases), CaseName<NameCase>);
+INSTANTIATE_TEST_SUITE_P(Names, HeightmapFormatOf, testing::ValuesIn(NameCases),
+                         CaseName<NameCase>);
 
 struct FormatCase {
     const char* name;

@@ -56,7 +56,8 @@ TEST(PicturePngFailure, OnAFullDeviceReturnsFalseAndPrintsNothing) {
     pipeline::Picture picture;
     ASSERT_TRUE(projection::AllocateRaster(picture.Image, 1024, 512));
     std::minstd_rand noise;
-    for (std::uint8_t& pixel : picture.Image.Pixels) pixel = static_cast<std::uint8_t>(noise() % 49);
+    for (std::uint8_t& pixel : picture.Image.Pixels)
+        pixel = static_cast<std::uint8_t>(noise() % 49);
     std::FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
     testing::internal::CaptureStderr();

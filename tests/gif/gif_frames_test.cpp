@@ -169,8 +169,8 @@ TEST_P(GifFrames, DecodeWithGiflibAsAnEndlessAnimation) {
         EXPECT_FALSE(frame.local_colour_table);
         // DGifSlurp puts interlaced rows back in display order
         const std::vector<std::int32_t> expected = FrameRaster(a, k);
-        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), frame.pixels.begin(),
-                               frame.pixels.end()));
+        ASSERT_TRUE(
+            std::equal(expected.begin(), expected.end(), frame.pixels.begin(), frame.pixels.end()));
     }
 }
 

@@ -27,14 +27,14 @@ struct RotationCase {
 
 constexpr RotationCase RotationCases[] = {
     {"FirstFrameIsTheRotation", 45, 0, 7, 45},
-    {"SecondOfSevenRoundsDown", 0, 1, 7, 51},       // 360 / 7 = 51.43
-    {"LastOfSevenRoundsDown", 0, 6, 7, 308},        // 2160 / 7 = 308.57
-    {"WrapsPastAWholeTurn", 350, 1, 7, 41},         // 350 + 51 = 401
+    {"SecondOfSevenRoundsDown", 0, 1, 7, 51},  // 360 / 7 = 51.43
+    {"LastOfSevenRoundsDown", 0, 6, 7, 308},   // 2160 / 7 = 308.57
+    {"WrapsPastAWholeTurn", 350, 1, 7, 41},    // 350 + 51 = 401
     {"Rotation360StartsAtZero", 360, 0, 2, 0},
     {"HalfTurnFromNinety", 90, 1, 2, 270},
-    {"EveryDegreeLastFrame", 10, 359, 360, 9},      // 10 + 359 = 369
-    {"ElevenFramesFrom300", 300, 10, 11, 267},      // 3600 / 11 = 327.27; 627 - 360
-    {"ThirteenthsFrom360", 360, 12, 13, 332},       // 4320 / 13 = 332.31
+    {"EveryDegreeLastFrame", 10, 359, 360, 9},  // 10 + 359 = 369
+    {"ElevenFramesFrom300", 300, 10, 11, 267},  // 3600 / 11 = 327.27; 627 - 360
+    {"ThirteenthsFrom360", 360, 12, 13, 332},   // 4320 / 13 = 332.31
 };
 
 class FrameRotation : public testing::TestWithParam<RotationCase> {};

@@ -58,14 +58,14 @@ inline constexpr NamedAnswers EveryProjection[] = {
 
 // The options that give the same answers on the command line.
 inline std::vector<std::string> OptionWords(const RunAnswers& a) {
-    return {"--seed",       std::to_string(a.Seed),
-            "--height",     std::to_string(a.MapHeight),
-            "--iterations", std::to_string(a.Iterations),
-            "--water",      std::to_string(a.WaterPercentage),
-            "--ice",        std::to_string(a.IceCapPercentage),
-            "--rotation",   std::to_string(a.ScrollDegrees),
+    return {"--seed",        std::to_string(a.Seed),
+            "--height",      std::to_string(a.MapHeight),
+            "--iterations",  std::to_string(a.Iterations),
+            "--water",       std::to_string(a.WaterPercentage),
+            "--ice",         std::to_string(a.IceCapPercentage),
+            "--rotation",    std::to_string(a.ScrollDegrees),
             "--colour-mode", std::to_string(a.ColorMode),
-            "--projection", std::to_string(a.ProjectionType)};
+            "--projection",  std::to_string(a.ProjectionType)};
 }
 
 }  // namespace testsupport

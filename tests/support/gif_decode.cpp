@@ -240,7 +240,8 @@ std::vector<std::vector<std::uint8_t>> GifBlocks(const std::vector<unsigned char
         if (file[offset] == Extension) {
             ReadSubBlocks(file, offset + 2, &end);
         } else if (file[offset] == Image) {
-            if (file.size() < offset + ImageDescriptor + 1) throw std::runtime_error("descriptor cut short");
+            if (file.size() < offset + ImageDescriptor + 1)
+                throw std::runtime_error("descriptor cut short");
             const std::size_t data = offset + ImageDescriptor + ColourTableBytes(file[offset + 9]);
             ReadSubBlocks(file, data + 1, &end);  // after the minimum code size
         } else if (file[offset] != Trailer) {

@@ -70,22 +70,22 @@ void ExpectFramesAreTheSingles(const Bytes& animation, const std::vector<Bytes>&
 
 testing::AssertionResult RgbaShows(const std::vector<std::uint8_t>& rgba, const DecodedGif& gif) {
     if (rgba.size() != 4 * gif.pixels.size())
-        return testing::AssertionFailure() << rgba.size() << " RGBA bytes for " << gif.pixels.size()
-                                           << " pixels";
+        return testing::AssertionFailure()
+               << rgba.size() << " RGBA bytes for " << gif.pixels.size() << " pixels";
     for (std::size_t i = 0; i < gif.pixels.size(); ++i) {
         const int index = gif.pixels[i];
         const std::uint8_t* pixel = rgba.data() + 4 * i;
         const bool transparent = index == gif.transparent_index;
         const auto& colour = gif.colours[static_cast<std::size_t>(index)];
-        const bool same = transparent ? pixel[3] == 0
-                                      : std::equal(colour.begin(), colour.end(), pixel) &&
-                                            pixel[3] == 255;
+        const bool same = transparent
+                              ? pixel[3] == 0
+                              : std::equal(colour.begin(), colour.end(), pixel) && pixel[3] == 255;
         if (!same)
             return testing::AssertionFailure()
                    << "pixel (" << i % static_cast<std::size_t>(gif.width) << ", "
                    << i / static_cast<std::size_t>(gif.width) << ") of index " << index
-                   << " reads as RGBA " << +pixel[0] << " " << +pixel[1] << " " << +pixel[2]
-                   << " " << +pixel[3];
+                   << " reads as RGBA " << +pixel[0] << " " << +pixel[1] << " " << +pixel[2] << " "
+                   << +pixel[3];
     }
     return testing::AssertionSuccess();
 }

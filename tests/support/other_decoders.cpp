@@ -47,7 +47,8 @@ bool WideGrey(const std::string& mode) { return mode == "I" || mode == "I;16" ||
 
 ReadImage ReadWithPillow(const std::string& path) {
     const TempDir dir;
-    std::istringstream lines(Run(BRENMOOR_TEST_PYTHON, {BRENMOOR_PILLOW_SCRIPT, path, dir.path()}, dir));
+    std::istringstream lines(
+        Run(BRENMOOR_TEST_PYTHON, {BRENMOOR_PILLOW_SCRIPT, path, dir.path()}, dir));
     ReadImage image;
     std::string line;
     while (std::getline(lines, line)) {
@@ -91,7 +92,8 @@ ReadImage ReadWithPillow(const std::string& path) {
 ReadImage ReadWithImageMagick(const std::string& path) {
     const TempDir dir;
     ReadImage image;
-    std::istringstream frames(Run(BRENMOOR_IDENTIFY, {"-format", "%s %T %D %w %h %W %H\\n", path}, dir));
+    std::istringstream frames(
+        Run(BRENMOOR_IDENTIFY, {"-format", "%s %T %D %w %h %W %H\\n", path}, dir));
     std::string line;
     while (std::getline(frames, line)) {
         std::istringstream words(line);

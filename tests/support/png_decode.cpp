@@ -72,7 +72,8 @@ bool ReadInto(png_structp png, png_infop info, DecodedPng& out, std::vector<png_
     image.assign(row_bytes * height, 0);
     const int passes = png_set_interlace_handling(png);
     for (int pass = 0; pass < passes; ++pass) {
-        for (std::size_t y = 0; y < height; ++y) png_read_row(png, image.data() + y * row_bytes, nullptr);
+        for (std::size_t y = 0; y < height; ++y)
+            png_read_row(png, image.data() + y * row_bytes, nullptr);
     }
     png_read_end(png, info);
 
@@ -141,7 +142,8 @@ struct PgmHeader {
         long value = 0;
         for (; at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9'; ++at) {
             value = 10 * value + (bytes[at] - '0');
-            if (value > 1000000) throw std::runtime_error(std::string("PGM: the ") + what + " is too large");
+            if (value > 1000000)
+                throw std::runtime_error(std::string("PGM: the ") + what + " is too large");
         }
         return static_cast<int>(value);
     }
@@ -165,7 +167,8 @@ DecodedPgm DecodePgm(const std::vector<unsigned char>& bytes) {
     pgm.comments = std::move(header.comments);
 
     const std::size_t sample_bytes = pgm.maxval > 255 ? 2 : 1;
-    const std::size_t count = static_cast<std::size_t>(pgm.width) * static_cast<std::size_t>(pgm.height);
+    const std::size_t count =
+        static_cast<std::size_t>(pgm.width) * static_cast<std::size_t>(pgm.height);
     if (bytes.size() - at != count * sample_bytes)
         throw std::runtime_error("PGM: " + std::to_string(bytes.size() - at) +
                                  " bytes of samples for " + std::to_string(count) + " samples");

@@ -18,8 +18,8 @@ struct PngText {
 struct DecodedPng {
     int width = 0, height = 0;
     int bit_depth = 0;
-    int colour_type = -1;  // PNG_COLOR_TYPE_*
-    int interlace = -1;    // PNG_INTERLACE_*
+    int colour_type = -1;                              // PNG_COLOR_TYPE_*
+    int interlace = -1;                                // PNG_INTERLACE_*
     std::vector<std::array<std::uint8_t, 3>> palette;  // the PLTE entries
     std::vector<std::uint8_t> alpha;                   // the tRNS entries of a palette image
     std::vector<PngText> text;                         // every text chunk, in file order
