@@ -108,7 +108,8 @@ double SeedSeconds(const Options& options, std::int32_t Threads) {
 
 // Every projection asked for, for one seed: each map kind is built once, in
 // the order of its first projection; its heightmap is written from the
-// heights, then it is coloured and drawn in each of its projections.
+// heights, then, unless the heightmaps are all that is asked for, it is
+// coloured and drawn in each of its projections.
 int RunSeed(const Options& options, std::int32_t Threads, std::int32_t Seed) {
     const bool shown = !options.Quiet && ShowsProgress(stderr, SeedSeconds(options, Threads));
     ProgressLine line(stderr, shown);
@@ -128,12 +129,15 @@ int RunSeed(const Options& options, std::int32_t Threads, std::int32_t Seed) {
         if (!options.Heightmap.empty()) {
             if (const int status = WriteHeightmap(runs, planet); status != 0) return status;
         }
-        if (!WantsPictures(options)) break;
-        error = pipeline::ColourWorldMap(planet, runs.Work);
-        if (error != pipeline::SetUpError::None) return runs.Failed(error);
+        const bool pictures = WantsPictures(options);
+        if (pictures) {
+            error = pipeline::ColourWorldMap(planet, runs.Work);
+            if (error != pipeline::SetUpError::None) return runs.Failed(error);
+        }
         for (std::size_t i = first; i < projections.size(); ++i) {
             if (done[i] || !pipeline::SameMapKind(projections[i], projections[first])) continue;
             done[i] = true;
+            if (!pictures) continue;
             if (const int status = WriteProjection(runs, planet, projections[i]); status != 0)
                 return status;
         }

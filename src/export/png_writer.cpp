@@ -1,5 +1,6 @@
 // The libpng calls. libpng reports an error by a longjmp to WriteRows, so
 // nothing there needs a destructor: its buffers are set up by the caller.
+// Its messages are dropped: the caller reports the failure.
 #include "export/png_writer.hpp"
 
 #include <png.h>
@@ -23,8 +24,12 @@ struct Header {
     int text_count;
 };
 
+[[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+void OnWarning(png_structp, png_const_charp) {}
+
 bool WriteRows(std::FILE* fp, const Header& header, RowSource rows, png_bytep row) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
     if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {

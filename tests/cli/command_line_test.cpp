@@ -128,7 +128,8 @@ TEST(CommandLine, HelpAndVersionPrintOnStandardOutputAndWriteNothing) {
     for (const char* word : {"Usage: brenmoor", "--seed LIST", "--height N", "--iterations N",
                              "--water N", "--ice N", "--rotation N", "--colour-mode N",
                              "--color-mode N", "--projection LIST", "-o, --output FILE",
-                             "gnomic-sp", "default 256", "Examples:"})
+                             "--frames N", "--delay CS", "--heightmap FILE", "gnomic-sp",
+                             "default 256", "Examples:"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     EXPECT_EQ(RunWith(dir, {"-h"}).out, help.out);
 
@@ -149,7 +150,13 @@ TEST(CommandLine, UsageErrorsExitTwoWithTheReasonAndWriteNothing) {
                                                {"--water"},
                                                {"--threads", "0"},
                                                {"--threads", "257"},
-                                               {"--seed", "1,2", "-o", "one.gif"}}) {
+                                               {"--seed", "1,2", "-o", "one.gif"},
+                                               {"--frames", "1"},
+                                               {"--frames", "361"},
+                                               {"--frames", "3", "--delay", "1"},
+                                               {"--delay", "8"},
+                                               {"--heightmap", "h.tif"},
+                                               {"--frames", "3", "-o", "globe.png"}}) {
         TempDir dir;
         const ProgramResult r = RunWith(dir, args);
         EXPECT_EQ(r.exit_status, 2) << args[0];

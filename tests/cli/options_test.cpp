@@ -86,6 +86,31 @@ TEST(ParseCommandLine, ThreadsAndQuietAreTakenAndDefaultToEveryCoreAndTheLine) {
     EXPECT_EQ(Parse({"--threads=256", "--quiet"}).Given.Threads, 256);
 }
 
+TEST(ParseCommandLine, FramesDelayAndHeightmapInAnyOrder) {
+    const cli::Parsed parsed =
+        Parse({"--delay", "2", "--heightmap", "h.pgm", "--frames", "360", "-o", "globe.gif"});
+    ASSERT_EQ(parsed.Do, cli::Action::Run) << parsed.Error;
+    EXPECT_EQ(parsed.Given.Frames, 360);
+    EXPECT_EQ(parsed.Given.Delay, 2);
+    EXPECT_EQ(parsed.Given.Heightmap, "h.pgm");
+    EXPECT_TRUE(cli::WantsPictures(parsed.Given));
+    const cli::Parsed animation = Parse({"--frames", "2"});
+    ASSERT_EQ(animation.Do, cli::Action::Run) << animation.Error;
+    EXPECT_EQ(animation.Given.Delay, 8);
+}
+
+TEST(ParseCommandLine, HeightmapAloneAsksForNoPicture) {
+    // an animation that is not written is no PNG animation either
+    const cli::Parsed parsed = Parse({"--frames", "3", "--heightmap", "h.png"});
+    ASSERT_EQ(parsed.Do, cli::Action::Run) << parsed.Error;
+    EXPECT_FALSE(cli::WantsPictures(parsed.Given));
+    // projections of one map share its heightmap, which needs no %p
+    const cli::Parsed shared = Parse({"--seed", "1-3", "--projection", "spherical,gnomic-np",
+                                      "--heightmap", "h-%s.png"});
+    ASSERT_EQ(shared.Do, cli::Action::Run) << shared.Error;
+    EXPECT_FALSE(cli::WantsPictures(shared.Given));
+}
+
 TEST(ParseCommandLine, HelpAndVersionWinOverTheRest) {
     EXPECT_EQ(Parse({"--seed", "1", "-h", "--bogus"}).Do, cli::Action::Help);
     EXPECT_EQ(Parse({"--help"}).Do, cli::Action::Help);
@@ -106,7 +131,7 @@ struct UsageCase {
 };
 
 // Each names the option at fault.
-const std::array<UsageCase, 19> UsageCases{{
+const std::array<UsageCase, 27> UsageCases{{
     {"UnknownOption", {"--bogus"}, "unknown option '--bogus'"},
     {"UnknownShortOption", {"-x"}, "unknown option '-x'"},
     {"MissingValue", {"--seed"}, "option '--seed' needs a value"},
@@ -130,6 +155,19 @@ const std::array<UsageCase, 19> UsageCases{{
      "--output: several seeds need %s in the file name pattern"},
     {"BatchToStandardOutput", {"--projection", "0,1", "-o", "-"},
      "--output: more than one run needs a file name pattern with %s and %p"},
+    {"OneFrame", {"--frames", "1"}, "--frames: 1 is out of range (2 to 360)"},
+    {"MoreFramesThanDegrees", {"--frames", "361"}, "--frames: 361 is out of range (2 to 360)"},
+    {"DelayOfOneHundredth", {"--frames", "3", "--delay", "1"},
+     "--delay: 1 is out of range (2 to 65535)"},
+    {"DelayWithoutFrames", {"--delay", "10"}, "--delay: only an animation (--frames) has a delay"},
+    {"AnimationAsPng", {"--frames", "3", "-o", "globe.png"},
+     "--frames: an animation is written as a GIF, not as 'globe.png'"},
+    {"UnknownHeightmapEnding", {"--heightmap", "h.tif"},
+     "--heightmap: 'h.tif' ends neither in .png nor in .pgm"},
+    {"HeightmapsOfSeveralSeeds", {"--seed", "1-2", "--heightmap", "h.png", "-o", "%s.gif"},
+     "--heightmap: several seeds need %s in the file name pattern"},
+    {"HeightmapsOfSeveralMapKinds", {"--projection", "0,2", "--heightmap", "h.pgm", "-o", "%p.gif"},
+     "--heightmap: projections with maps of different shapes need %p in the file name pattern"},
 }};
 
 class UsageError : public testing::TestWithParam<UsageCase> {};

@@ -63,7 +63,7 @@ testsupport::ProgramResult RunFor(const inprocess::RunAnswers& answers,
         return testsupport::RunProgram(testsupport::BrenmoorExe(),
                                        testsupport::AnswersText(answers) + " out\n", dir.path());
     testsupport::RunOptions options;
-    options.args = testsupport::AnswerOptions(answers);
+    options.args = testsupport::OptionWords(answers);
     options.args.insert(options.args.end(), {"-o", "out.gif"});
     return testsupport::RunProgram(testsupport::BrenmoorExe(), "", dir.path(), options);
 }

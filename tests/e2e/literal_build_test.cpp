@@ -110,7 +110,7 @@ TEST_P(LargeLiteralBuild, WritesTheSameBytes) {
     testsupport::RunAnswers answers = GetParam().answers;
     // The instrumented builds run the same maps with fewer faults.
     if (testsupport::Sanitized) answers.Iterations = answers.Iterations / 16 + 1;
-    std::vector<std::string> options = testsupport::AnswerOptions(answers);
+    std::vector<std::string> options = testsupport::OptionWords(answers);
     options.insert(options.end(), {"-o", "out.gif"});
     ExpectTheSameBytes("", options);
 }

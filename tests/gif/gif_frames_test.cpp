@@ -6,12 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <memory>
-#include <string_view>
 #include <vector>
 
 #include "gif/gif_encode.hpp"
@@ -102,28 +100,6 @@ Bytes EncodeSingle(const Animation& a, std::int32_t k) {
     return sink.Bytes();
 }
 
-// The bytes of each block after the colour table: extensions, images (their
-// descriptor and data) and the trailer.
-std::vector<Bytes> BlocksOf(const Bytes& file, const Animation& a) {
-    std::vector<Bytes> blocks;
-    std::size_t offset = 13 + 3 * (std::size_t{1} << a.bits_per_pixel);
-    while (offset < file.size()) {
-        std::size_t end = offset + 1;
-        if (file[offset] == 0x21) {
-            testsupport::ReadSubBlocks(file, offset + 2, &end);
-        } else if (file[offset] == 0x2C) {
-            EXPECT_EQ(file[offset + 9] & 0x80, 0) << "a local colour table";
-            testsupport::ReadSubBlocks(file, offset + 11, &end);  // after the minimum code size
-        } else {
-            EXPECT_EQ(file[offset], 0x3B) << "no block begins at " << offset;
-        }
-        blocks.emplace_back(file.begin() + static_cast<std::ptrdiff_t>(offset),
-                            file.begin() + static_cast<std::ptrdiff_t>(end));
-        offset = end;
-    }
-    return blocks;
-}
-
 // clang-format off
 const Bytes LoopForever = {
     0x21, 0xFF,                                                   // application extension
@@ -144,10 +120,10 @@ TEST_P(GifFrames, ShareTheScreenAndCommentAndRepeatTheSingleImages) {
     EXPECT_TRUE(std::equal(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(screen),
                            animation.begin()));
 
-    const std::vector<Bytes> blocks = BlocksOf(animation, a);
+    const std::vector<Bytes> blocks = testsupport::GifBlocks(animation);
     ASSERT_EQ(blocks.size(), 2 + 2 * static_cast<std::size_t>(a.frames) + 1);
     EXPECT_EQ(blocks[0], LoopForever);
-    EXPECT_EQ(blocks[1], BlocksOf(first, a).front());  // the comment, once
+    EXPECT_EQ(blocks[1], testsupport::GifBlocks(first).front());  // the comment, once
     const Bytes control = {
         0x21, 0xF9, 0x04,  // graphic control extension
         // restore to background, no user input, the transparent colour flag
@@ -161,96 +137,41 @@ TEST_P(GifFrames, ShareTheScreenAndCommentAndRepeatTheSingleImages) {
         const auto at = 2 + 2 * static_cast<std::size_t>(k);
         EXPECT_EQ(blocks[at], control);
         // the single image ends with its descriptor and data, then the trailer
-        const std::vector<Bytes> single = BlocksOf(EncodeSingle(a, k), a);
+        const std::vector<Bytes> single = testsupport::GifBlocks(EncodeSingle(a, k));
         ASSERT_GE(single.size(), 2u);
         EXPECT_EQ(blocks[at + 1], single[single.size() - 2]);
     }
     EXPECT_EQ(blocks.back(), Bytes{0x3B});
 }
 
-struct MemoryInput {
-    const Bytes* bytes;
-    std::size_t offset;
-};
-
-int ReadMemory(GifFileType* gif, GifByteType* buffer, int count) {
-    auto* input = static_cast<MemoryInput*>(gif->UserData);
-    const std::size_t n =
-        std::min(input->bytes->size() - input->offset, static_cast<std::size_t>(count));
-    std::memcpy(buffer, input->bytes->data() + input->offset, n);
-    input->offset += n;
-    return static_cast<int>(n);
-}
-
-struct GifCloser {
-    void operator()(GifFileType* gif) const {
-        int error = 0;
-        DGifCloseFile(gif, &error);
-    }
-};
-
-std::string_view TextOf(const ExtensionBlock& block) {
-    return {reinterpret_cast<const char*>(block.Bytes), static_cast<std::size_t>(block.ByteCount)};
-}
-
-std::size_t CommentsIn(const ExtensionBlock* blocks, int count) {
-    return static_cast<std::size_t>(std::count_if(blocks, blocks + count, [](const auto& block) {
-        return block.Function == COMMENT_EXT_FUNC_CODE;
-    }));
-}
-
 TEST_P(GifFrames, DecodeWithGiflibAsAnEndlessAnimation) {
     const Animation& a = GetParam();
-    const Bytes animation = EncodeAnimation(a);
-    MemoryInput input{&animation, 0};
-    int error = 0;
-    const std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&input, ReadMemory, &error));
-    ASSERT_NE(gif, nullptr) << GifErrorString(error);
-    ASSERT_EQ(DGifSlurp(gif.get()), GIF_OK) << GifErrorString(gif->Error);
+    const testsupport::DecodedAnimation gif = testsupport::DecodeGifFrames(EncodeAnimation(a));
+    EXPECT_EQ(gif.width, a.width);
+    EXPECT_EQ(gif.height, a.height);
+    ASSERT_EQ(gif.colours.size(), std::size_t{1} << a.bits_per_pixel);
+    EXPECT_EQ(gif.colours[1], (std::array<std::uint8_t, 3>{1, 254, 37}));
+    ASSERT_EQ(gif.frames.size(), static_cast<std::size_t>(a.frames));
+    EXPECT_EQ(gif.loop_count, 0);  // before the first image: forever
+    EXPECT_EQ(gif.comments, 1);
 
-    EXPECT_EQ(gif->SWidth, a.width);
-    EXPECT_EQ(gif->SHeight, a.height);
-    ASSERT_NE(gif->SColorMap, nullptr);
-    ASSERT_EQ(gif->SColorMap->ColorCount, 1 << a.bits_per_pixel);
-    const GifColorType& colour = gif->SColorMap->Colors[1];
-    EXPECT_EQ((std::vector<int>{colour.Red, colour.Green, colour.Blue}),
-              (std::vector<int>{1, 254, 37}));
-    ASSERT_EQ(gif->ImageCount, a.frames);
-
-    // the loop extension and the comment come before the first image
-    const SavedImage& first = gif->SavedImages[0];
-    const ExtensionBlock* const begin = first.ExtensionBlocks;
-    const ExtensionBlock* const end = begin + first.ExtensionBlockCount;
-    const ExtensionBlock* loop = std::find_if(begin, end, [](const ExtensionBlock& block) {
-        return block.Function == APPLICATION_EXT_FUNC_CODE && TextOf(block) == "NETSCAPE2.0";
-    });
-    ASSERT_LT(loop + 1, end);
-    EXPECT_EQ(loop[1].Function, CONTINUE_EXT_FUNC_CODE);
-    EXPECT_EQ(TextOf(loop[1]), std::string_view("\x01\x00\x00", 3));  // loop count 0: forever
-
-    std::size_t comments = CommentsIn(gif->ExtensionBlocks, gif->ExtensionBlockCount);
     for (std::int32_t k = 0; k < a.frames; ++k) {
         SCOPED_TRACE(k);
-        const SavedImage& image = gif->SavedImages[k];
-        comments += CommentsIn(image.ExtensionBlocks, image.ExtensionBlockCount);
-        GraphicsControlBlock control{};
-        ASSERT_EQ(DGifSavedExtensionToGCB(gif.get(), k, &control), GIF_OK);
-        EXPECT_EQ(control.DelayTime, a.delay);
-        EXPECT_EQ(control.DisposalMode, DISPOSE_BACKGROUND);
-        EXPECT_FALSE(control.UserInputFlag);
-        EXPECT_EQ(control.TransparentColor,
+        const testsupport::DecodedFrame& frame = gif.frames[static_cast<std::size_t>(k)];
+        EXPECT_EQ(frame.delay, a.delay);
+        EXPECT_EQ(frame.disposal, DISPOSE_BACKGROUND);
+        EXPECT_EQ(frame.user_input, 0);
+        EXPECT_EQ(frame.transparent_index,
                   a.transparent != 0 ? a.transparent_index : NO_TRANSPARENT_COLOR);
-
-        const GifImageDesc& desc = image.ImageDesc;
-        EXPECT_EQ((std::vector<int>{desc.Left, desc.Top, desc.Width, desc.Height}),
+        EXPECT_EQ((std::vector<int>{frame.left, frame.top, frame.width, frame.height}),
                   (std::vector<int>{0, 0, a.width, a.height}));
-        EXPECT_EQ(desc.Interlace, a.interlace != 0);
-        EXPECT_EQ(desc.ColorMap, nullptr);
+        EXPECT_EQ(frame.interlaced, a.interlace != 0);
+        EXPECT_FALSE(frame.local_colour_table);
         // DGifSlurp puts interlaced rows back in display order
         const std::vector<std::int32_t> expected = FrameRaster(a, k);
-        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), image.RasterBits));
+        ASSERT_TRUE(
+            std::equal(expected.begin(), expected.end(), frame.pixels.begin(), frame.pixels.end()));
     }
-    EXPECT_EQ(comments, 1u);
 }
 
 TEST_P(GifFrames, AskForEachFrameInTurnOnceTheOneBeforeIsDrained) {

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 namespace testsupport {
 
@@ -41,36 +42,86 @@ struct GifCloser {
     }
 };
 
-void ReadExtensions(const SavedImage& image, DecodedGif& result) {
-    bool in_comment = false;
-    for (int i = 0; i < image.ExtensionBlockCount; ++i) {
-        const ExtensionBlock& block = image.ExtensionBlocks[i];
-        const auto* bytes = reinterpret_cast<const char*>(block.Bytes);
-        if (block.Function == COMMENT_EXT_FUNC_CODE ||
-            (in_comment && block.Function == CONTINUE_EXT_FUNC_CODE)) {
-            result.comment_blocks.emplace_back(bytes, static_cast<std::size_t>(block.ByteCount));
-            in_comment = true;
-            continue;
-        }
-        in_comment = false;
-        if (block.Function == GRAPHICS_EXT_FUNC_CODE) {
-            GraphicsControlBlock gcb{};
-            if (DGifExtensionToGCB(static_cast<std::size_t>(block.ByteCount), block.Bytes, &gcb) !=
-                GIF_OK)
+// What the extension blocks before one image say.
+struct ImageExtensions {
+    std::vector<std::string> comment_blocks;  // the sub-blocks of every comment extension
+    int comments = 0;                         // comment extensions
+    bool has_control = false;
+    GraphicsControlBlock control{};
+    int loop_count = -1;
+};
+
+std::string_view TextOf(const ExtensionBlock& block) {
+    return {reinterpret_cast<const char*>(block.Bytes), static_cast<std::size_t>(block.ByteCount)};
+}
+
+// The loop count of a NETSCAPE2.0 extension's data sub-block: 1, then 16 bits.
+int LoopCount(const ExtensionBlock& data) {
+    if (data.ByteCount != 3 || data.Bytes[0] != 1)
+        throw std::runtime_error("malformed loop extension");
+    return data.Bytes[1] | (data.Bytes[2] << 8);
+}
+
+ImageExtensions ReadExtensions(const ExtensionBlock* blocks, int count) {
+    ImageExtensions found;
+    int last = 0;  // the function of the extension the next continuation block belongs to
+    for (int i = 0; i < count; ++i) {
+        const ExtensionBlock& block = blocks[i];
+        const bool continued = block.Function == CONTINUE_EXT_FUNC_CODE;
+        if (!continued) last = block.Function;
+        if (last == COMMENT_EXT_FUNC_CODE) {
+            found.comment_blocks.emplace_back(TextOf(block));
+            if (!continued) ++found.comments;
+        } else if (block.Function == GRAPHICS_EXT_FUNC_CODE) {
+            if (found.has_control) throw std::runtime_error("two graphic control extensions");
+            if (DGifExtensionToGCB(static_cast<std::size_t>(block.ByteCount), block.Bytes,
+                                   &found.control) != GIF_OK)
                 throw std::runtime_error("malformed graphic control extension");
-            result.transparent_index = gcb.TransparentColor;
+            found.has_control = true;
+        } else if (block.Function == APPLICATION_EXT_FUNC_CODE && TextOf(block) == "NETSCAPE2.0") {
+            if (i + 1 >= count) throw std::runtime_error("loop count missing");
+            found.loop_count = LoopCount(blocks[i + 1]);
         }
     }
+    return found;
+}
+
+using GifFile = std::unique_ptr<GifFileType, GifCloser>;
+
+ImageExtensions ReadExtensions(const SavedImage& image) {
+    return ReadExtensions(image.ExtensionBlocks, image.ExtensionBlockCount);
+}
+
+GifFile Slurp(MemoryInput& input) {
+    int error = 0;
+    GifFile gif(DGifOpen(&input, ReadMemory, &error));
+    if (!gif) Fail("DGifOpen", error);
+    if (DGifSlurp(gif.get()) != GIF_OK) Fail("DGifSlurp", gif->Error);
+    if (gif->SColorMap == nullptr) throw std::runtime_error("no global colour table");
+    return gif;
+}
+
+std::vector<std::array<std::uint8_t, 3>> GlobalColours(const GifFileType& gif) {
+    std::vector<std::array<std::uint8_t, 3>> colours;
+    for (int i = 0; i < gif.SColorMap->ColorCount; ++i) {
+        const GifColorType& c = gif.SColorMap->Colors[i];
+        colours.push_back({c.Red, c.Green, c.Blue});
+    }
+    return colours;
+}
+
+// DGifSlurp already puts the rows of an interlaced image in display order.
+std::vector<std::uint8_t> DisplayPixels(const SavedImage& image) {
+    const GifImageDesc& desc = image.ImageDesc;
+    const auto count = static_cast<std::size_t>(desc.Width) * static_cast<std::size_t>(desc.Height);
+    return {image.RasterBits, image.RasterBits + count};
 }
 
 }  // namespace
 
 DecodedGif DecodeGif(const std::vector<unsigned char>& bytes) {
     MemoryInput input{&bytes, 0};
-    int error = 0;
-    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&input, ReadMemory, &error));
-    if (!gif) Fail("DGifOpen", error);
-    if (DGifSlurp(gif.get()) != GIF_OK) Fail("DGifSlurp", gif->Error);
+    const GifFile gif = Slurp(input);
     if (gif->ImageCount != 1) throw std::runtime_error("expected exactly one image");
 
     const SavedImage& image = gif->SavedImages[0];
@@ -83,17 +134,49 @@ DecodedGif DecodeGif(const std::vector<unsigned char>& bytes) {
     result.height = desc.Height;
     result.interlaced = desc.Interlace;
     result.background = gif->SBackGroundColor;
-    if (gif->SColorMap != nullptr) {
-        result.colour_table_size = gif->SColorMap->ColorCount;
-        for (int i = 0; i < gif->SColorMap->ColorCount; ++i) {
-            const GifColorType& c = gif->SColorMap->Colors[i];
-            result.colours.push_back({c.Red, c.Green, c.Blue});
+    result.colour_table_size = gif->SColorMap->ColorCount;
+    result.colours = GlobalColours(*gif);
+    ImageExtensions extensions = ReadExtensions(image);
+    result.comment_blocks = std::move(extensions.comment_blocks);
+    if (extensions.has_control) result.transparent_index = extensions.control.TransparentColor;
+    result.pixels = DisplayPixels(image);
+    return result;
+}
+
+DecodedAnimation DecodeGifFrames(const std::vector<unsigned char>& bytes) {
+    MemoryInput input{&bytes, 0};
+    const GifFile gif = Slurp(input);
+    DecodedAnimation result;
+    result.width = gif->SWidth;
+    result.height = gif->SHeight;
+    result.background = gif->SBackGroundColor;
+    result.colours = GlobalColours(*gif);
+    for (int k = 0; k < gif->ImageCount; ++k) {
+        const SavedImage& image = gif->SavedImages[k];
+        const ImageExtensions extensions = ReadExtensions(image);
+        if (extensions.loop_count >= 0) {
+            if (k != 0) throw std::runtime_error("a loop extension after the first image");
+            result.loop_count = extensions.loop_count;
         }
+        result.comments += extensions.comments;
+        DecodedFrame frame;
+        const GifImageDesc& desc = image.ImageDesc;
+        frame.left = desc.Left;
+        frame.top = desc.Top;
+        frame.width = desc.Width;
+        frame.height = desc.Height;
+        frame.interlaced = desc.Interlace;
+        frame.local_colour_table = desc.ColorMap != nullptr;
+        if (extensions.has_control) {
+            frame.delay = extensions.control.DelayTime;
+            frame.disposal = extensions.control.DisposalMode;
+            frame.user_input = extensions.control.UserInputFlag;
+            frame.transparent_index = extensions.control.TransparentColor;
+        }
+        frame.pixels = DisplayPixels(image);
+        result.frames.push_back(std::move(frame));
     }
-    ReadExtensions(image, result);
-    // DGifSlurp already puts the rows of an interlaced image in display order.
-    const auto count = static_cast<std::size_t>(desc.Width) * static_cast<std::size_t>(desc.Height);
-    result.pixels.assign(image.RasterBits, image.RasterBits + count);
+    result.comments += ReadExtensions(gif->ExtensionBlocks, gif->ExtensionBlockCount).comments;
     return result;
 }
 
@@ -127,6 +210,52 @@ std::vector<std::uint8_t> JoinSubBlocks(const std::vector<unsigned char>& bytes,
     for (const auto& block : ReadSubBlocks(bytes, offset, end))
         data.insert(data.end(), block.begin(), block.end());
     return data;
+}
+
+namespace {
+
+constexpr std::size_t HeaderAndScreen = 13;  // signature, version, screen descriptor
+constexpr int ColourTableFlag = 0x80;
+
+// Bytes of the colour table that a packed field announces.
+std::size_t ColourTableBytes(std::uint8_t packed) {
+    return (packed & ColourTableFlag) != 0 ? 3 * (std::size_t{2} << (packed & 0x07)) : 0;
+}
+
+}  // namespace
+
+std::size_t GifScreenSize(const std::vector<unsigned char>& file) {
+    if (file.size() < HeaderAndScreen) throw std::runtime_error("no screen descriptor");
+    return HeaderAndScreen + ColourTableBytes(file[10]);
+}
+
+std::vector<std::vector<std::uint8_t>> GifBlocks(const std::vector<unsigned char>& file) {
+    constexpr int Extension = 0x21, Image = 0x2C, Trailer = 0x3B;
+    constexpr std::size_t ImageDescriptor = 10;
+    std::vector<std::vector<std::uint8_t>> blocks;
+    std::size_t offset = GifScreenSize(file);
+    while (true) {
+        if (offset >= file.size()) throw std::runtime_error("the file ends without a trailer");
+        std::size_t end = offset + 1;
+        if (file[offset] == Extension) {
+            ReadSubBlocks(file, offset + 2, &end);
+        } else if (file[offset] == Image) {
+            if (file.size() < offset + ImageDescriptor + 1)
+                throw std::runtime_error("descriptor cut short");
+            const std::size_t data = offset + ImageDescriptor + ColourTableBytes(file[offset + 9]);
+            ReadSubBlocks(file, data + 1, &end);  // after the minimum code size
+        } else if (file[offset] != Trailer) {
+            throw std::runtime_error("no block begins at " + std::to_string(offset));
+        }
+        const auto first = file.begin() + static_cast<std::ptrdiff_t>(offset);
+        blocks.emplace_back(first, file.begin() + static_cast<std::ptrdiff_t>(end));
+        if (file[offset] != Trailer) {
+            offset = end;
+            continue;
+        }
+        if (end != file.size()) throw std::runtime_error("bytes after the trailer");
+        return blocks;
+    }
 }
 
 namespace {

@@ -166,6 +166,12 @@ std::vector<std::string> TempDir::Files() const {
     return names;
 }
 
+ProgramResult RunWithOptions(const TempDir& dir, std::vector<std::string> args) {
+    RunOptions options;
+    options.args = std::move(args);
+    return RunProgram(BrenmoorExe(), "", dir.path(), options);
+}
+
 std::vector<unsigned char> ReadFileBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) throw std::runtime_error("cannot read " + path);

@@ -60,6 +60,9 @@ private:
     std::string path_;
 };
 
+// Runs the brenmoor executable in dir with args and an empty standard input.
+ProgramResult RunWithOptions(const TempDir& dir, std::vector<std::string> args);
+
 std::vector<unsigned char> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 

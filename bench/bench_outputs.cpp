@@ -1,0 +1,114 @@
+// The other outputs of one planet. A rotating globe of 36 frames of the
+// largest disc (map height 512, 5000 iterations) against the same 36
+// rotations drawn and encoded one by one as single GIFs, both from the one
+// planet built beforehand; and the heightmap of the largest map (the disc
+// map of height 512, 1608 x 804 cells) as PNG and as PGM. Every file goes to
+// a stream that only counts its bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+
+#include "export/heightmap.hpp"
+#include "pipeline/run_sequence.hpp"
+
+namespace {
+
+constexpr std::int32_t Frames = 36;
+constexpr std::int32_t Delay = 8;
+constexpr std::int32_t Spherical = 2;
+constexpr pipeline::ViewChoice Start{.ScrollDegrees = 0, .ProjectionType = Spherical};
+
+pipeline::Answers LargestAnswers() {
+    pipeline::Answers answers;
+    answers.Seed = 42;
+    answers.MapHeight = 512;
+    answers.Iterations = 5000;
+    answers.WaterPercentage = 65;
+    answers.IceCapPercentage = 8;
+    answers.ColorMode = 0;
+    return answers;
+}
+
+// The planet of the largest answers, with its heights or coloured.
+pipeline::Planet LargestPlanet(bool coloured) {
+    pipeline::Planet planet;
+    if (pipeline::BuildHeights(planet, LargestAnswers(), Spherical) != pipeline::SetUpError::None ||
+        (coloured && pipeline::ColourWorldMap(planet) != pipeline::SetUpError::None))
+        throw std::runtime_error("the planet cannot be built");
+    return planet;
+}
+
+const pipeline::Planet& Globe() {
+    static const pipeline::Planet planet = LargestPlanet(true);
+    return planet;
+}
+
+const pipeline::Planet& Heights() {
+    static const pipeline::Planet planet = LargestPlanet(false);
+    return planet;
+}
+
+// A stream that takes every byte and keeps only their count.
+std::FILE* OpenCountingStream(std::size_t& count) {
+    cookie_io_functions_t io{};
+    io.write = [](void* cookie, const char*, std::size_t size) -> ssize_t {
+        *static_cast<std::size_t*>(cookie) += size;
+        return static_cast<ssize_t>(size);
+    };
+    return fopencookie(&count, "wb", io);
+}
+
+// Runs write(stream) into a counting stream once per iteration; reports the bytes.
+template <class Write>
+void CountBytes(benchmark::State& state, Write write) {
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        std::FILE* stream = OpenCountingStream(bytes);
+        const bool written = write(stream);
+        if (std::fclose(stream) != 0 || !written) state.SkipWithError("the write failed");
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void BM_RotatingGlobe(benchmark::State& state) {
+    const pipeline::Planet& planet = Globe();
+    CountBytes(state, [&](std::FILE* stream) {
+        return pipeline::WriteAnimation(stream, planet, Start, Frames, Delay) ==
+               gif::WriteResult::Written;
+    });
+}
+BENCHMARK(BM_RotatingGlobe)->Unit(benchmark::kMillisecond);
+
+void BM_SingleGifsOfTheFrames(benchmark::State& state) {
+    const pipeline::Planet& planet = Globe();
+    CountBytes(state, [&](std::FILE* stream) {
+        bool written = true;
+        for (std::int32_t k = 0; k < Frames; ++k) {
+            pipeline::Picture picture;
+            const pipeline::ViewChoice view{
+                .ScrollDegrees = pipeline::FrameRotation(Start.ScrollDegrees, k, Frames),
+                .ProjectionType = Spherical};
+            written = written &&
+                      pipeline::DrawPicture(planet, view, picture) == pipeline::SetUpError::None &&
+                      pipeline::WritePicture(stream, picture) == gif::WriteResult::Written;
+        }
+        return written;
+    });
+}
+BENCHMARK(BM_SingleGifsOfTheFrames)->Unit(benchmark::kMillisecond);
+
+void BM_Heightmap(benchmark::State& state, exports::HeightmapFormat format) {
+    const pipeline::Planet& planet = Heights();
+    CountBytes(state,
+               [&](std::FILE* stream) { return exports::WriteHeightmap(stream, planet, format); });
+    state.counters["cells"] =
+        benchmark::Counter(static_cast<double>(planet.World.WorldMapArray.size()),
+                           benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK_CAPTURE(BM_Heightmap, Png, exports::HeightmapFormat::Png)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Heightmap, Pgm, exports::HeightmapFormat::Pgm)->Unit(benchmark::kMillisecond);
+
+}  // namespace
