@@ -41,8 +41,8 @@ struct Field {
 
 constexpr std::array<Field, 8> PlanetFields{{
     {"seed", 0, 2147483647, [](FileAnswers& a) { return &a.Planet.Seed; }},
-    {"mapHeight", 1, 512, [](FileAnswers& a) { return &a.Planet.MapHeight; }},
-    {"iterations", 1, 5000, [](FileAnswers& a) { return &a.Planet.Iterations; }},
+    {"mapHeight", 1, 4096, [](FileAnswers& a) { return &a.Planet.MapHeight; }},
+    {"iterations", 1, 32767, [](FileAnswers& a) { return &a.Planet.Iterations; }},
     {"waterPercentage", 0, 100, [](FileAnswers& a) { return &a.Planet.WaterPercentage; }},
     {"iceCapPercentage", 0, 100, [](FileAnswers& a) { return &a.Planet.IceCapPercentage; }},
     {"rotation", 0, 360, [](FileAnswers& a) { return &a.View.ScrollDegrees; }},

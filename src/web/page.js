@@ -25,8 +25,8 @@ const HeightmapFormats = ['png', 'pgm'];
 // line's option and range, and its name in the module's interface.
 const Numbers = [
   { id: 'seed', words: 'The seed', option: '--seed', low: 0, high: 2147483647, module: 'seed' },
-  { id: 'height', words: 'The map height', option: '--height', low: 1, high: 512, module: 'mapHeight' },
-  { id: 'iterations', words: 'The number of iterations', option: '--iterations', low: 1, high: 5000, module: 'iterations' },
+  { id: 'height', words: 'The map height', option: '--height', low: 1, high: 1024, module: 'mapHeight' },
+  { id: 'iterations', words: 'The number of iterations', option: '--iterations', low: 1, high: 32767, module: 'iterations' },
   { id: 'water', words: 'The water share', option: '--water', low: 0, high: 100, module: 'waterPercentage' },
   { id: 'ice', words: 'The ice cap share', option: '--ice', low: 0, high: 100, module: 'iceCapPercentage' },
   { id: 'rotation', words: 'The rotation', option: '--rotation', low: 0, high: 360, module: 'rotation' },

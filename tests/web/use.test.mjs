@@ -9,12 +9,12 @@ import { launch, openPage, pageUrl, setAnswers, waitForRender } from './browser.
 
 // Each answer out of its range, with the message the page must show.
 const Wrong = [
-  { name: 'map height above the ceiling', id: 'height', value: '513', message: 'The map height must be from 1 to 512; 513 is too large.' },
-  { name: 'map height 0', id: 'height', value: '0', message: 'The map height must be from 1 to 512; 0 is too small.' },
-  { name: 'too many iterations', id: 'iterations', value: '5001', message: 'The number of iterations must be from 1 to 5000; 5001 is too large.' },
+  { name: 'map height above the ceiling', id: 'height', value: '1025', message: 'The map height must be from 1 to 1024; 1025 is too large.' },
+  { name: 'map height 0', id: 'height', value: '0', message: 'The map height must be from 1 to 1024; 0 is too small.' },
+  { name: 'too many iterations', id: 'iterations', value: '32768', message: 'The number of iterations must be from 1 to 32767; 32768 is too large.' },
   { name: 'seed past 31 bits', id: 'seed', value: '2147483648', message: 'The seed must be from 0 to 2147483647; 2147483648 is too large.' },
   { name: 'no seed', id: 'seed', value: '', message: 'The seed is missing: enter a whole number from 0 to 2147483647.' },
-  { name: 'fraction', id: 'iterations', value: '12.5', message: 'The number of iterations must be a whole number from 1 to 5000; “12.5” is not.' },
+  { name: 'fraction', id: 'iterations', value: '12.5', message: 'The number of iterations must be a whole number from 1 to 32767; “12.5” is not.' },
   { name: 'one frame', id: 'frames', value: '1', message: 'The number of frames must be 0 for a still picture, or from 2 to 360 for a rotating globe; 1 is neither.' },
   { name: 'too many frames', id: 'frames', value: '361', message: 'The number of frames must be from 0 to 360; 361 is too large.' },
   { name: 'short delay', id: 'delay', value: '1', message: 'The frame delay must be from 2 to 65535; 1 is too small.' },
@@ -51,7 +51,7 @@ test('a link with an answer out of range shows the message', async () => {
   const { page } = await openPage(chromium.browser, '#seed=3&height=2000');
   await page.waitForFunction(() => document.getElementById('workshop').dataset.state === 'invalid');
   assert.equal(await page.$eval('#message', (box) => box.textContent),
-               'The map height must be from 1 to 512; 2000 is too large.');
+               'The map height must be from 1 to 1024; 2000 is too large.');
 });
 
 // The worker replaced before the page starts: one that reports an error for
