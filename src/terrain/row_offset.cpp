@@ -10,6 +10,10 @@
 #include <new>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace terrain {
 
 namespace {
@@ -187,15 +191,38 @@ void SquareRowTable::RowOffsets(std::span<const double> x, std::span<std::int32_
     std::transform(x.begin(), x.end(), k.begin(), [this](double v) { return RowOffset(v); });
 }
 
+namespace {
+
+// Two doubles evaluated side by side, each lane rounded as a double.
+using DoublePair = double __attribute__((vector_size(16)));
+using RowPair = std::int32_t __attribute__((vector_size(8)));
+
+double SquareRoot(double v) { return std::sqrt(v); }
+DoublePair SquareRoot(DoublePair v) {
+#if defined(__SSE2__)
+    return _mm_sqrt_pd(v);
+#else
+    return DoublePair{std::sqrt(v[0]), std::sqrt(v[1])};
+#endif
+}
+
 // The estimate x / (1 + sqrt(1 + x^2)) * scale = tan(atan(x) / 2) * scale
 // takes five correctly rounded operations (x^2 <= 2^256 cannot overflow) and
 // is within 5 * 2^-53 * scale of v. The band, scale * 2^-40, also covers the
 // literal value's error and the rounding of estimate +- band. The whole of
 // (-1, 1) truncates to 0, so 0 is no boundary.
+template <class Lanes>
+Lanes MercatorScaledValue(Lanes x, double scale) {
+    const Lanes secant = SquareRoot(1.0 + x * x);
+    return x / (1.0 + secant) * scale;
+}
+
+double MercatorBand(float scale) { return static_cast<double>(scale) * BoundaryBand; }
+
+}  // namespace
+
 pipeline::Estimate MercatorRowEstimate(double x, float scale) {
-    const double secant = std::sqrt(1.0 + x * x);
-    const double estimate = x / (1.0 + secant) * static_cast<double>(scale);
-    return {estimate, static_cast<double>(scale) * BoundaryBand};
+    return {MercatorScaledValue(x, static_cast<double>(scale)), MercatorBand(scale)};
 }
 
 std::optional<std::int32_t> DecideMercatorRowOffset(double x, float scale) {
@@ -207,9 +234,23 @@ std::int32_t FilteredMercatorRowOffset(double x, float scale) {
                                      [x, scale] { return MercatorRowOffset(x, scale); });
 }
 
+// Two arguments at a time: both ends of each band truncated side by side, as
+// pipeline::Decide does for one.
 void FilteredMercatorRowOffsets(std::span<const double> x, float scale, std::span<std::int32_t> k) {
-    std::transform(x.begin(), x.end(), k.begin(),
-                   [scale](double v) { return FilteredMercatorRowOffset(v, scale); });
+    const double band = MercatorBand(scale);
+    std::size_t n = 0;
+    for (; n + 2 <= x.size(); n += 2) {
+        const DoublePair value = MercatorScaledValue(DoublePair{x[n], x[n + 1]}, scale);
+        const RowPair low = __builtin_convertvector(value - band, RowPair);
+        const RowPair high = __builtin_convertvector(value + band, RowPair);
+        k[n] = low[0];
+        k[n + 1] = low[1];
+        if (low[0] != high[0] || low[1] != high[1]) [[unlikely]] {
+            k[n] = FilteredMercatorRowOffset(x[n], scale);
+            k[n + 1] = FilteredMercatorRowOffset(x[n + 1], scale);
+        }
+    }
+    for (; n < x.size(); ++n) k[n] = FilteredMercatorRowOffset(x[n], scale);
 }
 
 }  // namespace terrain
