@@ -81,7 +81,9 @@ test-wasm: build
 web: wasm
 	cmake --build $(WASM_DIR) --target web_page
 
+# The program, the library and its package: everything the release tree builds.
 install: build
+	cmake --build $(RUN_DIR) -j $(JOBS)
 	cmake --install $(RUN_DIR) --prefix "$(PREFIX)"
 
 # Removes what the last install put in place, as listed in its manifest.
