@@ -69,6 +69,22 @@ float ColumnSine(const WorldMap& World, std::int32_t P, std::int32_t i) {
     return World.SinIterPhi[static_cast<std::size_t>(wrapped)];
 }
 
+// The arguments of columns block to block + x.size() - 1. Their sines lie one
+// after another downward in the table; only column 0's may need its wrap.
+void ColumnArguments(const WorldMap& World, const FaultCircle& circle, std::int32_t block,
+                     std::span<double> x) {
+    const std::int32_t top = World.XRange + circle.P - block;
+    std::size_t n = 0;
+    if (top == 2 * World.XRange) {
+        x[0] = ColumnArgument(World, circle, block);
+        n = 1;
+    }
+    const float* sine = World.SinIterPhi.data() + top;
+    const auto tilt = static_cast<double>(circle.G);
+    for (; n < x.size(); ++n)
+        x[n] = static_cast<double>(sine[-static_cast<std::ptrdiff_t>(n)]) * tilt;
+}
+
 // A row of YRange (only for a huge tilt factor) is row 0 of column i + 1,
 // which still lies inside the map.
 std::int32_t& StepCell(WorldMap& World, std::int32_t i, std::int32_t row) {
@@ -99,8 +115,7 @@ void AddSteps(WorldMap& World, const FaultCircle& circle, std::int32_t first, st
     std::array<std::int32_t, ColumnBlock> k;
     for (std::int32_t block = first; block < end; block += ColumnBlock) {
         const auto count = static_cast<std::size_t>(std::min(ColumnBlock, end - block));
-        for (std::size_t n = 0; n < count; ++n)
-            x[n] = ColumnArgument(World, circle, block + static_cast<std::int32_t>(n));
+        ColumnArguments(World, circle, block, std::span(x.data(), count));
         row_offsets(std::span<const double>(x.data(), count), std::span(k.data(), count));
         const bool ends_range = edge != nullptr && block + static_cast<std::int32_t>(count) == end;
         const std::size_t inside = ends_range ? count - 1 : count;

@@ -73,11 +73,18 @@ struct SquareRowTable::Bounds {
     static constexpr std::uint64_t Binades = 62;        // to 2^50
     static constexpr std::size_t MostBuckets = Binades << MostBucketBits;
 
-    int Shift = 0;            // bits below a bucket number: 52 - bits a binade
+    // Bits below a bucket number, 52 - bits a binade: not an int, which the
+    // stores of row offsets could alias.
+    std::uint64_t Shift = 0;
     std::uint64_t Base = 0;   // number of the bucket at 2^-12
     std::size_t Buckets = 0;  // in use, Binades << bits a binade
-    std::array<double, MaxRows + 2 + MaxInBucket> Low{};  // infinity past the last row
-    std::array<double, MaxRows + 1> High{};               // High[0] is 0
+    // Low[j] and High[j] side by side, as a lookup reads them: High[0] is 0,
+    // both are infinity past the last row.
+    struct Boundary {
+        double Low = Infinity;
+        double High = Infinity;
+    };
+    std::array<Boundary, MaxRows + 2 + MaxInBucket> Row{};
     std::array<std::uint16_t, MostBuckets> First{};
 };
 
@@ -89,9 +96,10 @@ using Bounds = SquareRowTable::Bounds;
 // at most |x| (bucket 0's edge is 0).
 std::size_t BucketOf(const Bounds& bounds, double magnitude) {
     const auto number = pipeline::BitCast<std::uint64_t>(magnitude) >> bounds.Shift;
-    if (number < bounds.Base) return 0;
     const std::uint64_t last = bounds.Buckets - 1;
-    return static_cast<std::size_t>(std::min<std::uint64_t>(number - bounds.Base, last));
+    // Both picked without a branch: which one is taken depends on the data.
+    const std::uint64_t above = std::min<std::uint64_t>(number - bounds.Base, last);
+    return static_cast<std::size_t>(number < bounds.Base ? 0 : above);
 }
 
 double BucketEdge(const Bounds& bounds, std::size_t bucket) {
@@ -105,7 +113,7 @@ double BucketEdge(const Bounds& bounds, std::size_t bucket) {
 void CutBinades(Bounds& bounds, float scale) {
     int bits = Bounds::FewestBucketBits;
     while (bits < Bounds::MostBucketBits && !(scale < std::ldexp(1.0f, bits + 2))) ++bits;
-    bounds.Shift = 52 - bits;
+    bounds.Shift = static_cast<std::uint64_t>(52 - bits);
     bounds.Base = Bounds::FirstBinade << bits;
     bounds.Buckets = static_cast<std::size_t>(Bounds::Binades << bits);
 }
@@ -128,8 +136,8 @@ std::optional<std::size_t> FillBoundaries(Bounds& bounds, float scale) {
         const double low = BoundaryArgument(angle - band, 0.0);
         if (low == Infinity) return j - 1;
         if (j > Bounds::MaxRows) return std::nullopt;
-        bounds.Low[j] = low;
-        bounds.High[j] = BoundaryArgument(angle + band, Infinity);
+        bounds.Row[j].Low = low;
+        bounds.Row[j].High = BoundaryArgument(angle + band, Infinity);
     }
 }
 
@@ -137,13 +145,14 @@ std::optional<std::size_t> FillBoundaries(Bounds& bounds, float scale) {
 // MaxInBucket of the Low[j] above its first row.
 bool FillBuckets(Bounds& bounds, std::size_t rows) {
     for (std::size_t j = 1; j <= rows; ++j) {
-        if (!(bounds.High[j - 1] < bounds.Low[j] && bounds.Low[j] < bounds.High[j])) return false;
+        if (!(bounds.Row[j - 1].High < bounds.Row[j].Low && bounds.Row[j].Low < bounds.Row[j].High))
+            return false;
     }
     std::size_t first = 0;
     for (std::size_t bucket = 0; bucket < bounds.Buckets; ++bucket) {
-        while (first < rows && bounds.High[first + 1] <= BucketEdge(bounds, bucket)) ++first;
+        while (first < rows && bounds.Row[first + 1].High <= BucketEdge(bounds, bucket)) ++first;
         bounds.First[bucket] = static_cast<std::uint16_t>(first);
-        if (bounds.Low[first + Bounds::MaxInBucket + 1] < BucketEdge(bounds, bucket + 1))
+        if (bounds.Row[first + Bounds::MaxInBucket + 1].Low < BucketEdge(bounds, bucket + 1))
             return false;
     }
     return true;
@@ -154,7 +163,7 @@ bool FillBuckets(Bounds& bounds, std::size_t rows) {
 heap::Unique<const Bounds> BuildBounds(float scale) {
     heap::Unique<Bounds> bounds = heap::Make<Bounds>();
     if (!bounds) return nullptr;
-    bounds->Low.fill(Infinity);
+    bounds->Row[0].High = 0.0;
     CutBinades(*bounds, scale);
     const std::optional<std::size_t> rows = FillBoundaries(*bounds, scale);
     if (!rows || !FillBuckets(*bounds, *rows)) return nullptr;
@@ -168,17 +177,33 @@ SquareRowTable::SquareRowTable(SquareRowTable&&) noexcept = default;
 SquareRowTable& SquareRowTable::operator=(SquareRowTable&&) noexcept = default;
 SquareRowTable::~SquareRowTable() = default;
 
-std::optional<std::int32_t> SquareRowTable::Decide(double x) const {
-    if (!bounds_) return std::nullopt;
-    const Bounds& bounds = *bounds_;
+namespace {
+
+// The signed row of x and whether it is certain: the comparisons of Decide
+// with no branch, so that the loads of neighbouring arguments overlap.
+struct SquareDecision {
+    std::int32_t Row;
+    bool Certain;
+};
+
+SquareDecision DecideSquare(const Bounds& bounds, double x) {
     const double magnitude = std::fabs(x);
     // Low[first + 3] lies past the bucket: rows counts every Low[j] <= |x|.
     const std::size_t first = bounds.First[BucketOf(bounds, magnitude)];
-    const std::size_t rows = first + (magnitude >= bounds.Low[first + 1] ? 1 : 0) +
-                             (magnitude >= bounds.Low[first + 2] ? 1 : 0);
-    if (magnitude < bounds.High[rows]) return std::nullopt;
+    const std::size_t rows = first +
+                             static_cast<std::size_t>(magnitude >= bounds.Row[first + 1].Low) +
+                             static_cast<std::size_t>(magnitude >= bounds.Row[first + 2].Low);
     const auto k = static_cast<std::int32_t>(rows);
-    return x < 0.0 ? -k : k;
+    return {x < 0.0 ? -k : k, magnitude >= bounds.Row[rows].High};
+}
+
+}  // namespace
+
+std::optional<std::int32_t> SquareRowTable::Decide(double x) const {
+    if (!bounds_) return std::nullopt;
+    const SquareDecision decision = DecideSquare(*bounds_, x);
+    if (!decision.Certain) return std::nullopt;
+    return decision.Row;
 }
 
 std::int32_t SquareRowTable::RowOffset(double x) const {
@@ -187,7 +212,19 @@ std::int32_t SquareRowTable::RowOffset(double x) const {
     return SquareRowOffset(x, scale_);
 }
 
+// Every row of the block first, then the whole block once more in the rare
+// case that one of them is uncertain.
 void SquareRowTable::RowOffsets(std::span<const double> x, std::span<std::int32_t> k) const {
+    if (bounds_) {
+        bool certain = true;
+        for (std::size_t n = 0; n < x.size(); ++n) {
+            const SquareDecision decision = DecideSquare(*bounds_, x[n]);
+            k[n] = decision.Row;
+            certain &= decision.Certain;
+        }
+        if (certain) [[likely]]
+            return;
+    }
     std::transform(x.begin(), x.end(), k.begin(), [this](double v) { return RowOffset(v); });
 }
 
