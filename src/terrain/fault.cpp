@@ -26,8 +26,8 @@ constexpr double DrawCentre = 0.5;
 // loads then overlap instead of each waiting for its column's arithmetic.
 constexpr std::int32_t ColumnBlock = 256;
 // A thread applies every circle to a few of its columns before it moves on,
-// about this many cells (256 KiB), so that they stay in its core's cache.
-constexpr std::int32_t CellsPerPass = 65536;
+// about this many cells (64 KiB), so that they stay near its core.
+constexpr std::int32_t CellsPerPass = 16384;
 constexpr std::int32_t MinColumnsPerPass = 32;
 // The circles a thread is started for at the least.
 constexpr std::int64_t CirclesPerThread = 512;
