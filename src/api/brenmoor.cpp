@@ -11,12 +11,11 @@ namespace brenmoor {
 
 namespace {
 
-constexpr std::int32_t Int32Max = 2147483647;
 
 bool InRange(std::int32_t v, std::int32_t low, std::int32_t high) { return v >= low && v <= high; }
 
 bool Valid(const PlanetAnswers& a) {
-    return InRange(a.Seed, 0, Int32Max) && InRange(a.MapHeight, 1, pipeline::MaxMapHeight) &&
+    return InRange(a.Seed, 0, pipeline::MaxSeed) && InRange(a.MapHeight, 1, pipeline::MaxMapHeight) &&
            InRange(a.Iterations, 1, pipeline::MaxIterations) &&
            InRange(a.WaterPercentage, 0, 100) && InRange(a.IceCapPercentage, 0, 100) &&
            InRange(a.ColorMode, 0, 1);

@@ -22,7 +22,6 @@ namespace cli {
 
 namespace {
 
-constexpr std::int32_t Int32Max = 2147483647;
 
 constexpr std::array<const char*, pipeline::ProjectionCount> ProjectionNames = {
     "square",           "mercator",         "spherical", "orthographic-np", "orthographic-sp",
@@ -74,15 +73,15 @@ struct Range {
     const char* Name;
     std::int32_t Low, High;
 };
-constexpr Range SeedRangeLimits{"--seed", 0, Int32Max};
+constexpr Range SeedRangeLimits{"--seed", 0, pipeline::MaxSeed};
 constexpr Range HeightRange{"--height", 1, pipeline::MaxMapHeight};
 constexpr Range IterationsRange{"--iterations", 1, pipeline::MaxIterations};
 constexpr Range WaterRange{"--water", 0, 100};
 constexpr Range IceRange{"--ice", 0, 100};
 constexpr Range RotationRange{"--rotation", 0, 360};
 constexpr Range ColourModeRange{"--colour-mode", 0, 1};
-constexpr Range FramesRange{"--frames", 2, 360};
-constexpr Range DelayRange{"--delay", 2, 65535};  // a GIF delay has 16 bits
+constexpr Range FramesRange{"--frames", pipeline::MinFrames, pipeline::MaxFrames};
+constexpr Range DelayRange{"--delay", pipeline::MinDelay, pipeline::MaxDelay};
 constexpr Range ThreadsRange{"--threads", 1, pipeline::MaxThreads};
 
 // Projections whose planets differ in shape, each with a heightmap of its own.

@@ -59,6 +59,13 @@ SetUpError DrawPicture(const Planet& planet, ViewChoice View, Picture& picture,
 // transparent. The stream stays open. Reports Stage::Writing to Reports.
 gif::WriteResult WritePicture(std::FILE* fp, const Picture& picture, const Progress& Reports = {});
 
+// The frames of an animation, and the hundredths of a second each is shown
+// (a GIF delay has 16 bits).
+inline constexpr std::int32_t MinFrames = 2;
+inline constexpr std::int32_t MaxFrames = 360;
+inline constexpr std::int32_t MinDelay = 2;
+inline constexpr std::int32_t MaxDelay = 65535;
+
 // The rotation of frame k of Frames, starting from ScrollDegrees and
 // turning a whole number of degrees per frame.
 std::int32_t FrameRotation(std::int32_t ScrollDegrees, std::int32_t k, std::int32_t Frames);

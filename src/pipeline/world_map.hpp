@@ -68,6 +68,7 @@ inline bool IsDiscProjection(std::int32_t projection) { return projection >= 2 &
 // The largest map height and number of faults of a run; the dialogue asks for
 // at most 512 and 5000. The largest map, 12867 x 6433 cells (the disc maps),
 // has fewer than 2^27 cells; its column and row numbers take 14 and 13 bits.
+inline constexpr std::int32_t MaxSeed = 2147483647;
 inline constexpr std::int32_t MaxMapHeight = 4096;
 inline constexpr std::int32_t MaxIterations = 32767;
 

@@ -182,16 +182,6 @@ void FaultGenerator::GenerateMercatorWorldMap() {
                 VisitedColumns());
 }
 
-void FaultGenerator::RecordFault(const FaultCircle& circle, RowRule rule, std::int32_t first,
-                                 std::int32_t end) {
-    RecordFault(circle, rule, first, end, nullptr);
-}
-
-void FaultGenerator::RecordFault(const FaultCircle& circle, RowRule rule, std::int32_t first,
-                                 std::int32_t end, std::int32_t& EdgeSteps) {
-    RecordFault(circle, rule, first, end, &EdgeSteps);
-}
-
 void FaultGenerator::RecordFaults(std::span<const FaultCircle> circles, RowRule rule,
                                   const pipeline::Execution& run) {
     const std::int32_t columns = VisitedColumns();

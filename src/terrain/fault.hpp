@@ -59,14 +59,12 @@ public:
 
     // Adds the circle's step to the visited columns first to end - 1
     // (0 <= first <= end <= VisitedColumns()). A step row of YRange is row 0
-    // of the next column, so column end can receive a step in row 0.
+    // of the next column, so column end can receive a step in row 0; with
+    // EdgeSteps given, that step is added to *EdgeSteps instead, so that
+    // column end may belong to another thread (only the sum of the steps in a
+    // row 0 cell matters).
     void RecordFault(const FaultCircle& circle, RowRule rule, std::int32_t first,
-                     std::int32_t end);
-    // The same, but the step that column end - 1 makes in row 0 of column end
-    // goes to EdgeSteps instead, so that column end may belong to another
-    // thread. Only the sum of the steps in a row 0 cell matters.
-    void RecordFault(const FaultCircle& circle, RowRule rule, std::int32_t first,
-                     std::int32_t end, std::int32_t& EdgeSteps);
+                     std::int32_t end, std::int32_t* EdgeSteps = nullptr);
 
     // Records circles in order over every visited column: the same cells as
     // RecordFault(circle, rule, 0, VisitedColumns()) for each in turn. The
@@ -83,9 +81,6 @@ public:
     bool GenerateWorldMap(std::int32_t Iterations, RowRule rule, const pipeline::Execution& run);
 
 private:
-    void RecordFault(const FaultCircle& circle, RowRule rule, std::int32_t first,
-                     std::int32_t end, std::int32_t* EdgeSteps);
-
     pipeline::WorldMap& World;
     RandomSource& Random;
     SquareRowTable SquareRows;  // for YRangeDivPI

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "pipeline/run_sequence.hpp"
+#include "pipeline/world_map.hpp"
 #include "wasm/files_from_answers.hpp"
 
 namespace {
@@ -40,9 +42,9 @@ struct Field {
 };
 
 constexpr std::array<Field, 8> PlanetFields{{
-    {"seed", 0, 2147483647, [](FileAnswers& a) { return &a.Planet.Seed; }},
-    {"mapHeight", 1, 4096, [](FileAnswers& a) { return &a.Planet.MapHeight; }},
-    {"iterations", 1, 32767, [](FileAnswers& a) { return &a.Planet.Iterations; }},
+    {"seed", 0, pipeline::MaxSeed, [](FileAnswers& a) { return &a.Planet.Seed; }},
+    {"mapHeight", 1, pipeline::MaxMapHeight, [](FileAnswers& a) { return &a.Planet.MapHeight; }},
+    {"iterations", 1, pipeline::MaxIterations, [](FileAnswers& a) { return &a.Planet.Iterations; }},
     {"waterPercentage", 0, 100, [](FileAnswers& a) { return &a.Planet.WaterPercentage; }},
     {"iceCapPercentage", 0, 100, [](FileAnswers& a) { return &a.Planet.IceCapPercentage; }},
     {"rotation", 0, 360, [](FileAnswers& a) { return &a.View.ScrollDegrees; }},
@@ -52,8 +54,8 @@ constexpr std::array<Field, 8> PlanetFields{{
 
 // Answers of renderFiles that may be left out; 1 frame is no animation.
 constexpr std::array<Field, 2> OptionalFields{{
-    {"frames", 0, 360, [](FileAnswers& a) { return &a.Frames; }},
-    {"delay", 2, 65535, [](FileAnswers& a) { return &a.Delay; }},
+    {"frames", 0, pipeline::MaxFrames, [](FileAnswers& a) { return &a.Frames; }},
+    {"delay", pipeline::MinDelay, pipeline::MaxDelay, [](FileAnswers& a) { return &a.Delay; }},
 }};
 
 val Failure(const std::string& message) {

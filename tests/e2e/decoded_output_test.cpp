@@ -17,13 +17,8 @@
 
 namespace {
 
-struct RunCase {
-    const char* name;
-    inprocess::RunAnswers answers;
-};
-
 // Every projection in both colour modes, the smallest heights and the largest maps.
-constexpr RunCase RunCases[] = {
+constexpr testsupport::NamedAnswers RunCases[] = {
     {"Square", {11, 48, 300, 60, 10, 0, 0, 0}},
     {"Mercator", {12, 48, 300, 60, 10, 30, 0, 1}},
     {"Spherical", {13, 48, 300, 60, 10, 90, 0, 2}},
@@ -68,9 +63,7 @@ testsupport::ProgramResult RunFor(const inprocess::RunAnswers& answers,
     return testsupport::RunProgram(testsupport::BrenmoorExe(), "", dir.path(), options);
 }
 
-void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
-
-class DecodedOutput : public testing::TestWithParam<RunCase> {};
+class DecodedOutput : public testing::TestWithParam<testsupport::NamedAnswers> {};
 
 TEST_P(DecodedOutput, MatchesTheRasterComputedInProcess) {
     const inprocess::RunAnswers& answers = GetParam().answers;

@@ -72,16 +72,11 @@ TEST_P(LiteralBuild, WritesTheSameBytes) {
 INSTANTIATE_TEST_SUITE_P(AnswerSets, LiteralBuild, testing::ValuesIn(AnswerSets),
                          [](const auto& test) { return std::string(test.param.name); });
 
-struct LargeSet {
-    const char* name;
-    testsupport::RunAnswers answers;
-};
-
 // Each map kind at map heights 600, 1024, 2048 and 4096, with fewer
 // iterations as the maps grow, but the most iterations on the largest square
 // map; odd heights, every cell ice, every cell water, both colour modes and
 // rotations among them.
-constexpr LargeSet LargeSets[] = {
+constexpr testsupport::NamedAnswers LargeSets[] = {
     {"Square600", {21, 600, 5000, 65, 8, 0, 0, 0}},
     {"Mercator600", {22, 600, 5000, 60, 10, 45, 0, 1}},
     {"Spherical600", {23, 600, 5000, 65, 8, 200, 0, 2}},
@@ -102,9 +97,7 @@ constexpr LargeSet LargeSets[] = {
     {"GnomicSP4095", {38, 4095, 300, 65, 8, 359, 0, 8}},
 };
 
-void PrintTo(const LargeSet& set, std::ostream* os) { *os << set.name; }
-
-class LargeLiteralBuild : public testing::TestWithParam<LargeSet> {};
+class LargeLiteralBuild : public testing::TestWithParam<testsupport::NamedAnswers> {};
 
 TEST_P(LargeLiteralBuild, WritesTheSameBytes) {
     testsupport::RunAnswers answers = GetParam().answers;

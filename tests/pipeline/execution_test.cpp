@@ -19,6 +19,7 @@
 #include "pipeline/classify.hpp"
 #include "pipeline/run_sequence.hpp"
 #include "pipeline/world_map.hpp"
+#include "support/answers.hpp"
 #include "support/in_process_run.hpp"
 #include "support/maps.hpp"
 #include "support/test_cases.hpp"
@@ -192,14 +193,9 @@ INSTANTIATE_TEST_SUITE_P(Maps, ThreadedStage, testing::ValuesIn(Maps), CaseName<
 
 // Whole files.
 
-struct FileCase {
-    const char* name;
-    testsupport::RunAnswers answers;
-};
-
 // Every projection, both colour modes, the largest dialogue maps, and maps
 // narrower than the threads.
-constexpr std::array<FileCase, 8> Files{{
+constexpr std::array<testsupport::NamedAnswers, 8> Files{{
     {"LargestSquare", {12345, 512, 5000, 65, 8, 0, 0, 0}},
     {"LargestDisc", {54321, 512, 5000, 65, 8, 30, 0, 2}},
     {"MercatorTwoColours", {11, 51, 300, 40, 10, 90, 1, 1}},
@@ -210,7 +206,7 @@ constexpr std::array<FileCase, 8> Files{{
     {"OneRowSquare", {9, 1, 1, 100, 0, 0, 0, 0}},         // 2 x 1: one column, one row
 }};
 
-class ThreadedRun : public testing::TestWithParam<FileCase> {};
+class ThreadedRun : public testing::TestWithParam<testsupport::NamedAnswers> {};
 
 TEST_P(ThreadedRun, GivesTheBytesOfOneThreadForAnyThreadCount) {
     const testsupport::RunAnswers& a = GetParam().answers;
@@ -222,7 +218,7 @@ TEST_P(ThreadedRun, GivesTheBytesOfOneThreadForAnyThreadCount) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AnswerSets, ThreadedRun, testing::ValuesIn(Files), CaseName<FileCase>);
+INSTANTIATE_TEST_SUITE_P(AnswerSets, ThreadedRun, testing::ValuesIn(Files), CaseName<testsupport::NamedAnswers>);
 
 // Progress.
 
