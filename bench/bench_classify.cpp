@@ -13,7 +13,7 @@
 
 #include "pipeline/classify.hpp"
 #include "pipeline/ice_caps.hpp"
-#include "pipeline/world_map.hpp"
+#include "world/world_map.hpp"
 #include "terrain/fault.hpp"
 #include "terrain/random.hpp"
 
@@ -31,11 +31,18 @@ constexpr std::int32_t Iterations = 5000;
 constexpr std::int32_t Seed = 2024;
 constexpr std::int32_t WaterPercentage = 65;
 
+// The sea level, then the colours, of a map of fault steps.
+void Classify(world::WorldMap& world, pipeline::Classification& classification) {
+    if (pipeline::FindSeaLevel(world, classification, WaterPercentage) != world::Result::Done)
+        throw std::bad_alloc();
+    pipeline::ColourCells(world, classification, 0);
+}
+
 // A map sized for projection, set up (row 0 at 0, NoStep below).
-pipeline::WorldMap SetUpMap(std::int32_t projection) {
-    pipeline::WorldMap world;
-    if (pipeline::SetUpWorldMap(world, pipeline::SizeMap(MapHeight, projection)) !=
-        pipeline::SetUpError::None)
+world::WorldMap SetUpMap(std::int32_t projection) {
+    world::WorldMap world;
+    if (world::SetUpWorldMap(world, world::SizeMap(MapHeight, world::ProjectionType{projection})) !=
+        world::Result::Done)
         throw std::bad_alloc();
     return world;
 }
@@ -45,7 +52,7 @@ const std::vector<std::int32_t>& GeneratedSteps(std::int32_t projection) {
     static std::map<std::int32_t, std::vector<std::int32_t>> steps;
     auto found = steps.find(projection);
     if (found == steps.end()) {
-        pipeline::WorldMap world = SetUpMap(projection);
+        world::WorldMap world = SetUpMap(projection);
         terrain::RandomSource random;
         terrain::srand(random, Seed);
         terrain::FaultGenerator faults(world, random);
@@ -57,7 +64,7 @@ const std::vector<std::int32_t>& GeneratedSteps(std::int32_t projection) {
     return found->second;
 }
 
-void SetCellCounters(benchmark::State& state, const pipeline::WorldMap& world) {
+void SetCellCounters(benchmark::State& state, const world::WorldMap& world) {
     const auto cells = static_cast<double>(world.WorldMapArray.size());
     state.counters["time_per_cell"] = benchmark::Counter(
         cells, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -67,14 +74,14 @@ void BM_ClassifyAndIceCaps(benchmark::State& state) {
     const auto projection = static_cast<std::int32_t>(state.range(0));
     const auto ice = static_cast<std::int32_t>(state.range(1));
     const std::vector<std::int32_t>& steps = GeneratedSteps(projection);
-    pipeline::WorldMap world = SetUpMap(projection);
+    world::WorldMap world = SetUpMap(projection);
     pipeline::Classification classification;
     std::size_t fill_peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::ranges::copy(steps, world.WorldMapArray.begin());
         state.ResumeTiming();
-        pipeline::ClassifyWorldMap(world, classification, WaterPercentage, 0);
+        Classify(world, classification);
         const std::size_t before = Heap.Live;
         Heap.Peak = before;
         pipeline::GrowIceCaps(world, ice);
@@ -96,13 +103,13 @@ BENCHMARK(BM_ClassifyAndIceCaps)
 void BM_ClassifyOnly(benchmark::State& state) {
     const auto projection = static_cast<std::int32_t>(state.range(0));
     const std::vector<std::int32_t>& steps = GeneratedSteps(projection);
-    pipeline::WorldMap world = SetUpMap(projection);
+    world::WorldMap world = SetUpMap(projection);
     pipeline::Classification classification;
     for (auto _ : state) {
         state.PauseTiming();
         std::ranges::copy(steps, world.WorldMapArray.begin());
         state.ResumeTiming();
-        pipeline::ClassifyWorldMap(world, classification, WaterPercentage, 0);
+        Classify(world, classification);
         benchmark::DoNotOptimize(world.WorldMapArray.data());
         benchmark::ClobberMemory();
     }
@@ -112,7 +119,7 @@ BENCHMARK(BM_ClassifyOnly)->ArgName("projection")->Arg(0)->Arg(2)->Unit(benchmar
 
 // One region as large as the largest map: the first fill freezes everything.
 void BM_IceCapsOneColour(benchmark::State& state) {
-    pipeline::WorldMap world = SetUpMap(2);
+    world::WorldMap world = SetUpMap(2);
     std::size_t fill_peak = 0;
     for (auto _ : state) {
         state.PauseTiming();

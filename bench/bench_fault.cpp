@@ -12,14 +12,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "pipeline/numeric.hpp"
-#include "pipeline/world_map.hpp"
+#include "world/numeric.hpp"
+#include "world/world_map.hpp"
 #include "terrain/fault.hpp"
 #include "terrain/random.hpp"
 
 namespace {
 
-using pipeline::Extended;
+using world::Extended;
 
 constexpr std::int32_t MapHeight = 512;
 constexpr std::int32_t Iterations = 5000;
@@ -28,19 +28,19 @@ constexpr std::int32_t Seed = 1;
 bool IsMercator(std::int32_t projection) { return projection == 1; }
 
 struct Run {
-    pipeline::WorldMap World;
+    world::WorldMap World;
     terrain::RandomSource Random;
 };
 
 void SetUpRun(Run& run, std::int32_t projection) {
-    if (pipeline::SetUpWorldMap(run.World, pipeline::SizeMap(MapHeight, projection)) !=
-        pipeline::SetUpError::None)
+    if (world::SetUpWorldMap(run.World, world::SizeMap(MapHeight, world::ProjectionType{projection})) !=
+        world::Result::Done)
         std::abort();
     terrain::srand(run.Random, Seed);
 }
 
 // Reports the time per visited column next to the time per run.
-void CountColumns(benchmark::State& state, const pipeline::WorldMap& world) {
+void CountColumns(benchmark::State& state, const world::WorldMap& world) {
     const double columns = static_cast<double>(world.XRange / 2) * Iterations;
     state.counters["per_column"] = benchmark::Counter(
         columns, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -81,7 +81,8 @@ terrain::RowRule RuleOf(bool mercator) {
 // a few columns at a time.
 void BM_FaultStage(benchmark::State& state) {
     RunFaultStage(state, [](Run&, terrain::FaultGenerator& faults, bool mercator) {
-        if (!faults.GenerateWorldMap(Iterations, RuleOf(mercator), {})) std::abort();
+        if (faults.GenerateWorldMap(Iterations, RuleOf(mercator), {}) != world::Result::Done)
+            std::abort();
     });
 }
 
@@ -110,7 +111,7 @@ void BM_BareTrigonometry(benchmark::State& state) {
     const auto projection = static_cast<std::int32_t>(state.range(0));
     Run run;
     SetUpRun(run, projection);
-    const pipeline::WorldMap& world = run.World;
+    const world::WorldMap& world = run.World;
     std::vector<float> tilts;
     for (std::int32_t n = 0; n < Iterations; ++n) {
         tilts.push_back(terrain::MakeFaultCircle(terrain::DrawFault(run.Random), world.XRange).G);

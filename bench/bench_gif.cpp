@@ -125,10 +125,10 @@ void BM_GIFEncode(benchmark::State& state) {
         out.clear();
         Feed feed{map.raster.data(), map.raster.data() + map.raster.size()};
         std::FILE* stream = OpenVectorStream(out);
-        const gif::WriteResult result =
+        const world::Result result =
             gif::GIFEncode(stream, Width, Height, 1, 0, 8, map.Red.data(), map.Green.data(),
                            map.Blue.data(), 1, 0, map.ImageInfo.c_str(), {NextPixel, &feed});
-        if (std::fclose(stream) != 0 || result != gif::WriteResult::Written)
+        if (std::fclose(stream) != 0 || result != world::Result::Done)
             state.SkipWithError("GIFEncode failed");
         benchmark::DoNotOptimize(out.data());
     }

@@ -17,11 +17,11 @@ namespace {
 
 constexpr std::int32_t Frames = 36;
 constexpr std::int32_t Delay = 8;
-constexpr std::int32_t Spherical = 2;
-constexpr pipeline::ViewChoice Start{.ScrollDegrees = 0, .ProjectionType = Spherical};
+constexpr world::ProjectionType Spherical = world::ProjectionType::Spherical;
+constexpr world::ViewChoice Start{.ScrollDegrees = 0, .ProjectionType = Spherical};
 
-pipeline::Answers LargestAnswers() {
-    pipeline::Answers answers;
+world::Answers LargestAnswers() {
+    world::Answers answers;
     answers.Seed = 42;
     answers.MapHeight = 512;
     answers.Iterations = 5000;
@@ -34,8 +34,8 @@ pipeline::Answers LargestAnswers() {
 // The planet of the largest answers, with its heights or coloured.
 pipeline::Planet LargestPlanet(bool coloured) {
     pipeline::Planet planet;
-    if (pipeline::BuildHeights(planet, LargestAnswers(), Spherical) != pipeline::SetUpError::None ||
-        (coloured && pipeline::ColourWorldMap(planet) != pipeline::SetUpError::None))
+    if (pipeline::BuildHeights(planet, LargestAnswers(), Spherical) != world::Result::Done ||
+        (coloured && pipeline::ColourWorldMap(planet) != world::Result::Done))
         throw std::runtime_error("the planet cannot be built");
     return planet;
 }
@@ -77,7 +77,7 @@ void BM_RotatingGlobe(benchmark::State& state) {
     const pipeline::Planet& planet = Globe();
     CountBytes(state, [&](std::FILE* stream) {
         return pipeline::WriteAnimation(stream, planet, Start, Frames, Delay) ==
-               gif::WriteResult::Written;
+               world::Result::Done;
     });
 }
 BENCHMARK(BM_RotatingGlobe)->Unit(benchmark::kMillisecond);
@@ -88,12 +88,12 @@ void BM_SingleGifsOfTheFrames(benchmark::State& state) {
         bool written = true;
         for (std::int32_t k = 0; k < Frames; ++k) {
             pipeline::Picture picture;
-            const pipeline::ViewChoice view{
+            const world::ViewChoice view{
                 .ScrollDegrees = pipeline::FrameRotation(Start.ScrollDegrees, k, Frames),
-                .ProjectionType = Spherical};
+                .ProjectionType = world::ProjectionType{Spherical}};
             written = written &&
-                      pipeline::DrawPicture(planet, view, picture) == pipeline::SetUpError::None &&
-                      pipeline::WritePicture(stream, picture) == gif::WriteResult::Written;
+                      pipeline::DrawPicture(planet, view, picture) == world::Result::Done &&
+                      pipeline::WritePicture(stream, picture) == world::Result::Done;
         }
         return written;
     });
@@ -103,7 +103,9 @@ BENCHMARK(BM_SingleGifsOfTheFrames)->Unit(benchmark::kMillisecond);
 void BM_Heightmap(benchmark::State& state, exports::HeightmapFormat format) {
     const pipeline::Planet& planet = Heights();
     CountBytes(state,
-               [&](std::FILE* stream) { return exports::WriteHeightmap(stream, planet, format); });
+               [&](std::FILE* stream) {
+                   return exports::WriteHeightmap(stream, planet, format) == world::Result::Done;
+               });
     state.counters["cells"] =
         benchmark::Counter(static_cast<double>(planet.World.WorldMapArray.size()),
                            benchmark::Counter::kIsIterationInvariantRate);

@@ -21,13 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/numeric.hpp"
-#include "pipeline/world_map.hpp"
-#include "projection/pixel_source.hpp"
+#include "world/numeric.hpp"
+#include "world/world_map.hpp"
+#include "projection/drawing.hpp"
 
 namespace {
 
-using pipeline::Extended;
+using world::Extended;
 
 constexpr std::int32_t MapHeight = 512;
 constexpr std::int32_t ColoursOnMap = 48;
@@ -39,18 +39,18 @@ constexpr std::array<const char*, 9> ProjectionNames{
 // An unrotated run of map height 512 (the polar views scroll by one column),
 // on a map of varied colour indices, and a raster of its size.
 struct View {
-    pipeline::WorldMap World;
-    pipeline::ViewChoice Choice;
-    pipeline::OutputGeometry Output;
+    world::WorldMap World;
+    world::ViewChoice Choice;
+    world::OutputGeometry Output;
     projection::Raster Image;
 
     explicit View(std::int32_t projection)
-        : Choice{.ScrollDegrees = 0, .ProjectionType = projection} {
-        pipeline::SetUpWorldMap(World, pipeline::SizeMap(MapHeight, projection));
+        : Choice{.ScrollDegrees = 0, .ProjectionType = world::ProjectionType{projection}} {
+        world::SetUpWorldMap(World, world::SizeMap(MapHeight, world::ProjectionType{projection}));
         for (std::size_t i = 0; i < World.WorldMapArray.size(); ++i)
             World.WorldMapArray[i] = static_cast<std::int32_t>(i % ColoursOnMap) + 1;
         Output.ScrollDistance = projection >= 3 ? 1 : 0;
-        if (pipeline::IsDiscProjection(projection)) {
+        if (world::IsDiscProjection(world::ProjectionType{projection})) {
             Output.Diameter = MapHeight;
             Output.Radius = MapHeight / 2;
             Output.RSquared = Output.Radius * Output.Radius;
@@ -162,8 +162,8 @@ template <bool ArcCosine>
 Extended MakeCalls(const std::vector<CallArguments>& calls) {
     Extended sum = 0.0L;
     for (const CallArguments& c : calls) {
-        const Extended row = ArcCosine ? pipeline::Acos(c.row) : pipeline::Atan(c.row);
-        sum += pipeline::Sqrt(c.root) + pipeline::Atan(c.column) + row;
+        const Extended row = ArcCosine ? world::Acos(c.row) : world::Atan(c.row);
+        sum += world::Sqrt(c.root) + world::Atan(c.column) + row;
     }
     return sum;
 }
@@ -204,7 +204,7 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\nevaluation: %s; median ns per raster pixel (per disc pixel)\n",
-                    pipeline::LiteralOnly ? "literal only" : "filtered");
+                    world::LiteralOnly ? "literal only" : "filtered");
         std::printf("%-16s %20s %9s %9s %9s %9s %9s %11s\n", "projection", "DrawRaster", "Cells",
                     "literal", "bare", "read", "speed-up", "vs Cells");
         const double disc_pixels = static_cast<double>(DiscPixels());
@@ -213,7 +213,7 @@ public:
             if (drawn < 0) continue;
             const double pixels = PixelsOf(projection);
             const double cells = Median("Cells", projection);
-            const bool disc = pipeline::IsDiscProjection(projection);
+            const bool disc = world::IsDiscProjection(world::ProjectionType{projection});
             std::printf("%-16s %11.2f %8s %9s %9s %9s %9s %9s %11s\n",
                         ProjectionNames[Index(projection)], drawn * 1e9 / pixels,
                         disc ? ("(" + Figure(drawn * 1e9 / disc_pixels) + ")").c_str() : "",
@@ -232,8 +232,8 @@ private:
     }
 
     static double PixelsOf(std::int32_t projection) {
-        const pipeline::MapSize map = pipeline::SizeMap(MapHeight, projection);
-        return pipeline::IsDiscProjection(projection)
+        const world::MapSize map = world::SizeMap(MapHeight, world::ProjectionType{projection});
+        return world::IsDiscProjection(world::ProjectionType{projection})
                    ? static_cast<double>(MapHeight) * MapHeight
                    : static_cast<double>(map.XRange) * map.YRange;
     }
@@ -274,7 +274,7 @@ int main(int argc, char** argv) {
         const std::string name = ProjectionNames[static_cast<std::size_t>(projection)];
         benchmark::RegisterBenchmark(("DrawRaster/" + name).c_str(), BM_DrawRaster, projection);
         benchmark::RegisterBenchmark(("GIFNextPixel/" + name).c_str(), BM_GIFNextPixel, projection);
-        if (!pipeline::IsDiscProjection(projection)) continue;
+        if (!world::IsDiscProjection(world::ProjectionType{projection})) continue;
         benchmark::RegisterBenchmark(("Cells/" + name).c_str(), BM_Cells<projection::CellOf>,
                                      projection);
         benchmark::RegisterBenchmark(("LiteralCells/" + name).c_str(),

@@ -7,11 +7,8 @@ install(TARGETS brenmoor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES brenmoor.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(BRENMOOR_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Brenmoor)
-# The static libraries behind the public one travel with it.
-install(TARGETS brenmoor_api brenmoor_pipeline brenmoor_world brenmoor_terrain
-                brenmoor_projection brenmoor_gif brenmoor_warnings brenmoor_numeric
-        EXPORT BrenmoorTargets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# One archive holds the whole core; only the public target is exported.
+install(TARGETS brenmoor_api EXPORT BrenmoorTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(DIRECTORY include/brenmoor DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(EXPORT BrenmoorTargets NAMESPACE Brenmoor:: DESTINATION ${BRENMOOR_CMAKE_DIR})
 configure_package_config_file(cmake/BrenmoorConfig.cmake.in

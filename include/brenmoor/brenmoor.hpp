@@ -1,13 +1,16 @@
-// Brenmoor as a library: build a planet from its answers, draw it in one of
-// nine projections at a rotation, and write the picture as an interlaced
-// GIF89a. Errors come back as a Status; nothing prints or ends the program.
-// Planets and pictures share no state, so several can be made at once, one
-// per thread; one planet or picture can also be made by several threads. The
-// same answers always give the same bytes, whatever the threads.
+// Brenmoor as a library: build a planet from its answers, read its heights
+// and colours, draw it in one of nine projections at a rotation, and write
+// the files the command line writes: the picture as an interlaced GIF89a or
+// a PNG, a rotating globe, the heightmap. Errors come back as a Status;
+// nothing prints or ends the program. Planets and pictures share no state, so
+// several can be made at once, one per thread; one planet or picture can also
+// be made by several threads. The same answers always give the same bytes,
+// whatever the threads.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -24,15 +27,42 @@ struct Release {
     void operator()(pipeline::Picture* picture) const;
 };
 
-// The answers that shape a planet, with the ranges the command line accepts
-// (the dialogue asks for map heights up to 512 and up to 5000 iterations).
+// The answers with a range and a default, as the command line names them.
+enum class Answer {
+    Seed,
+    MapHeight,
+    Iterations,
+    WaterPercentage,
+    IceCapPercentage,
+    Rotation,
+    ColourMode,
+    Projection,
+    Frames,
+    Delay,
+    Threads,
+};
+
+// The default of an answer, as the command line takes it (0 for the seed,
+// which the command line takes at random, and 1 for the threads).
+std::int32_t DefaultOf(Answer answer);
+
+// The lowest and highest value of an answer that the library accepts: those
+// of the command line (the dialogue asks for map heights up to 512 and up to
+// 5000 iterations).
+struct Range {
+    std::int32_t Low;
+    std::int32_t High;
+};
+Range RangeOf(Answer answer);
+
+// The answers that shape a planet, each taking the command line's default.
 struct PlanetAnswers {
-    std::int32_t Seed = 0;              // 0 to 2147483647
-    std::int32_t MapHeight = 256;       // rows of the map, 1 to 4096
-    std::int32_t Iterations = 2000;     // great-circle cuts, 1 to 32767
-    std::int32_t WaterPercentage = 65;  // share of the map under water, 0 to 100
-    std::int32_t IceCapPercentage = 8;  // share of the map in each polar cap, 0 to 100
-    std::int32_t ColorMode = 0;         // 0 graded with ice caps, 1 sea and land only
+    std::int32_t Seed = DefaultOf(Answer::Seed);                          // 0 to 2147483647
+    std::int32_t MapHeight = DefaultOf(Answer::MapHeight);                // rows of the map, 1 to 4096
+    std::int32_t Iterations = DefaultOf(Answer::Iterations);              // great-circle cuts, 1 to 32767
+    std::int32_t WaterPercentage = DefaultOf(Answer::WaterPercentage);    // share under water, 0 to 100
+    std::int32_t IceCapPercentage = DefaultOf(Answer::IceCapPercentage);  // each polar cap, 0 to 100
+    std::int32_t ColorMode = DefaultOf(Answer::ColourMode);  // 0 graded with ice caps, 1 sea and land
 };
 
 // The nine projections, numbered as in the dialogue's menu.
@@ -50,11 +80,12 @@ enum class Projection : std::int32_t {
 
 enum class Status {
     Ok,
-    InvalidAnswer,  // an answer, projection or rotation outside its range
+    InvalidAnswer,  // an answer, projection, rotation, frame count, delay or thread count out of range
     WrongMapKind,   // the projection needs a map of another shape than the planet's
     NotBuilt,       // the planet or picture has not been made yet
     OutOfMemory,    // the map, the raster or the writer's tables could not be allocated
-    WriteError,     // the stream reported an error
+    WriteError,     // the stream is null or reported an error
+    Cancelled,      // the progress callback returned false
 };
 
 // A short English description of status, such as "out of memory".
@@ -64,8 +95,19 @@ const char* Describe(Status status);
 // and rotation, else InvalidAnswer.
 Status Check(const PlanetAnswers& answers, Projection projection, std::int32_t rotation);
 
-// The most threads that Planet::Build and Picture::Draw take.
+// The most threads that any call takes.
 inline constexpr std::int32_t MaxThreads = 256;
+
+// The stages a call reports, in the order they run.
+enum class Stage { Faults, Heights, Colours, Drawing, Writing };
+
+// Called from the calling thread with done of total of a stage (0 <= done <=
+// total) as a call goes on; returning false stops the call as soon as it can,
+// which then returns Cancelled and writes nothing more. Empty: nothing is
+// reported.
+using Progress = std::function<bool(Stage stage, std::int64_t done, std::int64_t total)>;
+
+enum class HeightmapFormat { Png, Pgm };
 
 // The finished map of one planet.
 class Planet {
@@ -81,10 +123,35 @@ public:
     // a failure the planet holds no map. The work is shared among threads
     // threads (1 to MaxThreads, else InvalidAnswer), 1 doing it all in the
     // calling thread.
-    Status Build(const PlanetAnswers& answers, Projection projection, std::int32_t threads = 1);
+    Status Build(const PlanetAnswers& answers, Projection projection, std::int32_t threads = 1,
+                 const Progress& progress = {});
+
+    // The size of the map: MapWidth columns eastward from longitude 0 by
+    // MapHeight rows from the North Pole; 0 before a Build.
+    std::int32_t MapWidth() const;
+    std::int32_t MapHeight() const;
+
+    // The summed heights of the cells, row by row from the North Pole,
+    // MapWidth() x MapHeight() of them, and the palette index of every cell
+    // in the same order. Both stay valid until the planet is built again,
+    // moved from or destroyed; empty before a Build.
+    std::span<const std::int32_t> Heights() const;
+    std::span<const std::uint8_t> Colours() const;
+
+    // The lowest height, the lowest height that is land, and the highest.
+    std::int32_t MinHeight() const;
+    std::int32_t SeaLevel() const;
+    std::int32_t MaxHeight() const;
+
+    // Writes the heightmap the command line writes for the planet into
+    // stream, which stays open: 16-bit samples of each height less the
+    // lowest, as a PNG with the three heights in its text or as a PGM.
+    Status WriteHeightmap(std::FILE* stream, HeightmapFormat format) const;
 
 private:
     friend class Picture;
+    friend Status WriteAnimation(std::FILE*, const Planet&, Projection, std::int32_t, std::int32_t,
+                                 std::int32_t, std::int32_t, const Progress&);
     std::unique_ptr<pipeline::Planet, Release> planet_;
 };
 
@@ -101,18 +168,30 @@ public:
     // threads threads as Planet::Build takes them. After a failure the
     // picture holds nothing.
     Status Draw(const Planet& planet, Projection projection, std::int32_t rotation,
-                std::int32_t threads = 1);
+                std::int32_t threads = 1, const Progress& progress = {});
 
     std::int32_t Width() const;
     std::int32_t Height() const;
+    // Valid until the picture is drawn again, moved from or destroyed; empty
+    // before a Draw.
     std::span<const std::uint8_t> Pixels() const;
 
-    // Writes the picture as a GIF file into stream, which stays open.
-    Status WriteGif(std::FILE* stream) const;
+    // Writes the picture as a GIF file, or as an indexed PNG with the same
+    // palette and transparency, into stream, which stays open.
+    Status WriteGif(std::FILE* stream, const Progress& progress = {}) const;
+    Status WritePng(std::FILE* stream) const;
 
 private:
     std::unique_ptr<pipeline::Picture, Release> picture_;
 };
+
+// Writes planet as the command line's rotating globe into stream, which stays
+// open: frames pictures (2 to 360) in projection, the first turned by
+// rotation degrees and each next one by a whole number of degrees more, each
+// shown for delay hundredths of a second (2 to 65535), looping forever.
+Status WriteAnimation(std::FILE* stream, const Planet& planet, Projection projection,
+                      std::int32_t rotation, std::int32_t frames, std::int32_t delay,
+                      std::int32_t threads = 1, const Progress& progress = {});
 
 // The palette: red, green and blue of colour index i at 3i, 3i + 1, 3i + 2.
 std::span<const std::uint8_t, 768> Palette();

@@ -1,38 +1,72 @@
-// The library interface over the run sequence.
+// The library interface over the driver.
 #include "brenmoor/brenmoor.hpp"
 
-#include <array>
+#include <utility>
 
-#include "heap/heap.hpp"
-#include "pipeline/palette.hpp"
-#include "pipeline/run_sequence.hpp"
+#include "driver/driver.hpp"
+#include "world/answers.hpp"
+#include "world/heap.hpp"
+#include "world/palette.hpp"
 
 namespace brenmoor {
 
 namespace {
 
+static_assert(MaxThreads == world::MaxThreads);
+// The public enumerations follow the core's, one for one.
+static_assert(static_cast<std::size_t>(Answer::Threads) + 1 == world::AnswerRules.size() &&
+              static_cast<int>(Answer::Threads) == static_cast<int>(world::Answer::Threads));
+static_assert(static_cast<int>(Stage::Writing) == static_cast<int>(world::Stage::Writing));
+static_assert(static_cast<int>(Projection::GnomicSP) + 1 == world::ProjectionCount);
 
-bool InRange(std::int32_t v, std::int32_t low, std::int32_t high) { return v >= low && v <= high; }
+world::Answer Internal(Answer answer) { return static_cast<world::Answer>(answer); }
+
+bool InRange(Answer answer, std::int32_t v) {
+    return world::RuleOf(Internal(answer)).Options.Contains(v);
+}
 
 bool Valid(const PlanetAnswers& a) {
-    return InRange(a.Seed, 0, pipeline::MaxSeed) && InRange(a.MapHeight, 1, pipeline::MaxMapHeight) &&
-           InRange(a.Iterations, 1, pipeline::MaxIterations) &&
-           InRange(a.WaterPercentage, 0, 100) && InRange(a.IceCapPercentage, 0, 100) &&
-           InRange(a.ColorMode, 0, 1);
+    return InRange(Answer::Seed, a.Seed) && InRange(Answer::MapHeight, a.MapHeight) &&
+           InRange(Answer::Iterations, a.Iterations) &&
+           InRange(Answer::WaterPercentage, a.WaterPercentage) &&
+           InRange(Answer::IceCapPercentage, a.IceCapPercentage) &&
+           InRange(Answer::ColourMode, a.ColorMode);
 }
 
-bool Valid(Projection p) {
-    return InRange(static_cast<std::int32_t>(p), 0, pipeline::ProjectionCount - 1);
+bool Valid(Projection p) { return InRange(Answer::Projection, static_cast<std::int32_t>(p)); }
+
+world::ProjectionType TypeOf(Projection p) {
+    return world::ProjectionType{static_cast<std::int32_t>(p)};
 }
 
-static_assert(MaxThreads == pipeline::MaxThreads);
+// A call's progress as the core reports it.
+struct Reporter {
+    const Progress& Callback;
 
-bool ValidThreads(std::int32_t threads) { return InRange(threads, 1, MaxThreads); }
+    static bool Report(void* context, world::Stage stage, std::int64_t done, std::int64_t total) {
+        const Progress& callback = static_cast<Reporter*>(context)->Callback;
+        return callback(static_cast<Stage>(stage), done, total);
+    }
+    world::Progress Reports() {
+        if (!Callback) return {};
+        return {.Report = Report, .Context = this};
+    }
+};
 
-pipeline::Execution InThreads(std::int32_t threads) { return {.Threads = threads, .Reports = {}}; }
-
-Status StatusOf(pipeline::SetUpError error) {
-    return error == pipeline::SetUpError::None ? Status::Ok : Status::OutOfMemory;
+Status StatusOf(world::Result result) {
+    switch (result) {
+        case world::Result::Done:
+            return Status::Ok;
+        case world::Result::MapMemory:
+        case world::Result::SineMemory:
+        case world::Result::OutOfMemory:
+            return Status::OutOfMemory;
+        case world::Result::WriteError:
+            return Status::WriteError;
+        case world::Result::Cancelled:
+            return Status::Cancelled;
+    }
+    return Status::WriteError;
 }
 
 // A fresh object in place of the one held, or false when memory is short.
@@ -42,12 +76,34 @@ bool Renew(std::unique_ptr<T, Release>& held) {
     return held != nullptr;
 }
 
+// Keeps the one planet of a run.
+class Keeper final : public driver::Sink {
+public:
+    explicit Keeper(pipeline::Planet& planet) : Kept(planet) {}
+    world::Result Put(const driver::FileItem&, const driver::Content&) override {
+        return world::Result::Done;  // the run asks for no file
+    }
+    void Keep(pipeline::Planet&& planet) override { Kept = std::move(planet); }
+
+private:
+    pipeline::Planet& Kept;
+};
+
 }  // namespace
 
 void Release::operator()(pipeline::Planet* planet) const { heap::Deleter<pipeline::Planet>()(planet); }
 
 void Release::operator()(pipeline::Picture* picture) const {
     heap::Deleter<pipeline::Picture>()(picture);
+}
+
+std::int32_t DefaultOf(Answer answer) {
+    return world::RuleOf(Internal(answer)).Default.value_or(answer == Answer::Threads ? 1 : 0);
+}
+
+Range RangeOf(Answer answer) {
+    const world::Range range = world::RuleOf(Internal(answer)).Options;
+    return {range.Low, range.High};
 }
 
 const char* Describe(Status status) {
@@ -64,12 +120,14 @@ const char* Describe(Status status) {
             return "out of memory";
         case Status::WriteError:
             return "error writing output file";
+        case Status::Cancelled:
+            return "cancelled";
     }
     return "unknown status";
 }
 
 Status Check(const PlanetAnswers& answers, Projection projection, std::int32_t rotation) {
-    const bool valid = Valid(answers) && Valid(projection) && InRange(rotation, 0, 360);
+    const bool valid = Valid(answers) && Valid(projection) && InRange(Answer::Rotation, rotation);
     return valid ? Status::Ok : Status::InvalidAnswer;
 }
 
@@ -78,23 +136,57 @@ Planet::~Planet() = default;
 Planet::Planet(Planet&&) noexcept = default;
 Planet& Planet::operator=(Planet&&) noexcept = default;
 
-Status Planet::Build(const PlanetAnswers& answers, Projection projection, std::int32_t threads) {
+Status Planet::Build(const PlanetAnswers& answers, Projection projection, std::int32_t threads,
+                     const Progress& progress) {
     planet_.reset();
-    if (!Valid(answers) || !Valid(projection) || !ValidThreads(threads))
+    if (!Valid(answers) || !Valid(projection) || !InRange(Answer::Threads, threads))
         return Status::InvalidAnswer;
     if (!Renew(planet_)) return Status::OutOfMemory;
-    pipeline::Answers asked;
-    asked.Seed = answers.Seed;
-    asked.MapHeight = answers.MapHeight;
-    asked.Iterations = answers.Iterations;
-    asked.WaterPercentage = answers.WaterPercentage;
-    asked.IceCapPercentage = answers.IceCapPercentage;
-    asked.ColorMode = answers.ColorMode;
-    const Status status =
-        StatusOf(pipeline::BuildWorldMap(*planet_, asked, static_cast<std::int32_t>(projection),
-                                         InThreads(threads)));
+    Reporter reporter{progress};
+    driver::RunDescription run;
+    run.Planet.Seed = answers.Seed;
+    run.Planet.MapHeight = answers.MapHeight;
+    run.Planet.Iterations = answers.Iterations;
+    run.Planet.WaterPercentage = answers.WaterPercentage;
+    run.Planet.IceCapPercentage = answers.IceCapPercentage;
+    run.Planet.ColorMode = answers.ColorMode;
+    const driver::SeedRange seeds[] = {{answers.Seed, answers.Seed}};
+    const world::ProjectionType projections[] = {TypeOf(projection)};
+    run.Seeds = seeds;
+    run.Projections = projections;
+    run.KeepPlanets = true;
+    run.Work = {.Threads = threads, .Reports = reporter.Reports()};
+    Keeper keeper(*planet_);
+    const Status status = StatusOf(driver::Run(run, keeper));
     if (status != Status::Ok) planet_.reset();
     return status;
+}
+
+std::int32_t Planet::MapWidth() const { return planet_ ? planet_->World.XRange : 0; }
+
+std::int32_t Planet::MapHeight() const { return planet_ ? planet_->World.YRange : 0; }
+
+std::span<const std::int32_t> Planet::Heights() const {
+    if (!planet_) return {};
+    return {planet_->KeptHeights.data(), planet_->KeptHeights.size()};
+}
+
+std::span<const std::uint8_t> Planet::Colours() const {
+    if (!planet_) return {};
+    return {planet_->KeptColours.data(), planet_->KeptColours.size()};
+}
+
+std::int32_t Planet::MinHeight() const { return planet_ ? driver::RangeOf(*planet_).Lowest : 0; }
+
+std::int32_t Planet::SeaLevel() const { return planet_ ? planet_->Classify.SeaLevel : 0; }
+
+std::int32_t Planet::MaxHeight() const { return planet_ ? driver::RangeOf(*planet_).Highest : 0; }
+
+Status Planet::WriteHeightmap(std::FILE* stream, HeightmapFormat format) const {
+    if (!planet_) return Status::NotBuilt;
+    const driver::FileFormat file =
+        format == HeightmapFormat::Pgm ? driver::FileFormat::Pgm : driver::FileFormat::Png;
+    return StatusOf(driver::WriteHeightmap(stream, *planet_, file));
 }
 
 Picture::Picture() = default;
@@ -103,17 +195,19 @@ Picture::Picture(Picture&&) noexcept = default;
 Picture& Picture::operator=(Picture&&) noexcept = default;
 
 Status Picture::Draw(const Planet& planet, Projection projection, std::int32_t rotation,
-                     std::int32_t threads) {
+                     std::int32_t threads, const Progress& progress) {
     picture_.reset();
-    if (!Valid(projection) || !InRange(rotation, 0, 360) || !ValidThreads(threads))
+    if (!Valid(projection) || !InRange(Answer::Rotation, rotation) ||
+        !InRange(Answer::Threads, threads))
         return Status::InvalidAnswer;
     if (!planet.planet_) return Status::NotBuilt;
-    const auto type = static_cast<std::int32_t>(projection);
-    if (!pipeline::SameMapKind(type, planet.planet_->ProjectionType)) return Status::WrongMapKind;
+    const world::ProjectionType type = TypeOf(projection);
+    if (!world::SameMapKind(type, planet.planet_->ProjectionType)) return Status::WrongMapKind;
     if (!Renew(picture_)) return Status::OutOfMemory;
-    const pipeline::ViewChoice view{.ScrollDegrees = rotation, .ProjectionType = type};
-    const Status status =
-        StatusOf(pipeline::DrawPicture(*planet.planet_, view, *picture_, InThreads(threads)));
+    Reporter reporter{progress};
+    const world::ViewChoice view{.ScrollDegrees = rotation, .ProjectionType = type};
+    const Status status = StatusOf(driver::Draw(
+        *planet.planet_, view, *picture_, {.Threads = threads, .Reports = reporter.Reports()}));
     if (status != Status::Ok) picture_.reset();
     return status;
 }
@@ -124,23 +218,38 @@ std::int32_t Picture::Height() const { return picture_ ? picture_->Image.Height 
 
 std::span<const std::uint8_t> Picture::Pixels() const {
     if (!picture_) return {};
-    const pipeline::HeapBlock<std::uint8_t>& pixels = picture_->Image.Pixels;
+    const world::HeapBlock<std::uint8_t>& pixels = picture_->Image.Pixels;
     return {pixels.data(), pixels.size()};
 }
 
-Status Picture::WriteGif(std::FILE* stream) const {
+Status Picture::WriteGif(std::FILE* stream, const Progress& progress) const {
     if (!picture_) return Status::NotBuilt;
-    switch (pipeline::WritePicture(stream, *picture_)) {
-        case gif::WriteResult::Written:
-            return Status::Ok;
-        case gif::WriteResult::OutOfMemory:
-            return Status::OutOfMemory;
-        case gif::WriteResult::WriteError:
-            break;
-    }
-    return Status::WriteError;
+    Reporter reporter{progress};
+    return StatusOf(
+        driver::WritePicture(stream, *picture_, driver::FileFormat::Gif, reporter.Reports()));
 }
 
-std::span<const std::uint8_t, 768> Palette() { return pipeline::PackedRgb; }
+Status Picture::WritePng(std::FILE* stream) const {
+    if (!picture_) return Status::NotBuilt;
+    return StatusOf(driver::WritePicture(stream, *picture_, driver::FileFormat::Png));
+}
+
+Status WriteAnimation(std::FILE* stream, const Planet& planet, Projection projection,
+                      std::int32_t rotation, std::int32_t frames, std::int32_t delay,
+                      std::int32_t threads, const Progress& progress) {
+    if (!Valid(projection) || !InRange(Answer::Rotation, rotation) ||
+        !InRange(Answer::Frames, frames) || !InRange(Answer::Delay, delay) ||
+        !InRange(Answer::Threads, threads))
+        return Status::InvalidAnswer;
+    if (!planet.planet_) return Status::NotBuilt;
+    const world::ProjectionType type = TypeOf(projection);
+    if (!world::SameMapKind(type, planet.planet_->ProjectionType)) return Status::WrongMapKind;
+    Reporter reporter{progress};
+    const world::ViewChoice view{.ScrollDegrees = rotation, .ProjectionType = type};
+    return StatusOf(driver::WriteAnimation(stream, *planet.planet_, view, frames, delay,
+                                           {.Threads = threads, .Reports = reporter.Reports()}));
+}
+
+std::span<const std::uint8_t, 768> Palette() { return world::PackedRgb; }
 
 }  // namespace brenmoor

@@ -8,7 +8,7 @@
 #include <array>
 #include <thread>
 
-#include "pipeline/world_map.hpp"
+#include "world/world_map.hpp"
 
 namespace cli {
 
@@ -39,18 +39,18 @@ std::int32_t DefaultThreads() {
     CPU_ZERO(&cores);
     int count = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
     if (count <= 0) count = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(count, 1, pipeline::MaxThreads);
+    return std::clamp(count, 1, world::MaxThreads);
 }
 
-double ExpectedSeconds(const pipeline::Answers& answers, std::int32_t ProjectionType,
+double ExpectedSeconds(const world::Answers& answers, world::ProjectionType Projection,
                        std::int32_t Threads, std::int32_t Frames) {
-    const pipeline::MapSize map = pipeline::SizeMap(answers.MapHeight, ProjectionType);
+    const world::MapSize map = world::SizeMap(answers.MapHeight, Projection);
     const auto threads = static_cast<double>(std::max(Threads, 1));
     const double faults = static_cast<double>(map.XRange / 2) * answers.Iterations;
     const double cells = static_cast<double>(map.XRange) * map.YRange;
     const double side = answers.MapHeight;
     const double pixels =
-        (pipeline::IsDiscProjection(ProjectionType) ? side * side : cells) * std::max(Frames, 1);
+        (world::IsDiscProjection(Projection) ? side * side : cells) * std::max(Frames, 1);
     const double ns =
         (faults * FaultColumnNs + cells * SharedCellNs + pixels * SharedPixelNs) / threads +
         cells * SequentialCellNs + pixels * SequentialPixelNs;
@@ -61,22 +61,23 @@ bool ShowsProgress(std::FILE* stream, double seconds) {
     return seconds > LongRun && isatty(fileno(stream)) != 0;
 }
 
-pipeline::Progress ProgressLine::Reports() {
+world::Progress ProgressLine::Reports() {
     if (!Shown) return {};
     return {.Report = Draw, .Context = this};
 }
 
-void ProgressLine::Draw(void* context, pipeline::Stage stage, std::int64_t done,
+bool ProgressLine::Draw(void* context, world::Stage stage, std::int64_t done,
                         std::int64_t total) {
     ProgressLine& line = *static_cast<ProgressLine*>(context);
     const std::int64_t percent = total > 0 ? done * 100 / total : 100;
-    if (line.Drawn && stage == line.Showing && percent == line.Percent) return;
+    if (line.Drawn && stage == line.Showing && percent == line.Percent) return true;
     line.Showing = stage;
     line.Percent = percent;
     line.Drawn = true;
     std::fprintf(line.Stream, "\r%s%-*s %3d%%", Program, NameWidth,
                  StageNames[static_cast<std::size_t>(stage)], static_cast<int>(percent));
     std::fflush(line.Stream);
+    return true;
 }
 
 void ProgressLine::Erase() {

@@ -5,18 +5,18 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "pipeline/dialogue.hpp"
-#include "pipeline/execution.hpp"
+#include "world/answers.hpp"
+#include "world/execution.hpp"
 
 namespace cli {
 
-// One thread per core the process may run on, 1 to pipeline::MaxThreads.
+// One thread per core the process may run on, 1 to world::MaxThreads.
 std::int32_t DefaultThreads();
 
-// About how long a run of answers takes in ProjectionType with Threads
+// About how long a run of answers takes in Projection with Threads
 // threads, in seconds, drawing Frames frames (0 for one picture): from its
 // faults, its map cells and its pixels at the speed of one core of today.
-double ExpectedSeconds(const pipeline::Answers& answers, std::int32_t ProjectionType,
+double ExpectedSeconds(const world::Answers& answers, world::ProjectionType Projection,
                        std::int32_t Threads, std::int32_t Frames);
 
 // Whether work expected to take seconds shows a progress line on stream: a
@@ -34,18 +34,18 @@ public:
     ProgressLine& operator=(const ProgressLine&) = delete;
 
     // Where the core reports to; empty when the line is not shown.
-    pipeline::Progress Reports();
+    world::Progress Reports();
     // Clears the line so that a message can be printed; a later report draws
     // it again.
     void Erase();
 
 private:
-    static void Draw(void* line, pipeline::Stage stage, std::int64_t done, std::int64_t total);
+    static bool Draw(void* line, world::Stage stage, std::int64_t done, std::int64_t total);
 
     std::FILE* Stream;
     bool Shown;
     bool Drawn = false;                           // the line is on the screen
-    pipeline::Stage Showing = pipeline::Stage{};  // what it shows
+    world::Stage Showing = world::Stage{};  // what it shows
     std::int64_t Percent = -1;
 };
 

@@ -11,8 +11,7 @@
 #include <string_view>
 
 #include "export/heightmap.hpp"
-#include "pipeline/run_sequence.hpp"
-#include "pipeline/world_map.hpp"
+#include "world/world_map.hpp"
 
 #ifndef BRENMOOR_VERSION
 #error "BRENMOOR_VERSION must come from the build"
@@ -22,11 +21,8 @@ namespace cli {
 
 namespace {
 
-
-constexpr std::array<const char*, pipeline::ProjectionCount> ProjectionNames = {
-    "square",           "mercator",         "spherical", "orthographic-np", "orthographic-sp",
-    "stereographic-np", "stereographic-sp", "gnomic-np", "gnomic-sp",
-};
+using world::Answer;
+using world::ProjectionType;
 
 // Values of getopt_long for the options without a short form.
 enum LongOnly : int {
@@ -68,26 +64,42 @@ constexpr std::array<option, 19> LongOptions = {{
 }};
 constexpr const char* ShortOptions = "+:o:vqh";  // stop at the first operand; report missing values
 
-// A numeric answer: its option name and accepted range.
-struct Range {
-    const char* Name;
-    std::int32_t Low, High;
-};
-constexpr Range SeedRangeLimits{"--seed", 0, pipeline::MaxSeed};
-constexpr Range HeightRange{"--height", 1, pipeline::MaxMapHeight};
-constexpr Range IterationsRange{"--iterations", 1, pipeline::MaxIterations};
-constexpr Range WaterRange{"--water", 0, 100};
-constexpr Range IceRange{"--ice", 0, 100};
-constexpr Range RotationRange{"--rotation", 0, 360};
-constexpr Range ColourModeRange{"--colour-mode", 0, 1};
-constexpr Range FramesRange{"--frames", pipeline::MinFrames, pipeline::MaxFrames};
-constexpr Range DelayRange{"--delay", pipeline::MinDelay, pipeline::MaxDelay};
-constexpr Range ThreadsRange{"--threads", 1, pipeline::MaxThreads};
+// words, a list separated by ", ", broken after a comma into lines of at
+// most 80 characters, the first with room for first characters and every
+// later one indented by indent.
+std::string Wrapped(const std::string& words, std::size_t first, std::size_t indent) {
+    constexpr std::size_t LineWidth = 80;
+    std::string text;
+    std::size_t line = 0;  // characters on the current line
+    std::size_t room = first;
+    std::size_t start = 0;
+    while (start < words.size()) {
+        std::size_t end = words.find(", ", start);
+        end = end == std::string::npos ? words.size() : end + 1;  // the comma stays
+        const std::string word = words.substr(start, end - start);
+        if (line > 0 && line + 1 + word.size() > room) {
+            text += "\n" + std::string(indent, ' ');
+            line = 0;
+            room = LineWidth - indent;
+        }
+        if (line > 0) {
+            text += ' ';
+            ++line;
+        }
+        text += word;
+        line += word.size();
+        start = end + 1;
+    }
+    return text;
+}
+
+// The option of an answer as it is written, with its dashes.
+std::string OptionName(Answer which) { return std::string("--") + world::RuleOf(which).Option; }
 
 // Projections whose planets differ in shape, each with a heightmap of its own.
-bool ManyMapKinds(const std::vector<std::int32_t>& projections) {
-    return std::any_of(projections.begin(), projections.end(), [&](std::int32_t p) {
-        return !pipeline::SameMapKind(p, projections.front());
+bool ManyMapKinds(const std::vector<ProjectionType>& projections) {
+    return std::any_of(projections.begin(), projections.end(), [&](ProjectionType p) {
+        return !world::SameMapKind(p, projections.front());
     });
 }
 
@@ -101,15 +113,17 @@ struct Parser {
         return false;
     }
 
-    // A whole decimal number in range.
-    bool Number(const Range& range, std::string_view text, std::int32_t& value) {
+    // A whole decimal number in the option's range of which.
+    bool Number(Answer which, std::string_view text, std::int32_t& value) {
+        const std::string name = OptionName(which);
+        const world::Range range = world::RuleOf(which).Options;
         std::int64_t parsed = 0;
         const char* end = text.data() + text.size();
         const auto [rest, error] = std::from_chars(text.data(), end, parsed);
         if (text.empty() || error == std::errc::invalid_argument || rest != end)
-            return Fail(std::string(range.Name) + ": not a whole number: '" + std::string(text) + "'");
-        if (error == std::errc::result_out_of_range || parsed < range.Low || parsed > range.High)
-            return Fail(std::string(range.Name) + ": " + std::string(text) + " is out of range (" +
+            return Fail(name + ": not a whole number: '" + std::string(text) + "'");
+        if (error == std::errc::result_out_of_range || !range.Contains(parsed))
+            return Fail(name + ": " + std::string(text) + " is out of range (" +
                         std::to_string(range.Low) + " to " + std::to_string(range.High) + ")");
         value = static_cast<std::int32_t>(parsed);
         return true;
@@ -133,10 +147,10 @@ struct Parser {
         return EachItem("--seed", list, [&](std::string_view item) {
             const std::size_t dash = item.find('-', 1);
             SeedRange range{};
-            if (!Number(SeedRangeLimits, item.substr(0, dash), range.First)) return false;
+            if (!Number(Answer::Seed, item.substr(0, dash), range.First)) return false;
             range.Last = range.First;
             if (dash != std::string_view::npos &&
-                !Number(SeedRangeLimits, item.substr(dash + 1), range.Last))
+                !Number(Answer::Seed, item.substr(dash + 1), range.Last))
                 return false;
             if (range.Last < range.First)
                 return Fail("--seed: the range " + std::string(item) + " runs backwards");
@@ -147,46 +161,45 @@ struct Parser {
 
     // Numbers 0 to 8, names, or all.
     bool Projections(std::string_view list) {
-        std::vector<std::int32_t>& projections = result.Given.Projections;
+        std::vector<ProjectionType>& projections = result.Given.Projections;
         projections.clear();
         if (list == "all") {
-            for (std::int32_t p = 0; p < pipeline::ProjectionCount; ++p) projections.push_back(p);
+            for (std::int32_t p = 0; p < world::ProjectionCount; ++p)
+                projections.push_back(ProjectionType{p});
             return true;
         }
         return EachItem("--projection", list, [&](std::string_view item) {
-            for (std::int32_t p = 0; p < pipeline::ProjectionCount; ++p) {
-                if (item == ProjectionNames[static_cast<std::size_t>(p)]) {
-                    projections.push_back(p);
-                    return true;
-                }
+            if (const std::optional<ProjectionType> named = world::ProjectionNamed(item)) {
+                projections.push_back(*named);
+                return true;
             }
             if (item.empty() || (item[0] < '0' || item[0] > '9'))
                 return Fail("--projection: unknown projection '" + std::string(item) + "'");
             std::int32_t p = 0;
-            if (!Number({"--projection", 0, pipeline::ProjectionCount - 1}, item, p)) return false;
-            projections.push_back(p);
+            if (!Number(Answer::Projection, item, p)) return false;
+            projections.push_back(ProjectionType{p});
             return true;
         });
     }
 
     bool Option(int code, const char* value) {
         Options& o = result.Given;
-        pipeline::Answers& a = o.Planet;
+        world::Answers& a = o.Planet;
         switch (code) {
             case SeedOption:
                 return Seeds(value);
             case HeightOption:
-                return Number(HeightRange, value, a.MapHeight);
+                return Number(Answer::MapHeight, value, a.MapHeight);
             case IterationsOption:
-                return Number(IterationsRange, value, a.Iterations);
+                return Number(Answer::Iterations, value, a.Iterations);
             case WaterOption:
-                return Number(WaterRange, value, a.WaterPercentage);
+                return Number(Answer::WaterPercentage, value, a.WaterPercentage);
             case IceOption:
-                return Number(IceRange, value, a.IceCapPercentage);
+                return Number(Answer::IceCapPercentage, value, a.IceCapPercentage);
             case RotationOption:
-                return Number(RotationRange, value, o.Rotation);
+                return Number(Answer::Rotation, value, o.Rotation);
             case ColourModeOption:
-                return Number(ColourModeRange, value, a.ColorMode);
+                return Number(Answer::ColourMode, value, a.ColorMode);
             case ProjectionOption:
                 return Projections(value);
             case 'o':
@@ -195,10 +208,10 @@ struct Parser {
                 o.OutputGiven = true;
                 return true;
             case FramesOption:
-                return Number(FramesRange, value, o.Frames);
+                return Number(Answer::Frames, value, o.Frames);
             case DelayOption:
                 delay_given = true;
-                return Number(DelayRange, value, o.Delay);
+                return Number(Answer::Delay, value, o.Delay);
             case HeightmapOption:
                 if (!exports::HeightmapFormatOf(value))
                     return Fail(std::string("--heightmap: '") + value +
@@ -206,7 +219,7 @@ struct Parser {
                 o.Heightmap = value;
                 return true;
             case ThreadsOption:
-                return Number(ThreadsRange, value, o.Threads);
+                return Number(Answer::Threads, value, o.Threads);
             case 'v':
                 o.Verbose = true;
                 return true;
@@ -275,12 +288,11 @@ bool IsPngName(const std::string& name) {
 
 Options DefaultOptions() {
     Options o;
-    o.Planet.MapHeight = 256;
-    o.Planet.Iterations = 2000;
-    o.Planet.WaterPercentage = 65;
-    o.Planet.IceCapPercentage = 8;
-    o.Planet.ColorMode = 0;
-    o.Projections = {0};
+    o.Planet = world::DefaultAnswers();
+    o.Rotation = world::DefaultOf(Answer::Rotation);
+    o.Projections = {ProjectionType{world::DefaultOf(Answer::Projection)}};
+    o.Frames = world::DefaultOf(Answer::Frames);
+    o.Delay = world::DefaultOf(Answer::Delay);
     o.Output = "planet.gif";
     return o;
 }
@@ -320,12 +332,8 @@ std::int64_t RunCount(const Options& options) {
     return seeds * static_cast<std::int64_t>(options.Projections.size());
 }
 
-const char* ProjectionName(std::int32_t ProjectionType) {
-    return ProjectionNames[static_cast<std::size_t>(ProjectionType)];
-}
-
 std::string ExpandPattern(const std::string& pattern, std::int32_t Seed,
-                          std::int32_t ProjectionType) {
+                          world::ProjectionType Projection) {
     std::string name;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
@@ -334,7 +342,7 @@ std::string ExpandPattern(const std::string& pattern, std::int32_t Seed,
             continue;
         }
         if (next == 's') name += std::to_string(Seed);
-        if (next == 'p') name += ProjectionName(ProjectionType);
+        if (next == 'p') name += world::NamesOf(Projection).Option;
         if (next == '%') name += '%';
         ++i;
     }
@@ -342,36 +350,59 @@ std::string ExpandPattern(const std::string& pattern, std::int32_t Seed,
 }
 
 std::string UsageText() {
+    // "L to H" of an answer, and its default.
+    const auto range = [](Answer which) {
+        const world::Range r = world::RuleOf(which).Options;
+        return std::to_string(r.Low) + " to " + std::to_string(r.High);
+    };
+    const auto low = [](Answer which) { return std::to_string(world::RuleOf(which).Options.Low); };
+    const auto given = [](Answer which) { return std::to_string(world::DefaultOf(which)); };
+    std::string names;
+    for (const world::ProjectionNames& p : world::ProjectionTable) {
+        names += names.empty() ? "" : ", ";
+        names += p.Option;
+    }
     return "Usage: brenmoor\n"
            "       brenmoor [OPTION]...\n"
            "Invent the surface of a planet and save it as a GIF image.\n"
            "With no options, ask the nine questions on standard input.\n"
            "With any option, ask nothing: an answer not given takes its default.\n"
            "\n"
-           "      --seed LIST       seeds 0 to 2147483647: N, N-M, or a list such as 3,9,27\n"
+           "      --seed LIST       seeds " + range(Answer::Seed) +
+           ": N, N-M, or a list such as 3,9,27\n"
            "                        (default: taken from the clock and printed on stderr)\n"
-           "      --height N        map height 1 to 4096 (default 256)\n"
-           "      --iterations N    great-circle cuts 1 to 32767 (default 2000)\n"
-           "      --water N         surface water percentage 0 to 100 (default 65)\n"
-           "      --ice N           ice cap percentage 0 to 100 (default 8)\n"
-           "      --rotation N      rotation degrees 0 to 360 (default 0)\n"
-           "      --colour-mode N   0 graded with ice caps, 1 sea and land (default 0);\n"
+           "      --height N        map height " + range(Answer::MapHeight) + " (default " +
+           given(Answer::MapHeight) + ")\n"
+           "      --iterations N    great-circle cuts " + range(Answer::Iterations) +
+           " (default " + given(Answer::Iterations) + ")\n"
+           "      --water N         surface water percentage " + range(Answer::WaterPercentage) +
+           " (default " + given(Answer::WaterPercentage) + ")\n"
+           "      --ice N           ice cap percentage " + range(Answer::IceCapPercentage) +
+           " (default " + given(Answer::IceCapPercentage) + ")\n"
+           "      --rotation N      rotation degrees " + range(Answer::Rotation) + " (default " +
+           given(Answer::Rotation) + ")\n"
+           "      --colour-mode N   0 graded with ice caps, 1 sea and land (default " +
+           given(Answer::ColourMode) + ");\n"
            "      --color-mode N    the same\n"
            "      --projection LIST 0 to 8 or a name, a comma-separated list, or all\n"
-           "                        (default square): square, mercator, spherical,\n"
-           "                        orthographic-np, orthographic-sp, stereographic-np,\n"
-           "                        stereographic-sp, gnomic-np, gnomic-sp\n"
+           "                        (default " +
+           world::NamesOf(ProjectionType{world::DefaultOf(Answer::Projection)}).Option + "): " +
+           Wrapped(names, 40, 24) +
+           "\n"
            "  -o, --output FILE     the file to write, used as given (default planet.gif);\n"
            "                        - writes the image to standard output; %s stands for\n"
            "                        the seed, %p for the projection name (with more than\n"
            "                        one run the name needs them); a name ending in .png\n"
            "                        gives a PNG, any other a GIF\n"
-           "      --frames N        a rotating globe of N frames, 2 to 360, in one GIF\n"
-           "      --delay CS        centiseconds per frame, at least 2 (default 8)\n"
+           "      --frames N        a rotating globe of N frames, " + range(Answer::Frames) +
+           ", in one GIF\n"
+           "      --delay CS        centiseconds per frame, at least " + low(Answer::Delay) +
+           " (default " + given(Answer::Delay) + ")\n"
            "      --heightmap FILE  the heights of the map as a 16-bit image: FILE ends\n"
            "                        in .png or .pgm; %s and %p as for -o; without -o it\n"
            "                        is the only file written\n"
-           "      --threads N       threads to share the work, 1 to 256 (default: one per\n"
+           "      --threads N       threads to share the work, " + range(Answer::Threads) +
+           " (default: one per\n"
            "                        core the program may use); the files do not depend on it\n"
            "  -v, --verbose         print 'NAME file saved.' on stderr for each file\n"
            "  -q, --quiet           never show the progress line (shown on stderr when it\n"

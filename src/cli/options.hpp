@@ -6,21 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/dialogue.hpp"
+#include "driver/driver.hpp"
+#include "world/answers.hpp"
 
 namespace cli {
 
-// Seeds First to Last, both included.
-struct SeedRange {
-    std::int32_t First;
-    std::int32_t Last;
-};
+using driver::SeedRange;
 
 struct Options {
     std::vector<SeedRange> Seeds;  // empty: one seed taken from the clock
-    pipeline::Answers Planet;      // every answer but the seed, the rotation and the projection
+    world::Answers Planet;         // every answer but the seed, the rotation and the projection
     std::int32_t Rotation = 0;
-    std::vector<std::int32_t> Projections;
+    std::vector<world::ProjectionType> Projections;
     std::string Output;            // a file name, a pattern with %s and %p, or - for stdout
     bool OutputGiven = false;
     std::int32_t Frames = 0;       // 2 to 360 for a rotating globe, 0 for one picture
@@ -62,11 +59,8 @@ std::int64_t RunCount(const Options& options);
 // True for a name that ends in .png: that picture is written as a PNG.
 bool IsPngName(const std::string& name);
 
-// The lower-case name of a projection, as --projection takes it.
-const char* ProjectionName(std::int32_t ProjectionType);
-
 // The file name of one run: %s is the seed, %p the projection name, %% a %.
 std::string ExpandPattern(const std::string& pattern, std::int32_t Seed,
-                          std::int32_t ProjectionType);
+                          world::ProjectionType Projection);
 
 }  // namespace cli

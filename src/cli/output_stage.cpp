@@ -4,22 +4,14 @@
 
 namespace cli {
 
-OutputReport WriteOutputFile(const std::string& OutputName, const FileContent& content) {
+OutputReport WriteOutputFile(const std::string& OutputName, const driver::Content& content) {
     output_file::Replacement file;
     OutputReport report;
     report.File = file.Begin(OutputName.c_str());
     if (!report.File.ok()) return report;
     report.Content = content(file.stream());
-    const bool closed = std::fclose(file.stream()) == 0;
-    if (report.Content == gif::WriteResult::Written && !closed)
-        report.Content = gif::WriteResult::WriteError;
-    report.File = report.Content == gif::WriteResult::Written ? file.Commit() : file.Abandon();
+    report.File = report.Content == world::Result::Done ? file.Commit() : file.Abandon();
     return report;
-}
-
-OutputReport WriteOutputFile(const std::string& OutputName, const pipeline::Picture& picture) {
-    return WriteOutputFile(OutputName,
-                           [&](std::FILE* fp) { return pipeline::WritePicture(fp, picture); });
 }
 
 }  // namespace cli

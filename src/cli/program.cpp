@@ -10,13 +10,12 @@
 #include <string>
 
 #include "cli/batch.hpp"
+#include "cli/dialogue.hpp"
 #include "cli/execution.hpp"
 #include "cli/options.hpp"
-#include "cli/output_stage.hpp"
 #include "cli/report.hpp"
+#include "driver/driver.hpp"
 #include "output_file/signal_cleanup.hpp"
-#include "pipeline/dialogue.hpp"
-#include "pipeline/run_sequence.hpp"
 
 #ifndef BRENMOOR_VERSION
 #error "BRENMOOR_VERSION must come from the build"
@@ -58,29 +57,29 @@ void StartProgram() {
 }
 
 int RunDialogueProgram() {
-    pipeline::Answers answers;
-    pipeline::ViewChoice View;
-    const bool answered = pipeline::RunDialogue(stdin, stdout, answers, View);
+    world::Answers answers;
+    world::ViewChoice View;
+    const bool answered = RunDialogue(stdin, stdout, answers, View);
     const int read_error = std::ferror(stdin) != 0 ? errno : 0;
     if (!answered || read_error != 0) std::fputs("\n", stdout);
     if (!AnsweredAll(answered, read_error)) return 1;
 
-    // Every core, and no progress line: the dialogue's screen stays as it is.
-    const pipeline::Execution run{.Threads = DefaultThreads(), .Reports = {}};
-    pipeline::Planet planet;
-    pipeline::SetUpError error =
-        pipeline::BuildWorldMap(planet, answers, View.ProjectionType, run);
-    pipeline::Picture picture;
-    if (error == pipeline::SetUpError::None)
-        error = pipeline::DrawPicture(planet, View, picture, run);
-    if (error != pipeline::SetUpError::None)
-        return ReportAllocationFailure(error, FrontEnd::Dialogue);
-
+    // One GIF on every core, and no progress line: the dialogue's screen
+    // stays as it is.
+    const driver::SeedRange seeds[] = {{answers.Seed, answers.Seed}};
+    const world::ProjectionType projections[] = {View.ProjectionType};
+    const driver::Product products[] = {{driver::ProductKind::Picture, driver::FileFormat::Gif}};
+    driver::RunDescription run;
+    run.Planet = answers;
+    run.Seeds = seeds;
+    run.Projections = projections;
+    run.Rotation = View.ScrollDegrees;
+    run.Products = products;
+    run.Work.Threads = DefaultThreads();
     const std::string OutputName = std::string(answers.BaseName.data()) + ".gif";
-    const int status =
-        ReportOutput(WriteOutputFile(OutputName, picture), OutputName, FrontEnd::Dialogue);
-    if (status == 0) std::printf("\n%s file saved.", OutputName.c_str());
-    return status;
+    FileSink file(
+        FrontEnd::Dialogue, [&](const driver::FileItem&) { return OutputName; }, false, nullptr);
+    return file.StatusOf(driver::Run(run, file));
 }
 
 int RunCommandLine(int argc, char* const* argv) {

@@ -2,10 +2,14 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 
+#include "cli/execution.hpp"
 #include "cli/output_stage.hpp"
-#include "pipeline/world_map.hpp"
+#include "driver/driver.hpp"
+#include "world/result.hpp"
 
 namespace cli {
 
@@ -14,11 +18,52 @@ namespace cli {
 // for images and ends every message with a line end.
 enum class FrontEnd { Dialogue, CommandLine };
 
-// Prints the allocation failure's text; returns the exit status 1.
-int ReportAllocationFailure(pipeline::SetUpError error, FrontEnd front);
+// The texts the program prints for each allocation failure.
+extern const char* const MapAllocationText;
+extern const char* const SineAllocationText;
+
+// Prints the text of an allocation failure (SineMemory, or any other
+// shortage of memory); returns the exit status 1.
+int ReportAllocationFailure(world::Result error, FrontEnd front);
+
+// Writes on out the lines that result calls for about the output named name.
+// A failed write reads as the GIF encoder's own report of one, without a
+// line end; a temporary left behind is named on a line of its own.
+void WriteMessages(std::FILE* out, const output_file::Result& result, const char* name);
 
 // Prints what went wrong writing name (and names a temporary file that
 // could not be removed); returns the exit status: 0 once saved, else 1.
 int ReportOutput(const OutputReport& report, const std::string& name, FrontEnd front);
+
+// The files of a run as the program writes them: each under the name that
+// NameOf gives it, through WriteOutputFile or, for "-", to standard output,
+// with the front end's messages.
+class FileSink final : public driver::Sink {
+public:
+    using Naming = std::function<std::string(const driver::FileItem&)>;
+
+    // Verbose: a line on standard error for every file saved (the dialogue
+    // prints its own on standard output). Line, if any, is erased before
+    // every message.
+    FileSink(FrontEnd front, Naming names, bool verbose, ProgressLine* line)
+        : Front(front), NameOf(std::move(names)), Verbose(verbose), Line(line) {}
+
+    world::Result Put(const driver::FileItem& item, const driver::Content& content) override;
+
+    // The exit status of a run that ended with result, whose failure is
+    // reported here unless a file has reported it already.
+    int StatusOf(world::Result result);
+
+private:
+    world::Result Written(const std::string& name, const driver::Content& content);
+    world::Result WrittenToStandardOutput(const driver::Content& content);
+    void Erase() const;
+
+    FrontEnd Front;
+    Naming NameOf;
+    bool Verbose;
+    ProgressLine* Line;
+    bool Reported = false;  // the failure that ended the run has its message
+};
 
 }  // namespace cli

@@ -13,16 +13,16 @@ namespace {
 constexpr std::int32_t MaxSample = 65535;
 
 struct Rows {
-    const pipeline::WorldMap* World;
+    pipeline::Grid<std::int32_t> Heights;
     std::int32_t Lowest;
 };
 
 // Row y of the heights, big-endian samples.
 void FillHeightRow(const void* context, std::int32_t y, std::uint8_t* row) {
     const auto& rows = *static_cast<const Rows*>(context);
-    const pipeline::WorldMap& world = *rows.World;
-    for (std::int32_t x = 0; x < world.XRange; ++x) {
-        const auto sample = static_cast<std::uint32_t>(world.Cell(x, y) - rows.Lowest);
+    const pipeline::Grid<std::int32_t>& heights = rows.Heights;
+    for (std::int32_t x = 0; x < heights.Width; ++x) {
+        const auto sample = static_cast<std::uint32_t>(heights.At(x, y) - rows.Lowest);
         *row++ = static_cast<std::uint8_t>(sample >> 8);
         *row++ = static_cast<std::uint8_t>(sample & 0xFF);
     }
@@ -34,17 +34,17 @@ TextChunks RecordedText(const HeightRange& range) {
             {"MaxHeight", std::to_string(range.Highest)}};
 }
 
-bool WritePgm(std::FILE* fp, const pipeline::WorldMap& world, const HeightRange& range,
-              RowSource rows) {
+world::Result WritePgm(std::FILE* fp, std::int32_t width, std::int32_t height,
+                       const HeightRange& range, RowSource rows) {
+    world::HeapBlock<std::uint8_t> row;
+    if (!row.Allocate(2 * static_cast<std::size_t>(width))) return world::Result::OutOfMemory;
     std::fprintf(fp, "P5\n# MinHeight %d SeaLevel %d MaxHeight %d\n%d %d\n%d\n", range.Lowest,
-                 range.SeaLevel, range.Highest, world.XRange, world.YRange, MaxSample);
-    pipeline::HeapBlock<std::uint8_t> row;
-    if (!row.Allocate(2 * static_cast<std::size_t>(world.XRange))) return false;
-    for (std::int32_t y = 0; y < world.YRange; ++y) {
+                 range.SeaLevel, range.Highest, width, height, MaxSample);
+    for (std::int32_t y = 0; y < height; ++y) {
         rows.Fill(rows.Context, y, row.data());
         std::fwrite(row.data(), 1, row.size(), fp);
     }
-    return std::fflush(fp) == 0 && std::ferror(fp) == 0;
+    return Flushed(fp);
 }
 
 bool EndsWith(const std::string& name, const std::string& ending) {
@@ -61,18 +61,23 @@ std::optional<HeightmapFormat> HeightmapFormatOf(const std::string& name) {
 }
 
 HeightRange RangeOf(const pipeline::Planet& planet) {
-    const auto& cells = planet.World.WorldMapArray;
-    const auto [lowest, highest] = std::minmax_element(cells.begin(), cells.end());
+    const pipeline::Grid<std::int32_t> heights = pipeline::HeightsOf(planet);
+    // Either layout holds every cell once, in one block.
+    const std::size_t cells =
+        static_cast<std::size_t>(heights.Width) * static_cast<std::size_t>(heights.Height);
+    const auto [lowest, highest] = std::minmax_element(heights.Cells, heights.Cells + cells);
     return {*lowest, planet.Classify.SeaLevel, *highest};
 }
 
-bool WriteHeightmap(std::FILE* fp, const pipeline::Planet& planet, HeightmapFormat format) {
+world::Result WriteHeightmap(std::FILE* fp, const pipeline::Planet& planet,
+                             HeightmapFormat format) {
+    const pipeline::Grid<std::int32_t> heights = pipeline::HeightsOf(planet);
     const HeightRange range = RangeOf(planet);
-    const Rows rows{&planet.World, range.Lowest};
+    const Rows rows{heights, range.Lowest};
     const RowSource source{FillHeightRow, &rows};
-    if (format == HeightmapFormat::Pgm) return WritePgm(fp, planet.World, range, source);
-    return WriteGreyPng(fp, planet.World.XRange, planet.World.YRange, source,
-                        RecordedText(range));
+    if (format == HeightmapFormat::Pgm)
+        return WritePgm(fp, heights.Width, heights.Height, range, source);
+    return WriteGreyPng(fp, heights.Width, heights.Height, source, RecordedText(range));
 }
 
 }  // namespace exports

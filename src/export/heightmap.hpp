@@ -6,7 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "pipeline/run_sequence.hpp"
+#include "pipeline/planet.hpp"
+#include "world/result.hpp"
 
 namespace exports {
 
@@ -22,16 +23,16 @@ struct HeightRange {
     std::int32_t Highest = 0;   // the highest height of any cell
 };
 
-// The range of a planet whose map holds heights (after pipeline::BuildHeights).
+// The range of a planet whose heights are at hand (pipeline::HeightsOf).
 HeightRange RangeOf(const pipeline::Planet& planet);
 
-// Writes the heights of planet's map (after pipeline::BuildHeights) to fp,
-// XRange by YRange samples, row 0 (the North Pole) first, each the cell's
-// height minus the lowest. A fault adds 0 or its step s to every cell, or s
-// and 2s in the column whose row 0 takes a step of the column before: the
-// heights of one fault span 2 at most, those of at most 32767 faults 65534,
-// so that a 16-bit sample holds every height exactly.
-// False when a write failed; the stream stays open.
-bool WriteHeightmap(std::FILE* fp, const pipeline::Planet& planet, HeightmapFormat format);
+// Writes the heights of planet's map (pipeline::HeightsOf) to fp, XRange by
+// YRange samples, row 0 (the North Pole) first, each the cell's height minus
+// the lowest. A fault adds 0 or its step s to every cell, or s and 2s in the
+// column whose row 0 takes a step of the column before: the heights of one
+// fault span 2 at most, those of at most 32767 faults 65534, so that a
+// 16-bit sample holds every height exactly. The stream stays open.
+world::Result WriteHeightmap(std::FILE* fp, const pipeline::Planet& planet,
+                             HeightmapFormat format);
 
 }  // namespace exports

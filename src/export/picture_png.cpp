@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "export/png_writer.hpp"
-#include "pipeline/palette.hpp"
+#include "world/palette.hpp"
 
 namespace exports {
 
@@ -19,9 +19,9 @@ void FillPictureRow(const void* context, std::int32_t y, std::uint8_t* row) {
 
 }  // namespace
 
-bool WritePicturePng(std::FILE* fp, const pipeline::Picture& picture) {
+world::Result WritePicturePng(std::FILE* fp, const pipeline::Picture& picture) {
     return WriteIndexedPng(fp, picture.Image.Width, picture.Image.Height,
-                           {FillPictureRow, &picture.Image}, pipeline::PackedRgb);
+                           {FillPictureRow, &picture.Image}, world::PackedRgb);
 }
 
 }  // namespace exports

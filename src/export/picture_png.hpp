@@ -3,11 +3,12 @@
 
 #include <cstdio>
 
-#include "pipeline/run_sequence.hpp"
+#include "pipeline/planet.hpp"
+#include "world/result.hpp"
 
 namespace exports {
 
-// Writes picture to fp; false when a write failed. The stream stays open.
-bool WritePicturePng(std::FILE* fp, const pipeline::Picture& picture);
+// Writes picture to fp; the stream stays open.
+world::Result WritePicturePng(std::FILE* fp, const pipeline::Picture& picture);
 
 }  // namespace exports

@@ -8,7 +8,7 @@
 #include <array>
 #include <csetjmp>
 
-#include "pipeline/world_map.hpp"
+#include "world/heap.hpp"
 
 namespace exports {
 
@@ -28,13 +28,17 @@ struct Header {
 
 void OnWarning(png_structp, png_const_charp) {}
 
-bool WriteRows(std::FILE* fp, const Header& header, RowSource rows, png_bytep row) {
+world::Result WriteRows(std::FILE* fp, const Header& header, RowSource rows, png_bytep row) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
-    if (png == nullptr) return false;
+    if (png == nullptr) return world::Result::OutOfMemory;
     png_infop info = png_create_info_struct(png);
-    if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
+    if (info == nullptr) {
         png_destroy_write_struct(&png, &info);
-        return false;
+        return world::Result::OutOfMemory;
+    }
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        return world::Result::WriteError;
     }
     png_init_io(png, fp);
     png_set_IHDR(png, info, static_cast<png_uint_32>(header.width),
@@ -53,19 +57,26 @@ bool WriteRows(std::FILE* fp, const Header& header, RowSource rows, png_bytep ro
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    return std::fflush(fp) == 0 && std::ferror(fp) == 0;
+    return Flushed(fp);
 }
 
 // A row buffer of bytes_per_pixel * width bytes, then the rows.
-bool WithRow(std::FILE* fp, const Header& header, std::size_t bytes_per_pixel, RowSource rows) {
-    pipeline::HeapBlock<std::uint8_t> row;
-    if (!row.Allocate(bytes_per_pixel * static_cast<std::size_t>(header.width))) return false;
+world::Result WithRow(std::FILE* fp, const Header& header, std::size_t bytes_per_pixel,
+                      RowSource rows) {
+    heap::Block<std::uint8_t> row;
+    if (!row.Allocate(bytes_per_pixel * static_cast<std::size_t>(header.width)))
+        return world::Result::OutOfMemory;
     return WriteRows(fp, header, rows, row.data());
 }
 
 }  // namespace
 
-bool WriteGreyPng(std::FILE* fp, std::int32_t width, std::int32_t height, RowSource rows,
+world::Result Flushed(std::FILE* fp) {
+    const bool written = std::fflush(fp) == 0 && std::ferror(fp) == 0;
+    return written ? world::Result::Done : world::Result::WriteError;
+}
+
+world::Result WriteGreyPng(std::FILE* fp, std::int32_t width, std::int32_t height, RowSource rows,
                   const TextChunks& text) {
     std::vector<png_text> chunks;
     for (const auto& [key, value] : text) {
@@ -80,7 +91,7 @@ bool WriteGreyPng(std::FILE* fp, std::int32_t width, std::int32_t height, RowSou
     return WithRow(fp, header, 2, rows);
 }
 
-bool WriteIndexedPng(std::FILE* fp, std::int32_t width, std::int32_t height, RowSource rows,
+world::Result WriteIndexedPng(std::FILE* fp, std::int32_t width, std::int32_t height, RowSource rows,
                      std::span<const std::uint8_t, 768> rgb) {
     std::array<png_color, PaletteEntries> palette{};
     for (std::size_t i = 0; i < palette.size(); ++i)

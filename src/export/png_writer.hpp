@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "world/result.hpp"
+
 namespace exports {
 
 using TextChunks = std::vector<std::pair<std::string, std::string>>;
@@ -20,13 +22,16 @@ struct RowSource {
     const void* Context;
 };
 
+// Done when the stream took every byte and flushed; else WriteError.
+world::Result Flushed(std::FILE* fp);
+
 // A 16-bit greyscale image (two bytes a pixel, most significant first).
-bool WriteGreyPng(std::FILE* fp, std::int32_t width, std::int32_t height, RowSource rows,
-                  const TextChunks& text);
+world::Result WriteGreyPng(std::FILE* fp, std::int32_t width, std::int32_t height, RowSource rows,
+                           const TextChunks& text);
 
 // An 8-bit indexed image with a 256-colour palette (red, green, blue per
 // entry) whose entry 0 is fully transparent.
-bool WriteIndexedPng(std::FILE* fp, std::int32_t width, std::int32_t height, RowSource rows,
-                     std::span<const std::uint8_t, 768> rgb);
+world::Result WriteIndexedPng(std::FILE* fp, std::int32_t width, std::int32_t height, RowSource rows,
+                              std::span<const std::uint8_t, 768> rgb);
 
 }  // namespace exports

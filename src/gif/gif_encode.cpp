@@ -2,13 +2,14 @@
 // and graphic control extensions, image descriptor, data and trailer.
 #include "gif/gif_encode.hpp"
 
-#include "heap/heap.hpp"
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string_view>
+
+#include "world/heap.hpp"
 
 namespace gif {
 
@@ -119,8 +120,9 @@ void put_graphic_control(std::int32_t packed, std::int32_t delay, unsigned char 
     put_byte(BlockTerminator, fp);
 }
 
-// Image descriptor and image data, the pixels compressed by Lzw.
-void put_image(LzwState& Lzw, const Screen& screen, PixelSource Pixels, std::FILE* fp) {
+// Image descriptor and image data, the pixels compressed by Lzw; false when
+// the pixels stopped.
+bool put_image(LzwState& Lzw, const Screen& screen, PixelSource Pixels, std::FILE* fp) {
     put_byte(ImageSeparator, fp);
     Putword(0, fp);  // left position
     Putword(0, fp);  // top position
@@ -130,8 +132,9 @@ void put_image(LzwState& Lzw, const Screen& screen, PixelSource Pixels, std::FIL
 
     const std::int32_t InitCodeSize = std::max(screen.BitsPerPixel, 2);  // LZW minimum code size
     put_byte(InitCodeSize, fp);
-    compress(Lzw, InitCodeSize + 1, fp, Pixels);
+    if (!compress(Lzw, InitCodeSize + 1, fp, Pixels)) return false;
     put_byte(BlockTerminator, fp);
+    return true;
 }
 
 heap::Unique<LzwState> new_lzw_state() {
@@ -140,32 +143,32 @@ heap::Unique<LzwState> new_lzw_state() {
 
 // The trailer, then the last check of the stream. Its error flag stays set
 // once raised, so this also catches every failure before.
-WriteResult finish(const LzwState& Lzw, std::FILE* fp) {
+world::Result finish(const LzwState& Lzw, std::FILE* fp) {
     put_byte(Trailer, fp);
     std::fflush(fp);
     const bool failed = Lzw.Packer.write_failed || std::ferror(fp) != 0;
-    return failed ? WriteResult::WriteError : WriteResult::Written;
+    return failed ? world::Result::WriteError : world::Result::Done;
 }
 
 }  // namespace
 
-WriteResult GIFEncode(std::FILE* fp, std::int32_t GWidth, std::int32_t GHeight,
+world::Result GIFEncode(std::FILE* fp, std::int32_t GWidth, std::int32_t GHeight,
                       std::int32_t GInterlace, std::int32_t Background, std::int32_t BitsPerPixel,
                       const std::int32_t* Red, const std::int32_t* Green, const std::int32_t* Blue,
                       unsigned char Transparent, unsigned char TransparentIndex,
                       const char* ImageInfo, PixelSource Pixels) {
     const heap::Unique<LzwState> Lzw = new_lzw_state();
-    if (!Lzw) return WriteResult::OutOfMemory;
+    if (!Lzw) return world::Result::OutOfMemory;
     const Screen screen{GWidth, GHeight, GInterlace, Background, BitsPerPixel, Red, Green, Blue};
 
     put_screen(screen, fp);
     put_comment(ImageInfo, fp);
     if (Transparent != 0) put_graphic_control(TransparentColourGiven, 0, TransparentIndex, fp);
-    put_image(*Lzw, screen, Pixels, fp);
+    if (!put_image(*Lzw, screen, Pixels, fp)) return world::Result::Cancelled;
     return finish(*Lzw, fp);
 }
 
-WriteResult GIFEncodeFrames(std::FILE* fp, std::int32_t GWidth, std::int32_t GHeight,
+world::Result GIFEncodeFrames(std::FILE* fp, std::int32_t GWidth, std::int32_t GHeight,
                             std::int32_t GInterlace, std::int32_t Background,
                             std::int32_t BitsPerPixel, const std::int32_t* Red,
                             const std::int32_t* Green, const std::int32_t* Blue,
@@ -173,7 +176,7 @@ WriteResult GIFEncodeFrames(std::FILE* fp, std::int32_t GWidth, std::int32_t GHe
                             const char* ImageInfo, std::int32_t Frames, std::int32_t Delay,
                             FrameSource FramePixels) {
     const heap::Unique<LzwState> Lzw = new_lzw_state();
-    if (!Lzw) return WriteResult::OutOfMemory;
+    if (!Lzw) return world::Result::OutOfMemory;
     const Screen screen{GWidth, GHeight, GInterlace, Background, BitsPerPixel, Red, Green, Blue};
     const std::int32_t packed =
         RestoreToBackground | (Transparent != 0 ? TransparentColourGiven : 0);
@@ -183,7 +186,8 @@ WriteResult GIFEncodeFrames(std::FILE* fp, std::int32_t GWidth, std::int32_t GHe
     put_comment(ImageInfo, fp);
     for (std::int32_t k = 0; k < Frames; ++k) {
         put_graphic_control(packed, Delay, TransparentIndex, fp);
-        put_image(*Lzw, screen, FramePixels.Frame(FramePixels.Context, k), fp);
+        if (!put_image(*Lzw, screen, FramePixels.Frame(FramePixels.Context, k), fp))
+            return world::Result::Cancelled;
     }
     return finish(*Lzw, fp);
 }

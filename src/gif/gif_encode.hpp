@@ -7,14 +7,9 @@
 #include <cstdio>
 
 #include "gif/lzw.hpp"
+#include "world/result.hpp"
 
 namespace gif {
-
-enum class WriteResult {
-    Written,     // every byte went to the stream and it was flushed
-    WriteError,  // the stream's error flag was up after the data or after the trailer
-    OutOfMemory  // the compressor could not be allocated; nothing was written
-};
 
 // Writes the whole file to fp and flushes it; fp stays open and belongs to
 // the caller. Pixels delivers Width x Height colour indices, in the
@@ -22,8 +17,11 @@ enum class WriteResult {
 // bottom. ImageInfo is the NUL-terminated parameter text that ends the
 // comment. Only the low byte of each palette entry is written; Red, Green
 // and Blue hold at least 2 to the power BitsPerPixel (1 to 8) entries.
-// Nothing is printed: the result says what went wrong.
-WriteResult GIFEncode(std::FILE* fp, std::int32_t GWidth, std::int32_t GHeight,
+// Nothing is printed: the result says what went wrong (Done once every byte
+// went to the stream and it was flushed, WriteError when the stream's error
+// flag was up after the data or the trailer, OutOfMemory when the compressor
+// could not be allocated and nothing was written).
+world::Result GIFEncode(std::FILE* fp, std::int32_t GWidth, std::int32_t GHeight,
                       std::int32_t GInterlace, std::int32_t Background, std::int32_t BitsPerPixel,
                       const std::int32_t* Red, const std::int32_t* Green, const std::int32_t* Blue,
                       unsigned char Transparent, unsigned char TransparentIndex,
@@ -44,7 +42,7 @@ struct FrameSource {
 // background, and marks TransparentIndex transparent when Transparent is
 // non-zero. Each image's descriptor and data are those GIFEncode writes for
 // the same pixels.
-WriteResult GIFEncodeFrames(std::FILE* fp, std::int32_t GWidth, std::int32_t GHeight,
+world::Result GIFEncodeFrames(std::FILE* fp, std::int32_t GWidth, std::int32_t GHeight,
                             std::int32_t GInterlace, std::int32_t Background,
                             std::int32_t BitsPerPixel, const std::int32_t* Red,
                             const std::int32_t* Green, const std::int32_t* Blue,

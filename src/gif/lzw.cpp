@@ -9,7 +9,6 @@ namespace gif {
 
 namespace {
 
-constexpr std::int32_t EndOfRaster = -1;  // what the pixel source returns after the last pixel
 constexpr std::int32_t EmptySlot = -1;
 
 // 8 minus the doublings that take hsize past 65535: spreads the pixel over the slots.
@@ -40,7 +39,7 @@ std::int32_t find_slot(const LzwState& Lzw, std::int32_t fcode, std::int32_t pre
 
 }  // namespace
 
-void compress(LzwState& Lzw, std::int32_t init_bits, std::FILE* outfile, PixelSource Pixels) {
+bool compress(LzwState& Lzw, std::int32_t init_bits, std::FILE* outfile, PixelSource Pixels) {
     CodePacker& Packer = Lzw.Packer;
     Packer.g_init_bits = init_bits;
     Packer.g_outfile = outfile;
@@ -55,12 +54,14 @@ void compress(LzwState& Lzw, std::int32_t init_bits, std::FILE* outfile, PixelSo
     const auto next_pixel = [Pixels] { return Pixels.Next(Pixels.Context); };
     char_init(Packer);
     std::int32_t ent = next_pixel();  // the raster is never empty
+    if (ent == StopPixels) return false;
     cl_hash(Lzw, hsize);
     output(Packer, Lzw.ClearCode, Lzw.free_ent);
 
     // each pixel is fetched one step ahead, so that the pixel source runs
     // while the table is probed for the one before it
-    for (std::int32_t c = next_pixel(), following = 0; c != EndOfRaster; c = following) {
+    std::int32_t c = next_pixel();
+    for (std::int32_t following = 0; c >= 0; c = following) {
         following = next_pixel();
         const std::int32_t fcode = (c << maxbits) + ent;
         const auto slot = static_cast<std::size_t>(find_slot(Lzw, fcode, ent, c));
@@ -79,8 +80,10 @@ void compress(LzwState& Lzw, std::int32_t init_bits, std::FILE* outfile, PixelSo
             cl_block(Lzw);
         }
     }
+    if (c == StopPixels) return false;
     output(Packer, ent, Lzw.free_ent);
     output(Packer, Packer.EOFCode, Lzw.free_ent);
+    return true;
 }
 
 void cl_block(LzwState& Lzw) {

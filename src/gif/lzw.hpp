@@ -13,7 +13,10 @@ namespace gif {
 inline constexpr std::int32_t hsize = 5003;  // hash slots, a prime
 
 // Where the compressor takes its pixels: Next(Context) gives the next colour
-// index, or -1 once the raster is done.
+// index, EndOfPixels once the raster is done, or StopPixels to abandon the
+// image.
+inline constexpr std::int32_t EndOfPixels = -1;
+inline constexpr std::int32_t StopPixels = -2;
 struct PixelSource {
     std::int32_t (*Next)(void* Context);
     void* Context;
@@ -33,8 +36,9 @@ struct LzwState {
 // Compresses every pixel of Pixels into outfile, starting at init_bits bits
 // per code, and ends with EOFCode; Lzw.Packer.write_failed then tells whether
 // the stream's error flag was up. Sets all of Lzw first, so one state serves
-// any number of images in turn.
-void compress(LzwState& Lzw, std::int32_t init_bits, std::FILE* outfile, PixelSource Pixels);
+// any number of images in turn. False, with no more bytes written, when
+// Pixels gives StopPixels.
+bool compress(LzwState& Lzw, std::int32_t init_bits, std::FILE* outfile, PixelSource Pixels);
 
 // Empties the string table in mid-stream and writes a clear code.
 void cl_block(LzwState& Lzw);

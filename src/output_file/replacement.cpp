@@ -248,8 +248,13 @@ int Replacement::OpenStream(int fd) {
 
 Result Replacement::Commit() {
     if (file_ < 0) return {Failure::Write, EBADF};
-    stream_ = nullptr;
     Result result;
+    if (const int error = CloseStream(); error != 0) {
+        result = {Failure::Write, error};
+        RemoveTemporary(result);
+        Close();
+        return result;
+    }
     if (const int error = SyncData(file_); error != 0) result = {Failure::Write, error};
     if (result.ok() && temporary_exists_) {
         int error = 0;
@@ -304,7 +309,7 @@ Result Replacement::CopyIntoPlace() {
 
 Result Replacement::Abandon() {
     Result result;
-    stream_ = nullptr;
+    CloseStream();
     RemoveTemporary(result);
     Close();
     return result;
@@ -326,30 +331,21 @@ void Replacement::RemoveTemporary(Result& result) {
     }
 }
 
+// The errno of a failed fclose of the stream, else 0; the stream is gone either way.
+int Replacement::CloseStream() {
+    if (stream_ == nullptr) return 0;
+    errno = 0;
+    const bool closed = std::fclose(stream_) == 0;
+    stream_ = nullptr;
+    if (closed) return 0;
+    return errno != 0 ? errno : EIO;
+}
+
 void Replacement::Close() {
     if (file_ >= 0) close(file_);
     if (directory_ >= 0) close(directory_);
     file_ = -1;
     directory_ = -1;
-}
-
-void WriteMessages(std::FILE* out, const Result& result, const char* name) {
-    switch (result.failure) {
-        case Failure::None:
-            break;
-        case Failure::Create:
-        case Failure::Replace:
-            std::fprintf(out, "brenmoor: cannot create %s: %s\n", name,
-                         std::strerror(result.error));
-            break;
-        case Failure::Write:
-            std::fputs("error writing output file", out);
-            if (result.leftover != nullptr) std::fputs("\n", out);
-            break;
-    }
-    if (result.leftover != nullptr)
-        std::fprintf(out, "brenmoor: cannot remove %s: %s\n", result.leftover,
-                     std::strerror(result.leftover_error));
 }
 
 }  // namespace output_file

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "heap/heap.hpp"
+#include "world/heap.hpp"
 
 namespace output_file {
 
@@ -51,22 +51,23 @@ public:
     // changed and the failure is Create.
     Result Begin(const char* name);
 
-    // Where the writer writes, from Begin on. The writer owns it and closes
-    // it with fclose, checking every write and the close, before it calls
-    // Commit or Abandon.
+    // Where the writer writes, from Begin until Commit or Abandon, which
+    // close it.
     std::FILE* stream() const { return stream_; }
 
     // True when the file itself is being written, without a temporary: a
     // failed write then leaves a partial file.
     bool in_place() const { return file_ >= 0 && !temporary_exists_; }
 
-    // Syncs the written data and puts it under the name, then syncs the
-    // directory. Where the directory refuses the rename (EPERM, EACCES,
-    // EBUSY), the data is copied into the file in place instead.
+    // Closes the stream, syncs the written data and puts it under the name,
+    // then syncs the directory. Where the directory refuses the rename
+    // (EPERM, EACCES, EBUSY), the data is copied into the file in place
+    // instead. A failed close is a failed write, and abandons the file.
     Result Commit();
 
-    // Drops the written data: the temporary is removed and an existing file
-    // stays as it was. In place there is nothing left to undo.
+    // Closes the stream and drops the written data: the temporary is removed
+    // and an existing file stays as it was. In place there is nothing left
+    // to undo.
     Result Abandon();
 
 private:
@@ -75,6 +76,7 @@ private:
     int OpenStream(int fd);
     Result CopyIntoPlace();
     void RemoveTemporary(Result& result);
+    int CloseStream();
     void Close();
     char* Target() const;
     char* Scratch() const;
@@ -93,10 +95,5 @@ private:
     ino_t temporary_inode_ = 0;
     std::FILE* stream_ = nullptr;
 };
-
-// Writes on out the lines that result calls for about the output named name.
-// A failed write reads as the GIF encoder's own report of one, without a
-// line end; a temporary left behind is named on a line of its own.
-void WriteMessages(std::FILE* out, const Result& result, const char* name);
 
 }  // namespace output_file

@@ -6,16 +6,16 @@
 #include <span>
 #include <utility>
 
-#include "pipeline/numeric.hpp"
-#include "pipeline/world_map.hpp"
+#include "world/numeric.hpp"
+#include "world/world_map.hpp"
 
 namespace pipeline {
 
 namespace {
 
 constexpr std::int32_t HistogramSteps = 30;  // bins 1 to 31 split the height range in 30
-constexpr Extended HistogramScale = 30.0L;
-constexpr Extended ShadeScale = 15.0L;  // 15 steps per band of the graded map
+constexpr world::Extended HistogramScale = 30.0L;
+constexpr world::Extended ShadeScale = 15.0L;  // 15 steps per band of the graded map
 constexpr std::int32_t FirstSea = 1;    // deepest sea
 constexpr std::int32_t FirstLand = 16;  // lowest land
 constexpr std::int32_t TwoColourMode = 1;
@@ -38,9 +38,9 @@ constexpr std::size_t HeightTableSize = 65535;
 
 // trunc(offset / range * scale) with the quotient and the product in extended
 // precision; range is positive, so the result lies in 0..scale.
-std::int32_t ScaledFraction(std::int32_t offset, std::int32_t range, Extended scale) {
-    const Extended fraction = static_cast<Extended>(offset) / static_cast<Extended>(range);
-    return Trunc32(fraction * scale);
+std::int32_t ScaledFraction(std::int32_t offset, std::int32_t range, world::Extended scale) {
+    const world::Extended fraction = static_cast<world::Extended>(offset) / static_cast<world::Extended>(range);
+    return world::Trunc32(fraction * scale);
 }
 
 // Calls use(k, i, rule(v)) for every cell i of height v, the cells split
@@ -53,8 +53,8 @@ void ForEveryCell(std::span<const std::int32_t> cells, const Classification& Cla
                   std::int32_t Threads, Rule rule, Use use) {
     const auto each_cell = [&](auto value) {
         const auto count = static_cast<std::int32_t>(cells.size());
-        ForEachChunk(ThreadsFor(Threads, count, CellsPerThread), count,
-                     [&](std::int32_t k, Chunk chunk) {
+        world::ForEachChunk(world::ThreadsFor(Threads, count, CellsPerThread), count,
+                     [&](std::int32_t k, world::Chunk chunk) {
                          for (auto i = static_cast<std::size_t>(chunk.First);
                               i < static_cast<std::size_t>(chunk.End); ++i)
                              use(k, i, value(cells[i]));
@@ -62,7 +62,7 @@ void ForEveryCell(std::span<const std::int32_t> cells, const Classification& Cla
     };
     const std::int32_t min_height = Classify.MinHeight;
     const auto heights = static_cast<std::size_t>(Classify.MaxHeight - min_height) + 1;
-    HeapBlock<std::uint8_t> table;
+    world::HeapBlock<std::uint8_t> table;
     if (heights > HeightTableSize || !table.Allocate(heights)) {
         each_cell(rule);
         return;
@@ -96,7 +96,7 @@ struct Extremes {
 };
 
 // (x, y) goes to (x + m, YRange - y) for y >= 1: rows 1 onward reversed.
-void MirrorColumn(WorldMap& World, std::int32_t x) {
+void MirrorColumn(world::WorldMap& World, std::int32_t x) {
     const std::span<const std::int32_t> source = std::as_const(World).Column(x);
     const std::span<std::int32_t> target = World.Column(x + World.XRange / 2);
     std::reverse_copy(source.begin() + 1, source.end(), target.begin() + 1);
@@ -105,21 +105,22 @@ void MirrorColumn(WorldMap& World, std::int32_t x) {
 void IntegrateColumn(std::span<std::int32_t> column) {
     std::int32_t sum = column[0];
     for (std::int32_t& cell : column.subspan(1)) {
-        if (cell != NoStep) sum += cell;
+        if (cell != world::NoStep) sum += cell;
         cell = sum;
     }
 }
 
 // Mirrors, integrates and measures the columns x and x + XRange / 2 for
 // every x of the first half, split among run's threads, and the last column
-// of an odd XRange.
-Extremes MirrorAndIntegrate(WorldMap& World, const Execution& run) {
+// of an odd XRange; stops early when progress says so.
+Extremes MirrorAndIntegrate(world::WorldMap& World, const world::Execution& run,
+                            world::StageProgress& progress) {
     const std::int32_t m = World.XRange / 2;
-    std::array<Extremes, MaxThreads> extremes{};
-    ForEachChunk(run.Threads, m, [&](std::int32_t k, Chunk chunk) {
+    std::array<Extremes, world::MaxThreads> extremes{};
+    world::ForEachChunk(run.Threads, m, [&](std::int32_t k, world::Chunk chunk) {
         Extremes found;  // kept apart from the other threads' until the end
         for (std::int32_t x = chunk.First; x < chunk.End; ++x) {
-            if (k == 0) run.Reports(Stage::Heights, x - chunk.First, chunk.End - chunk.First);
+            if (!progress.GoOn(k, x - chunk.First, chunk.End - chunk.First)) return;
             MirrorColumn(World, x);
             for (const std::int32_t column : {x, x + m}) {
                 IntegrateColumn(World.Column(column));
@@ -139,32 +140,17 @@ Extremes MirrorAndIntegrate(WorldMap& World, const Execution& run) {
 
 }  // namespace
 
-void MirrorSteps(WorldMap& World) {
-    for (std::int32_t x = 0; x < World.XRange / 2; ++x) MirrorColumn(World, x);
-}
-
-void IntegrateHeights(WorldMap& World) {
-    for (std::int32_t x = 0; x < World.XRange; ++x) IntegrateColumn(World.Column(x));
-}
-
-void FindExtremes(const WorldMap& World, Classification& Classify) {
-    Extremes found;
-    found.Add(World.WorldMapArray);
-    Classify.MinHeight = found.Lowest;
-    Classify.MaxHeight = found.Highest;
-}
-
 std::int32_t HistogramBin(std::int32_t v, std::int32_t MinHeight, std::int32_t D) {
     return 1 + ScaledFraction(v - MinHeight + 1, D, HistogramScale);
 }
 
-bool BuildHistogram(const WorldMap& World, Classification& Classify, std::int32_t Threads) {
+bool BuildHistogram(const world::WorldMap& World, Classification& Classify, std::int32_t Threads) {
     const std::int32_t min_height = Classify.MinHeight;
     const std::int32_t d = Classify.MaxHeight - min_height + 1;
     const auto cells = static_cast<std::int32_t>(World.WorldMapArray.size());
     const auto chunks =
-        static_cast<std::size_t>(ChunkCount(ThreadsFor(Threads, cells, CellsPerThread), cells));
-    HeapBlock<Counts> partial;  // off the stack: the program runs in a small one
+        static_cast<std::size_t>(world::ChunkCount(world::ThreadsFor(Threads, cells, CellsPerThread), cells));
+    world::HeapBlock<Counts> partial;  // off the stack: the program runs in a small one
     if (!partial.Allocate(PartialHistograms * std::max<std::size_t>(chunks, 1))) return false;
     std::fill(partial.begin(), partial.end(), Counts{});
     // Each chunk counts into copies of its own, summed in a fixed order.
@@ -211,9 +197,9 @@ std::int32_t TwoColour(std::int32_t v, std::int32_t SeaLevel) {
     return v < SeaLevel ? TwoColourSea : TwoColourLand;
 }
 
-void ColourCells(WorldMap& World, const Classification& Classify, std::int32_t ColorMode,
+void ColourCells(world::WorldMap& World, const Classification& Classify, std::int32_t ColorMode,
                  std::int32_t Threads) {
-    HeapBlock<std::int32_t>& cells = World.WorldMapArray;
+    world::HeapBlock<std::int32_t>& cells = World.WorldMapArray;
     const auto colour = [&](std::int32_t, std::size_t i, std::int32_t index) { cells[i] = index; };
     const std::int32_t sea_level = Classify.SeaLevel;
     if (ColorMode == TwoColourMode) {
@@ -228,26 +214,20 @@ void ColourCells(WorldMap& World, const Classification& Classify, std::int32_t C
                  colour);
 }
 
-bool FindSeaLevel(WorldMap& World, Classification& Classify, std::int32_t WaterPercentage,
-                  const Execution& run) {
+world::Result FindSeaLevel(world::WorldMap& World, Classification& Classify,
+                           std::int32_t WaterPercentage, const world::Execution& run) {
     Classify = {};
-    const Extremes found = MirrorAndIntegrate(World, run);
+    world::StageProgress progress(run.Reports, world::Stage::Heights);
+    const Extremes found = MirrorAndIntegrate(World, run, progress);
+    if (!progress.GoOn(0, 1, 1)) return world::Result::Cancelled;
     Classify.MinHeight = found.Lowest;
     Classify.MaxHeight = found.Highest;
-    if (!BuildHistogram(World, Classify, run.Threads)) return false;
-    Classify.WaterCells = PercentOfCells(WaterPercentage, World.XRange, World.YRange);
+    if (!BuildHistogram(World, Classify, run.Threads)) return world::Result::MapMemory;
+    Classify.WaterCells = world::PercentOfCells(WaterPercentage, World.XRange, World.YRange);
     Classify.SeaLevelBin = FindSeaLevelBin(Classify.Histogram, Classify.WaterCells);
     Classify.SeaLevel =
         ComputeSeaLevel(Classify.MinHeight, Classify.MaxHeight, Classify.SeaLevelBin);
-    run.Reports(Stage::Heights, 1, 1);
-    return true;
-}
-
-bool ClassifyWorldMap(WorldMap& World, Classification& Classify, std::int32_t WaterPercentage,
-                      std::int32_t ColorMode) {
-    if (!FindSeaLevel(World, Classify, WaterPercentage)) return false;
-    ColourCells(World, Classify, ColorMode);
-    return true;
+    return progress.Finish() ? world::Result::Done : world::Result::Cancelled;
 }
 
 }  // namespace pipeline

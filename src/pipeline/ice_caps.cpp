@@ -25,7 +25,7 @@ std::int32_t IceOf(std::int32_t v) { return v > LastSea ? v + LandIceOffset : Se
 // past one entry per cell of the map. False, the entries kept, when memory
 // is short.
 bool GrowPending(IceCapState& IceCaps, std::size_t count, std::size_t cells) {
-    HeapBlock<std::uint32_t> grown;
+    world::HeapBlock<std::uint32_t> grown;
     const std::size_t size = std::min(std::max(2 * IceCaps.Pending.size(), FirstPendingCapacity), cells);
     if (!grown.Allocate(size)) return false;
     std::copy_n(IceCaps.Pending.begin(), count, grown.begin());
@@ -46,7 +46,7 @@ struct Side {
 // compiler holds in registers; members of an object would be reloaded after
 // every write to the map.
 // Should the stack fail to grow, the fill ends early with IceCaps.OutOfMemory set.
-std::int32_t FreezeRegion(WorldMap& World, IceCapState& IceCaps, std::int32_t x0,
+std::int32_t FreezeRegion(world::WorldMap& World, IceCapState& IceCaps, std::int32_t x0,
                           std::int32_t y0, std::int32_t value) {
     const std::int32_t ice = IceOf(value);
     const std::int32_t rows = World.YRange;
@@ -125,7 +125,7 @@ std::int32_t FreezeRegion(WorldMap& World, IceCapState& IceCaps, std::int32_t x0
 // One pass over the rows from first_row in steps of row_step, starting a fill
 // at every cell that is not ice yet, until more than target cells froze. It
 // also ends once no cell is left unfrozen: all it would still visit is ice.
-void IcePass(WorldMap& World, IceCapState& IceCaps, std::int64_t target, std::int32_t first_row,
+void IcePass(world::WorldMap& World, IceCapState& IceCaps, std::int64_t target, std::int32_t first_row,
              std::int32_t row_step, std::int64_t& unfrozen) {
     IceCaps.FilledPixels = 0;
     const std::int32_t columns = World.XRange;
@@ -146,15 +146,15 @@ void IcePass(WorldMap& World, IceCapState& IceCaps, std::int64_t target, std::in
 
 }  // namespace
 
-void FloodFill4(WorldMap& World, IceCapState& IceCaps, std::int32_t x, std::int32_t y,
+void FloodFill4(world::WorldMap& World, IceCapState& IceCaps, std::int32_t x, std::int32_t y,
                 std::int32_t v) {
     if (World.Cell(x, y) != v) return;
     IceCaps.FilledPixels += FreezeRegion(World, IceCaps, x, y, v);
 }
 
-bool GrowIceCaps(WorldMap& World, IceCapState& IceCaps, std::int32_t IceCapPercentage) {
+bool GrowIceCaps(world::WorldMap& World, IceCapState& IceCaps, std::int32_t IceCapPercentage) {
     const std::int64_t cells = static_cast<std::int64_t>(World.WorldMapArray.size());
-    const std::int64_t target = PercentOfCells(IceCapPercentage, World.XRange, World.YRange);
+    const std::int64_t target = world::PercentOfCells(IceCapPercentage, World.XRange, World.YRange);
     if (target <= 0 || target > cells) return true;
     std::int64_t unfrozen = std::count_if(World.WorldMapArray.begin(), World.WorldMapArray.end(),
                                           [](std::int32_t v) { return v <= LastUnfrozen; });
@@ -163,7 +163,7 @@ bool GrowIceCaps(WorldMap& World, IceCapState& IceCaps, std::int32_t IceCapPerce
     return !IceCaps.OutOfMemory;
 }
 
-bool GrowIceCaps(WorldMap& World, std::int32_t IceCapPercentage) {
+bool GrowIceCaps(world::WorldMap& World, std::int32_t IceCapPercentage) {
     IceCapState IceCaps;
     return GrowIceCaps(World, IceCaps, IceCapPercentage);
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "pipeline/world_map.hpp"
+#include "world/world_map.hpp"
 
 namespace pipeline {
 
@@ -14,7 +14,7 @@ inline constexpr std::int32_t LandIceOffset = 17;  // frozen land: 16 becomes 33
 // The work of the fills on one map.
 struct IceCapState {
     std::int64_t FilledPixels = 0;          // cells frozen since the current pass began
-    HeapBlock<std::uint32_t> Pending;       // room for a fill's stack of frozen cells whose
+    world::HeapBlock<std::uint32_t> Pending;       // room for a fill's stack of frozen cells whose
                                             // column runs are still to be frozen
     bool OutOfMemory = false;               // the stack could not grow: the fill is incomplete
 };
@@ -23,15 +23,15 @@ struct IceCapState {
 // reachable from it over cells holding v: up (never from row 1 into row 0),
 // down, and left and right around the ring of columns. Adds each frozen cell
 // to IceCaps.FilledPixels.
-void FloodFill4(WorldMap& World, IceCapState& IceCaps, std::int32_t x, std::int32_t y,
+void FloodFill4(world::WorldMap& World, IceCapState& IceCaps, std::int32_t x, std::int32_t y,
                 std::int32_t v);
 
 // Grows the north cap from row 0, then the south cap from the last row, each
 // until more than the ice target has frozen in that pass. False when memory
 // ran short. IceCaps keeps the work of the second pass.
-bool GrowIceCaps(WorldMap& World, IceCapState& IceCaps, std::int32_t IceCapPercentage);
+bool GrowIceCaps(world::WorldMap& World, IceCapState& IceCaps, std::int32_t IceCapPercentage);
 
 // The same with a work space of its own for the fills, released on return.
-bool GrowIceCaps(WorldMap& World, std::int32_t IceCapPercentage);
+bool GrowIceCaps(world::WorldMap& World, std::int32_t IceCapPercentage);
 
 }  // namespace pipeline

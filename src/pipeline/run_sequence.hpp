@@ -5,66 +5,44 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "gif/gif_encode.hpp"
-#include "pipeline/classify.hpp"
-#include "pipeline/dialogue.hpp"
-#include "pipeline/execution.hpp"
-#include "pipeline/world_map.hpp"
-#include "projection/pixel_source.hpp"
+#include "pipeline/planet.hpp"
+#include "world/answers.hpp"
+#include "world/execution.hpp"
+#include "world/result.hpp"
 
 namespace pipeline {
 
-// One planet: its answers, its map and what classification found. The map is
-// shaped for one projection; every projection of the same map kind can draw it.
-struct Planet {
-    Answers Asked;
-    std::int32_t ProjectionType = 0;  // the projection the map was sized for
-    WorldMap World;
-    Classification Classify;
-};
-
-// The maps of two projections have the same size and faults at every height.
-bool SameMapKind(std::int32_t ProjectionType, std::int32_t OtherType);
-
 // Every stage takes the threads it may use and where it reports its progress
-// from run; they change no byte of the planet or the picture.
+// from run; they change no byte of the planet or the picture. Each returns
+// Cancelled when a report asked the run to stop.
 
-// Sizes and allocates the map for ProjectionType, seeds the random source,
-// runs the faults and finds the sea level: afterwards planet.World holds the
+// Sizes and allocates the map for Projection, seeds the random source, runs
+// the faults and finds the sea level: afterwards planet.World holds the
 // heights. Returns which allocation failed, if one did.
-SetUpError BuildHeights(Planet& planet, const Answers& answers, std::int32_t ProjectionType,
-                        const Execution& run = {});
+world::Result BuildHeights(Planet& planet, const world::Answers& answers,
+                           world::ProjectionType Projection, const world::Execution& run = {});
+
+// Copies the heights of planet's map (after BuildHeights) into
+// planet.KeptHeights, row by row.
+world::Result KeepHeights(Planet& planet, const world::Execution& run = {});
 
 // Replaces the heights by colour indices and, in the graded colour mode,
 // grows the ice caps (in one thread). Reports Stage::Colours.
-SetUpError ColourWorldMap(Planet& planet, const Execution& run = {});
+world::Result ColourWorldMap(Planet& planet, const world::Execution& run = {});
 
-// BuildHeights, then ColourWorldMap.
-SetUpError BuildWorldMap(Planet& planet, const Answers& answers, std::int32_t ProjectionType,
-                         const Execution& run = {});
-
-// A planet drawn in one projection at one rotation, with the parameter text
-// of its file.
-struct Picture {
-    OutputGeometry Output;
-    projection::Raster Image;
-};
+// Copies the colour indices of planet's map (after ColourWorldMap) into
+// planet.KeptColours, row by row.
+world::Result KeepColours(Planet& planet, const world::Execution& run = {});
 
 // Draws planet as View asks (a projection of the planet's map kind). Returns
 // MapMemory when the raster cannot be allocated.
-SetUpError DrawPicture(const Planet& planet, ViewChoice View, Picture& picture,
-                       const Execution& run = {});
+world::Result DrawPicture(const Planet& planet, world::ViewChoice View, Picture& picture,
+                          const world::Execution& run = {});
 
 // Writes picture as an interlaced GIF89a with the palette, index 0
 // transparent. The stream stays open. Reports Stage::Writing to Reports.
-gif::WriteResult WritePicture(std::FILE* fp, const Picture& picture, const Progress& Reports = {});
-
-// The frames of an animation, and the hundredths of a second each is shown
-// (a GIF delay has 16 bits).
-inline constexpr std::int32_t MinFrames = 2;
-inline constexpr std::int32_t MaxFrames = 360;
-inline constexpr std::int32_t MinDelay = 2;
-inline constexpr std::int32_t MaxDelay = 65535;
+world::Result WritePicture(std::FILE* fp, const Picture& picture,
+                           const world::Progress& Reports = {});
 
 // The rotation of frame k of Frames, starting from ScrollDegrees and
 // turning a whole number of degrees per frame.
@@ -75,7 +53,8 @@ std::int32_t FrameRotation(std::int32_t ScrollDegrees, std::int32_t k, std::int3
 // hundredths of a second. The comment is that of the first frame. Each frame
 // is drawn with run's threads; the frames done are reported as
 // Stage::Writing.
-gif::WriteResult WriteAnimation(std::FILE* fp, const Planet& planet, ViewChoice View,
-                                std::int32_t Frames, std::int32_t Delay, const Execution& run = {});
+world::Result WriteAnimation(std::FILE* fp, const Planet& planet, world::ViewChoice View,
+                             std::int32_t Frames, std::int32_t Delay,
+                             const world::Execution& run = {});
 
 }  // namespace pipeline

@@ -4,9 +4,9 @@
 
 namespace projection {
 
-using pipeline::Atan;
-using pipeline::RoundToDouble;
-using pipeline::Sqrt;
+using world::Atan;
+using world::RoundToDouble;
+using world::Sqrt;
 
 namespace {
 

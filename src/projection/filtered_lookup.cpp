@@ -13,7 +13,7 @@
 
 namespace projection {
 
-using pipeline::RoundToDouble;
+using world::RoundToDouble;
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 namespace projection {
 
-using pipeline::Acos;
-using pipeline::Atan;
-using pipeline::RoundToDouble;
+using world::Acos;
+using world::Atan;
+using world::RoundToDouble;
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <optional>
 
-#include "pipeline/numeric.hpp"
+#include "world/numeric.hpp"
 
 namespace projection {
 
-using pipeline::Estimate;
-using pipeline::Extended;
+using world::Estimate;
+using world::Extended;
 
 // The sizes the lookups read: the map's, and the disc's.
 struct Geometry {
@@ -39,7 +39,7 @@ struct Rule {
     std::optional<Estimate> (*Estimated)(const Pixel&, const Geometry&);
 };
 
-inline constexpr Extended Pi = static_cast<Extended>(pipeline::PI);
+inline constexpr Extended Pi = static_cast<Extended>(world::PI);
 inline constexpr Extended TwoPi = static_cast<Extended>(6.283185307179586);
 static_assert(TwoPi == 2 * Pi, "the constant is exactly twice the double pi");
 inline constexpr Extended Two = 2.0L;
@@ -51,12 +51,12 @@ inline Extended Ext(double v) { return static_cast<Extended>(v); }
 // pixel) leaves a NaN column term; it counts as 0, so that pixel shows
 // column ScrollDistance.
 inline std::int32_t TruncTerm(Extended term) {
-    return pipeline::FitsInt32(term) ? pipeline::Trunc32(term) : 0;
+    return world::FitsInt32(term) ? world::Trunc32(term) : 0;
 }
 
 // The height of the sphere over a disc pixel, sqrt(RSquared - d2).
 inline Extended Height(const Pixel& p, const Geometry& g) {
-    return pipeline::Sqrt(static_cast<double>(g.RSquared - p.d2));
+    return world::Sqrt(static_cast<double>(g.RSquared - p.d2));
 }
 
 // The formula of the polar column term, by the signs of dx and dy.

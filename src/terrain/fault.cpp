@@ -8,15 +8,15 @@
 #include <cstddef>
 #include <span>
 
-#include "pipeline/numeric.hpp"
+#include "world/numeric.hpp"
 
 namespace terrain {
 
-using pipeline::Extended;
-using pipeline::RoundToDouble;
-using pipeline::RoundToFloat;
-using pipeline::Trunc32;
-using pipeline::WorldMap;
+using world::Extended;
+using world::RoundToDouble;
+using world::RoundToFloat;
+using world::Trunc32;
+using world::WorldMap;
 
 namespace {
 
@@ -39,7 +39,7 @@ constexpr std::size_t CirclesPerReport = 256;
 float DrawAngle(std::int32_t draw) {
     const Extended fraction = static_cast<Extended>(draw) / static_cast<Extended>(DrawScale);
     const Extended centred = fraction - static_cast<Extended>(DrawCentre);
-    return RoundToFloat(centred * static_cast<Extended>(pipeline::PI));
+    return RoundToFloat(centred * static_cast<Extended>(world::PI));
 }
 
 // tan(acos(cos A * cos B)); cos A, the product and the inclination are each
@@ -49,14 +49,14 @@ float TiltFactor(float A, float B) {
     const double cos_a = RoundToDouble(std::cos(static_cast<Extended>(A)));
     const Extended cos_b = std::cos(static_cast<Extended>(B));
     const double product = RoundToDouble(static_cast<Extended>(cos_a) * cos_b);
-    const double inclination = RoundToDouble(pipeline::Acos(product));
+    const double inclination = RoundToDouble(world::Acos(product));
     return RoundToFloat(std::tan(static_cast<Extended>(inclination)));
 }
 
 // The column of the equator crossing: B spans one full turn of XRange columns.
 std::int32_t PhaseOffset(float B, std::int32_t XRange) {
     const Extended columns_per_radian =
-        static_cast<Extended>(XRange) / static_cast<Extended>(pipeline::PI);
+        static_cast<Extended>(XRange) / static_cast<Extended>(world::PI);
     const Extended shift = columns_per_radian * static_cast<Extended>(B);
     return Trunc32(static_cast<Extended>(XRange / 2) - shift);
 }
@@ -98,7 +98,7 @@ std::int32_t StepOf(const FaultCircle& circle) { return circle.Side == 1 ? -1 : 
 // Without a branch on the cell, which mostly misses the cache: a branch on it
 // would hold up the loads of the following cells.
 void AddStep(std::int32_t& cell, std::int32_t step) {
-    const std::int32_t keep = -static_cast<std::int32_t>(cell != pipeline::NoStep);
+    const std::int32_t keep = -static_cast<std::int32_t>(cell != world::NoStep);
     cell = (cell & keep) + step;
 }
 
@@ -182,59 +182,59 @@ void FaultGenerator::GenerateMercatorWorldMap() {
                 VisitedColumns());
 }
 
-void FaultGenerator::RecordFaults(std::span<const FaultCircle> circles, RowRule rule,
-                                  const pipeline::Execution& run) {
+bool FaultGenerator::RecordFaults(std::span<const FaultCircle> circles, RowRule rule,
+                                  const world::Execution& run) {
     const std::int32_t columns = VisitedColumns();
     const std::int32_t pass = std::max(MinColumnsPerPass, CellsPerPass / World.YRange);
     const auto faults = static_cast<std::int64_t>(circles.size());
-    std::array<std::int32_t, pipeline::MaxThreads> edges{};  // steps past each chunk's last column
-    pipeline::ForEachChunk(run.Threads, columns, [&](std::int32_t k, pipeline::Chunk chunk) {
+    std::array<std::int32_t, world::MaxThreads> edges{};  // steps past each chunk's last column
+    world::StageProgress progress(run.Reports, world::Stage::Faults);
+    world::ForEachChunk(run.Threads, columns, [&](std::int32_t k, world::Chunk chunk) {
         const std::int64_t total = faults * (chunk.End - chunk.First);
         for (std::int32_t first = chunk.First; first < chunk.End; first += pass) {
             const std::int32_t end = std::min(first + pass, chunk.End);
             std::int32_t* edge = end == chunk.End ? &edges[static_cast<std::size_t>(k)] : nullptr;
             for (std::size_t n = 0; n < circles.size(); ++n) {
-                if (k == 0 && n % CirclesPerReport == 0) {
+                if (n % CirclesPerReport == 0) {
                     const std::int64_t done = faults * (first - chunk.First) +
                                               static_cast<std::int64_t>(n) * (end - first);
-                    run.Reports(pipeline::Stage::Faults, done, total);
+                    if (!progress.GoOn(k, done, total)) return;
                 }
                 RecordFault(circles[n], rule, first, end, edge);
             }
         }
     });
-    const std::int32_t chunks = pipeline::ChunkCount(run.Threads, columns);
+    const std::int32_t chunks = world::ChunkCount(run.Threads, columns);
     for (std::int32_t k = 0; k < chunks; ++k) {
         // Row 0 never holds NoStep: its steps simply add up.
-        World.Cell(pipeline::ChunkOf(columns, chunks, k).End, 0) +=
+        World.Cell(world::ChunkOf(columns, chunks, k).End, 0) +=
             edges[static_cast<std::size_t>(k)];
     }
-    run.Reports(pipeline::Stage::Faults, 1, 1);
+    return progress.Finish();
 }
 
-bool FaultGenerator::GenerateWorldMap(std::int32_t Iterations, RowRule rule,
-                                      const pipeline::Execution& run) {
+world::Result FaultGenerator::GenerateWorldMap(std::int32_t Iterations, RowRule rule,
+                                               const world::Execution& run) {
     const auto count = static_cast<std::size_t>(Iterations);
-    pipeline::HeapBlock<FaultDraws> draws;
-    pipeline::HeapBlock<FaultCircle> circles;
-    if (!draws.Allocate(count) || !circles.Allocate(count)) return false;
+    world::HeapBlock<FaultDraws> draws;
+    world::HeapBlock<FaultCircle> circles;
+    if (!draws.Allocate(count) || !circles.Allocate(count)) return world::Result::MapMemory;
     for (FaultDraws& fault : draws) fault = DrawFault(Random);
     // The draws follow one another; the circles made from them do not.
-    const std::int32_t threads = pipeline::ThreadsFor(run.Threads, Iterations, CirclesPerThread);
-    pipeline::ForEachChunk(threads, Iterations, [&](std::int32_t, pipeline::Chunk chunk) {
+    const std::int32_t threads = world::ThreadsFor(run.Threads, Iterations, CirclesPerThread);
+    world::ForEachChunk(threads, Iterations, [&](std::int32_t, world::Chunk chunk) {
         for (auto i = static_cast<std::size_t>(chunk.First); i < static_cast<std::size_t>(chunk.End);
              ++i)
             circles[i] = MakeFaultCircle(draws[i], World.XRange);
     });
-    RecordFaults(circles, rule, run);
-    return true;
+    return RecordFaults(circles, rule, run) ? world::Result::Done : world::Result::Cancelled;
 }
 
 void FaultGenerator::RecordFault(const FaultCircle& circle, RowRule rule, std::int32_t first,
                                  std::int32_t end, std::int32_t* EdgeSteps) {
     const float square_scale = World.YRangeDivPI;
     const float mercator_scale = World.YRangeDiv2;
-    switch (pipeline::LiteralOnly ? Literal(rule) : rule) {
+    switch (world::LiteralOnly ? Literal(rule) : rule) {
         case RowRule::Square:
             AddSteps(World, circle, first, end, EdgeSteps,
                      [this](std::span<const double> x, std::span<std::int32_t> k) {

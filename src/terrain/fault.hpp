@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <span>
 
-#include "pipeline/execution.hpp"
-#include "pipeline/world_map.hpp"
+#include "world/execution.hpp"
+#include "world/result.hpp"
+#include "world/world_map.hpp"
 #include "terrain/random.hpp"
 #include "terrain/row_offset.hpp"
 
@@ -34,7 +35,7 @@ FaultCircle MakeFaultCircle(const FaultDraws& draws, std::int32_t XRange);
 
 // x of the circle in column i (0 <= i < XRange / 2): the column's sine times
 // the tilt factor, the argument of the row offset.
-double ColumnArgument(const pipeline::WorldMap& World, const FaultCircle& circle, std::int32_t i);
+double ColumnArgument(const world::WorldMap& World, const FaultCircle& circle, std::int32_t i);
 
 // How x becomes a row offset: the square rows (every projection but Mercator)
 // are linear in the latitude, the Mercator rows proportional to the tangent of
@@ -47,7 +48,7 @@ enum class RowRule { Square, Mercator, LiteralSquare, LiteralMercator };
 // size while the generator lives.
 class FaultGenerator {
 public:
-    FaultGenerator(pipeline::WorldMap& World, RandomSource& Random);
+    FaultGenerator(world::WorldMap& World, RandomSource& Random);
 
     // One fault with rows linear in the latitude (every projection but Mercator).
     void GenerateSquareWorldMap();
@@ -70,18 +71,21 @@ public:
     // RecordFault(circle, rule, 0, VisitedColumns()) for each in turn. The
     // columns are split among run.Threads threads, each applying every
     // circle to its own columns, a few at a time so that their cells stay in
-    // the cache. Reports Stage::Faults.
-    void RecordFaults(std::span<const FaultCircle> circles, RowRule rule,
-                      const pipeline::Execution& run);
+    // the cache. Reports Stage::Faults; false when the run is to stop, which
+    // leaves the map incomplete.
+    bool RecordFaults(std::span<const FaultCircle> circles, RowRule rule,
+                      const world::Execution& run);
     // Iterations faults from the random source: the map that many calls of
     // GenerateSquareWorldMap (RowRule::Square) or GenerateMercatorWorldMap
     // (RowRule::Mercator) make. The circles are drawn first, since the draws
     // do not depend on the map, and made from their draws in run's threads.
-    // False when memory for them is short.
-    bool GenerateWorldMap(std::int32_t Iterations, RowRule rule, const pipeline::Execution& run);
+    // MapMemory when memory for them is short, Cancelled when the run is to
+    // stop.
+    world::Result GenerateWorldMap(std::int32_t Iterations, RowRule rule,
+                                   const world::Execution& run);
 
 private:
-    pipeline::WorldMap& World;
+    world::WorldMap& World;
     RandomSource& Random;
     SquareRowTable SquareRows;  // for YRangeDivPI
 };

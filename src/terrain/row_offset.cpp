@@ -18,9 +18,9 @@ namespace terrain {
 
 namespace {
 
-using pipeline::Extended;
-using pipeline::RoundToDouble;
-using pipeline::Trunc32;
+using world::Extended;
+using world::RoundToDouble;
+using world::Trunc32;
 
 constexpr double HalfAngleDivisor = 2.0;
 
@@ -40,11 +40,11 @@ constexpr Extended HalfPi = 1.57079632679489661923132169163975144L;
 }  // namespace
 
 std::int32_t SquareRowOffset(double x, float scale) {
-    return Trunc32(pipeline::Atan(x) * static_cast<Extended>(scale));
+    return Trunc32(world::Atan(x) * static_cast<Extended>(scale));
 }
 
 std::int32_t MercatorRowOffset(double x, float scale) {
-    const Extended half_latitude = pipeline::Atan(x) / static_cast<Extended>(HalfAngleDivisor);
+    const Extended half_latitude = world::Atan(x) / static_cast<Extended>(HalfAngleDivisor);
     return Trunc32(std::tan(half_latitude) * static_cast<Extended>(scale));
 }
 
@@ -95,7 +95,7 @@ using Bounds = SquareRowTable::Bounds;
 // Bucket of |x|: 0 below 2^-12, the last one from 2^50 on. Its lower edge is
 // at most |x| (bucket 0's edge is 0).
 std::size_t BucketOf(const Bounds& bounds, double magnitude) {
-    const auto number = pipeline::BitCast<std::uint64_t>(magnitude) >> bounds.Shift;
+    const auto number = world::BitCast<std::uint64_t>(magnitude) >> bounds.Shift;
     const std::uint64_t last = bounds.Buckets - 1;
     // Both picked without a branch: which one is taken depends on the data.
     const std::uint64_t above = std::min<std::uint64_t>(number - bounds.Base, last);
@@ -105,7 +105,7 @@ std::size_t BucketOf(const Bounds& bounds, double magnitude) {
 double BucketEdge(const Bounds& bounds, std::size_t bucket) {
     if (bucket == 0) return 0.0;
     if (bucket == bounds.Buckets) return Infinity;
-    return pipeline::BitCast<double>((bounds.Base + bucket) << bounds.Shift);
+    return world::BitCast<double>((bounds.Base + bucket) << bounds.Shift);
 }
 
 // The fewest buckets a binade that keep two Low[j] at most in a bucket:
@@ -258,21 +258,21 @@ double MercatorBand(float scale) { return static_cast<double>(scale) * BoundaryB
 
 }  // namespace
 
-pipeline::Estimate MercatorRowEstimate(double x, float scale) {
+world::Estimate MercatorRowEstimate(double x, float scale) {
     return {MercatorScaledValue(x, static_cast<double>(scale)), MercatorBand(scale)};
 }
 
 std::optional<std::int32_t> DecideMercatorRowOffset(double x, float scale) {
-    return pipeline::Decide(MercatorRowEstimate(x, scale));
+    return world::Decide(MercatorRowEstimate(x, scale));
 }
 
 std::int32_t FilteredMercatorRowOffset(double x, float scale) {
-    return pipeline::DecideOrLiteral(MercatorRowEstimate(x, scale),
+    return world::DecideOrLiteral(MercatorRowEstimate(x, scale),
                                      [x, scale] { return MercatorRowOffset(x, scale); });
 }
 
 // Two arguments at a time: both ends of each band truncated side by side, as
-// pipeline::Decide does for one.
+// world::Decide does for one.
 void FilteredMercatorRowOffsets(std::span<const double> x, float scale, std::span<std::int32_t> k) {
     const double band = MercatorBand(scale);
     std::size_t n = 0;

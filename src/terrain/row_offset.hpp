@@ -7,8 +7,8 @@
 #include <optional>
 #include <span>
 
-#include "heap/heap.hpp"
-#include "pipeline/numeric.hpp"
+#include "world/heap.hpp"
+#include "world/numeric.hpp"
 
 namespace terrain {
 
@@ -55,7 +55,7 @@ private:
 // The scaled value tan(atan(x) / 2) * scale in double precision, with the
 // bound of its distance from the literal extended value, for the x of
 // SquareRowTable::Decide and 0 <= scale <= 2^20.
-pipeline::Estimate MercatorRowEstimate(double x, float scale);
+world::Estimate MercatorRowEstimate(double x, float scale);
 // MercatorRowOffset(x, scale) where the estimate decides it, else nothing.
 std::optional<std::int32_t> DecideMercatorRowOffset(double x, float scale);
 // Always MercatorRowOffset(x, scale): the decided value, else the literal one.

@@ -13,6 +13,12 @@
 //
 // renderGif(answers) takes the eight answers alone and returns { gif }, the
 // single picture, or { error }.
+//
+// limits() returns the answers' ranges and defaults, by their JavaScript
+// names: { seed: { option: "seed", low, high, pageLow, pageHigh, default },
+// ... , projections: ["square", ...] }, the option mode's range and the
+// page's (default is missing where there is none). frames also takes 0, a
+// still picture: its page range starts there.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -24,38 +30,47 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/run_sequence.hpp"
-#include "pipeline/world_map.hpp"
 #include "wasm/files_from_answers.hpp"
+#include "world/answers.hpp"
 
 namespace {
 
 using emscripten::val;
 using web::FileAnswers;
 
-// A numeric answer by its JavaScript name, with the range the command line
-// accepts and where it goes.
+using world::Answer;
+
+// A numeric answer by its JavaScript name and how it is set; its range is
+// the command line's.
 struct Field {
     const char* name;
-    std::int32_t low, high;
-    std::int32_t* (*member)(FileAnswers&);
+    Answer which;
+    void (*set)(FileAnswers&, std::int32_t);
+
+    world::Range Accepted() const {
+        world::Range range = world::RuleOf(which).Options;
+        if (which == Answer::Frames) range.Low = 0;  // a still picture
+        return range;
+    }
 };
 
 constexpr std::array<Field, 8> PlanetFields{{
-    {"seed", 0, pipeline::MaxSeed, [](FileAnswers& a) { return &a.Planet.Seed; }},
-    {"mapHeight", 1, pipeline::MaxMapHeight, [](FileAnswers& a) { return &a.Planet.MapHeight; }},
-    {"iterations", 1, pipeline::MaxIterations, [](FileAnswers& a) { return &a.Planet.Iterations; }},
-    {"waterPercentage", 0, 100, [](FileAnswers& a) { return &a.Planet.WaterPercentage; }},
-    {"iceCapPercentage", 0, 100, [](FileAnswers& a) { return &a.Planet.IceCapPercentage; }},
-    {"rotation", 0, 360, [](FileAnswers& a) { return &a.View.ScrollDegrees; }},
-    {"colorMode", 0, 1, [](FileAnswers& a) { return &a.Planet.ColorMode; }},
-    {"projection", 0, 8, [](FileAnswers& a) { return &a.View.ProjectionType; }},
+    {"seed", Answer::Seed, [](FileAnswers& a, std::int32_t v) { a.Planet.Seed = v; }},
+    {"mapHeight", Answer::MapHeight, [](FileAnswers& a, std::int32_t v) { a.Planet.MapHeight = v; }},
+    {"iterations", Answer::Iterations, [](FileAnswers& a, std::int32_t v) { a.Planet.Iterations = v; }},
+    {"waterPercentage", Answer::WaterPercentage,
+     [](FileAnswers& a, std::int32_t v) { a.Planet.WaterPercentage = v; }},
+    {"iceCapPercentage", Answer::IceCapPercentage,
+     [](FileAnswers& a, std::int32_t v) { a.Planet.IceCapPercentage = v; }},
+    {"rotation", Answer::Rotation, [](FileAnswers& a, std::int32_t v) { a.View.ScrollDegrees = v; }},
+    {"colorMode", Answer::ColourMode, [](FileAnswers& a, std::int32_t v) { a.Planet.ColorMode = v; }},
+    {"projection", Answer::Projection, [](FileAnswers& a, std::int32_t v) { a.View.ProjectionType = world::ProjectionType{v}; }},
 }};
 
 // Answers of renderFiles that may be left out; 1 frame is no animation.
 constexpr std::array<Field, 2> OptionalFields{{
-    {"frames", 0, pipeline::MaxFrames, [](FileAnswers& a) { return &a.Frames; }},
-    {"delay", pipeline::MinDelay, pipeline::MaxDelay, [](FileAnswers& a) { return &a.Delay; }},
+    {"frames", Answer::Frames, [](FileAnswers& a, std::int32_t v) { a.Frames = v; }},
+    {"delay", Answer::Delay, [](FileAnswers& a, std::int32_t v) { a.Delay = v; }},
 }};
 
 val Failure(const std::string& message) {
@@ -65,15 +80,17 @@ val Failure(const std::string& message) {
 }
 
 std::string RangeText(const Field& field) {
-    return std::string(field.name) + " must be a whole number from " + std::to_string(field.low) +
-           " to " + std::to_string(field.high);
+    const world::Range range = field.Accepted();
+    return std::string(field.name) + " must be a whole number from " + std::to_string(range.Low) +
+           " to " + std::to_string(range.High);
 }
 
-// The whole number in [low, high] that the field holds, if it holds one.
+// The whole number in range that the field holds, if it holds one.
 std::optional<std::int32_t> WholeNumber(const val& value, const Field& field) {
     if (!value.isNumber()) return std::nullopt;
     const double number = value.as<double>();
-    if (!(number >= field.low && number <= field.high) || std::trunc(number) != number)
+    const world::Range range = field.Accepted();
+    if (!(number >= range.Low && number <= range.High) || std::trunc(number) != number)
         return std::nullopt;
     return static_cast<std::int32_t>(number);
 }
@@ -119,7 +136,7 @@ std::optional<std::string> Parse(const val& given, FileAnswers& answers, web::Wa
     for (const Field& field : PlanetFields) {
         const std::optional<std::int32_t> number = WholeNumber(given[field.name], field);
         if (!number) return RangeText(field);
-        *field.member(answers) = *number;
+        field.set(answers, *number);
     }
     if (!all) return std::nullopt;
     for (const Field& field : OptionalFields) {
@@ -127,15 +144,13 @@ std::optional<std::string> Parse(const val& given, FileAnswers& answers, web::Wa
         if (value.isUndefined()) continue;
         const std::optional<std::int32_t> number = WholeNumber(value, field);
         if (!number) return RangeText(field);
-        *field.member(answers) = *number;
+        field.set(answers, *number);
     }
     if (answers.Frames == 1) return "frames must be 0, or from 2 to 360 for a rotating globe";
     if (const val format = given["heightmapFormat"]; !format.isUndefined()) {
-        const std::optional<exports::HeightmapFormat> parsed =
-            format.isString() ? exports::HeightmapFormatOf("." + format.as<std::string>())
-                              : std::nullopt;
-        if (!parsed) return "heightmapFormat must be \"png\" or \"pgm\"";
-        answers.Heightmap = *parsed;
+        const std::string name = format.isString() ? format.as<std::string>() : "";
+        if (name != "png" && name != "pgm") return "heightmapFormat must be \"png\" or \"pgm\"";
+        answers.Heightmap = name == "pgm" ? driver::FileFormat::Pgm : driver::FileFormat::Png;
     }
     if (const val files = given["files"]; !files.isUndefined()) {
         const std::optional<web::Wanted> named = WantedFiles(files);
@@ -167,9 +182,32 @@ val Render(const val& given, bool all) {
 val RenderFiles(const val& answers) { return Render(answers, true); }
 val RenderGif(const val& answers) { return Render(answers, false); }
 
+val Limits() {
+    val limits = val::object();
+    const auto add = [&](const Field& field) {
+        const world::AnswerRule& rule = world::RuleOf(field.which);
+        val entry = val::object();
+        entry.set("option", std::string(rule.Option));
+        entry.set("low", rule.Options.Low);
+        entry.set("high", rule.Options.High);
+        entry.set("pageLow", field.Accepted().Low == rule.Options.Low ? rule.Page.Low : 0);
+        entry.set("pageHigh", rule.Page.High);
+        if (rule.Default) entry.set("default", *rule.Default);
+        limits.set(field.name, entry);
+    };
+    for (const Field& field : PlanetFields) add(field);
+    for (const Field& field : OptionalFields) add(field);
+    val projections = val::array();
+    for (const world::ProjectionNames& names : world::ProjectionTable)
+        projections.call<void>("push", std::string(names.Option));
+    limits.set("projections", projections);
+    return limits;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(brenmoor) {
     emscripten::function("renderFiles", &RenderFiles);
     emscripten::function("renderGif", &RenderGif);
+    emscripten::function("limits", &Limits);
 }

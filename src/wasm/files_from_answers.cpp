@@ -1,74 +1,81 @@
-// The files of one run, each written through the core's own writers into a
-// memory stream.
+// The files of one run, each written by the driver into a memory stream.
 #include "wasm/files_from_answers.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-
-#include "export/picture_png.hpp"
-#include "pipeline/run_sequence.hpp"
+#include <utility>
 
 namespace web {
 
 namespace {
 
-// Puts the bytes that write gives a stream into file; false when it or the
-// stream failed.
-template <class Write>
-bool Capture(std::vector<unsigned char>& file, Write write) {
-    char* data = nullptr;
-    std::size_t size = 0;
-    std::FILE* fp = open_memstream(&data, &size);
-    if (fp == nullptr) return false;
-    const bool written = write(fp);
-    const bool closed = std::fclose(fp) == 0;
-    const std::unique_ptr<char, decltype(&std::free)> owner(data, &std::free);
-    if (!written || !closed) return false;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-    file.assign(bytes, bytes + size);
-    return true;
-}
+// Keeps the bytes of every file in the files the run's products name.
+class MemorySink final : public driver::Sink {
+public:
+    MemorySink(Files& files, std::vector<std::vector<unsigned char>*> targets)
+        : Made(files), Targets(std::move(targets)) {}
 
-bool Written(gif::WriteResult result) { return result == gif::WriteResult::Written; }
+    world::Result Put(const driver::FileItem& item, const driver::Content& content) override {
+        std::vector<unsigned char>& file = *Targets[item.Product];
+        char* data = nullptr;
+        std::size_t size = 0;
+        std::FILE* fp = open_memstream(&data, &size);
+        if (fp == nullptr) return world::Result::OutOfMemory;
+        world::Result result = content(fp);
+        const bool closed = std::fclose(fp) == 0;
+        const std::unique_ptr<char, decltype(&std::free)> owner(data, &std::free);
+        if (result == world::Result::Done && !closed) result = world::Result::WriteError;
+        if (result != world::Result::Done) {
+            Made.Error = FailureText(item, result);
+            return result;
+        }
+        const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+        file.assign(bytes, bytes + size);
+        return world::Result::Done;
+    }
 
-Files Failure(const char* reason) { return Files{.Error = reason}; }
+    // The module's words for a failure.
+    std::string FailureText(const driver::FileItem& item, world::Result result) const {
+        if (result != world::Result::WriteError) return "out of memory";
+        if (Targets[item.Product] == &Made.Heightmap) return "the heightmap could not be written";
+        if (Targets[item.Product] == &Made.Png) return "the PNG could not be written";
+        return "the GIF could not be written";
+    }
+
+private:
+    Files& Made;
+    std::vector<std::vector<unsigned char>*> Targets;  // per product
+};
 
 }  // namespace
 
 Files FilesFromAnswers(const FileAnswers& answers, Wanted wanted) {
-    constexpr const char* MemoryText = "out of memory";
-    constexpr const char* GifText = "the GIF could not be written";
     Files files;
-    pipeline::Planet planet;
-    if (pipeline::BuildHeights(planet, answers.Planet, answers.View.ProjectionType) !=
-        pipeline::SetUpError::None)
-        return Failure(MemoryText);
-    if (wanted.Heightmap && !Capture(files.Heightmap, [&](std::FILE* fp) {
-            return exports::WriteHeightmap(fp, planet, answers.Heightmap);
-        }))
-        return Failure("the heightmap could not be written");
-    if (!wanted.Gif && !wanted.Png) return files;
-    if (pipeline::ColourWorldMap(planet) != pipeline::SetUpError::None) return Failure(MemoryText);
-    // An animation draws its own frames; the still picture serves the PNG and the GIF.
-    const bool animation = answers.Frames > 0;
-    if (wanted.Gif && animation && !Capture(files.Gif, [&](std::FILE* fp) {
-            return Written(
-                pipeline::WriteAnimation(fp, planet, answers.View, answers.Frames, answers.Delay));
-        }))
-        return Failure(GifText);
-    if (!wanted.Png && (!wanted.Gif || animation)) return files;
-    pipeline::Picture picture;
-    if (pipeline::DrawPicture(planet, answers.View, picture) != pipeline::SetUpError::None)
-        return Failure(MemoryText);
-    if (wanted.Png && !Capture(files.Png, [&](std::FILE* fp) {
-            return exports::WritePicturePng(fp, picture);
-        }))
-        return Failure("the PNG could not be written");
-    if (wanted.Gif && !animation && !Capture(files.Gif, [&](std::FILE* fp) {
-            return Written(pipeline::WritePicture(fp, picture));
-        }))
-        return Failure(GifText);
+    std::vector<driver::Product> products;
+    std::vector<std::vector<unsigned char>*> targets;
+    const auto want = [&](driver::ProductKind kind, driver::FileFormat format,
+                          std::vector<unsigned char>& bytes) {
+        products.push_back({kind, format});
+        targets.push_back(&bytes);
+    };
+    if (wanted.Heightmap) want(driver::ProductKind::Heightmap, answers.Heightmap, files.Heightmap);
+    if (wanted.Png) want(driver::ProductKind::Picture, driver::FileFormat::Png, files.Png);
+    if (wanted.Gif) want(driver::ProductKind::Picture, driver::FileFormat::Gif, files.Gif);
+    const driver::SeedRange seeds[] = {{answers.Planet.Seed, answers.Planet.Seed}};
+    const world::ProjectionType projections[] = {answers.View.ProjectionType};
+    driver::RunDescription run;
+    run.Planet = answers.Planet;
+    run.Seeds = seeds;
+    run.Projections = projections;
+    run.Rotation = answers.View.ScrollDegrees;
+    run.Frames = answers.Frames;
+    run.Delay = answers.Delay;
+    run.Products = products;
+    MemorySink sink(files, std::move(targets));
+    const world::Result result = driver::Run(run, sink);
+    if (result != world::Result::Done && files.Error.empty()) files.Error = "out of memory";
+    if (!files.Error.empty()) return Files{.Error = files.Error};
     return files;
 }
 

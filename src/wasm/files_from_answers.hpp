@@ -6,19 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "export/heightmap.hpp"
-#include "pipeline/dialogue.hpp"
-#include "pipeline/world_map.hpp"
+#include "driver/driver.hpp"
+#include "world/answers.hpp"
 
 namespace web {
 
 // The answers of a run, each in the range the command line accepts.
 struct FileAnswers {
-    pipeline::Answers Planet;
-    pipeline::ViewChoice View;
+    world::Answers Planet;
+    world::ViewChoice View;
     std::int32_t Frames = 0;  // 0 for one picture, 2 to 360 for a rotating globe
     std::int32_t Delay = 8;   // centiseconds per frame
-    exports::HeightmapFormat Heightmap = exports::HeightmapFormat::Png;
+    driver::FileFormat Heightmap = driver::FileFormat::Png;  // Png or Pgm
 };
 
 // Which files to make.
@@ -35,8 +34,8 @@ struct Files {
     std::string Error;                     // why there are no files; empty once made
 };
 
-// The files wanted for answers, made from one planet: its heights are
-// written before it is coloured, then it is drawn. Files not wanted stay empty.
+// The files wanted for answers, made from one planet. Files not wanted stay
+// empty.
 Files FilesFromAnswers(const FileAnswers& answers, Wanted wanted);
 
 }  // namespace web

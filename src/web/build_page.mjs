@@ -5,6 +5,7 @@
 //   node build_page.mjs --check index.html   (exit 1 when the page is stale)
 import { createHash } from 'node:crypto';
 import { readFileSync, readdirSync, statSync, writeFileSync, mkdirSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -16,7 +17,7 @@ const root = path.resolve(here, '..', '..');
 // the module's glue and the page itself.
 const SourceRoots = [
   'CMakeLists.txt', 'cmake', 'scripts/build-libpng', 'src/CMakeLists.txt',
-  ...['export', 'gif', 'heap', 'pipeline', 'projection', 'terrain', 'wasm', 'web'].map((dir) => `src/${dir}`),
+  ...['driver', 'export', 'gif', 'pipeline', 'projection', 'terrain', 'wasm', 'web', 'world'].map((dir) => `src/${dir}`),
 ];
 
 function filesUnder(relative) {
@@ -43,17 +44,45 @@ function scriptText(text, name) {
   return text;
 }
 
-function build(options) {
+// The module's limits(): the answers' ranges and defaults, from the table
+// the command line takes them from.
+async function moduleLimits(loader) {
+  const createBrenmoor = createRequire(import.meta.url)(path.resolve(loader));
+  return (await createBrenmoor()).limits();
+}
+
+// mapHeight -> MAP_HEIGHT
+const placeholderName = (name) => name.replace(/[A-Z]/g, (c) => `_${c}`).toUpperCase();
+
+// @SEED_LOW@, @MAP_HEIGHT_HIGH@, @MAP_HEIGHT_OPTION_HIGH@, ...: the ranges
+// page.html states.
+function limitFills(limits) {
+  const fills = {};
+  for (const [name, limit] of Object.entries(limits)) {
+    if (Array.isArray(limit)) continue;
+    const key = placeholderName(name);
+    fills[`@${key}_LOW@`] = String(limit.pageLow);
+    fills[`@${key}_HIGH@`] = String(limit.pageHigh);
+    fills[`@${key}_OPTION_LOW@`] = String(limit.low);
+    fills[`@${key}_OPTION_HIGH@`] = String(limit.high);
+  }
+  return fills;
+}
+
+async function build(options) {
   const source = (name) => readFileSync(path.join(here, name), 'utf8');
+  const limits = await moduleLimits(options.loader);
   const worker = `${readFileSync(options.loader, 'utf8')}\n${source('worker.js')}`;
   // As a string literal with every < escaped, the worker cannot end the script.
   const workerLiteral = JSON.stringify(worker).replace(/</g, '\\u003c');
-  const script = `const WorkerSource = ${workerLiteral};\n${scriptText(source('page.js'), 'page.js')}`;
+  const script = `const WorkerSource = ${workerLiteral};\nconst Limits = ${JSON.stringify(limits)};\n` +
+                 scriptText(source('page.js'), 'page.js');
   const fills = {
     '@SOURCES_HASH@': sourcesHash(),
     '@VERSION@': options.version,
     '@STYLE@': source('page.css'),
     '@SCRIPT@': script,
+    ...limitFills(limits),
   };
   const page = source('page.html').replace(/@[A-Z_]+@/g, (key) => {
     if (!(key in fills)) throw new Error(`page.html: unknown placeholder ${key}`);
@@ -72,7 +101,7 @@ function check(file) {
   return 1;
 }
 
-function main(args) {
+async function main(args) {
   const options = {};
   for (let i = 0; i < args.length; i += 2) options[args[i].replace(/^--/, '')] = args[i + 1];
   if (options.check) return check(options.check);
@@ -80,8 +109,8 @@ function main(args) {
     console.error('usage: build_page.mjs --loader FILE --version V --out FILE | --check FILE');
     return 2;
   }
-  build(options);
+  await build(options);
   return 0;
 }
 
-process.exitCode = main(process.argv.slice(2));
+process.exitCode = await main(process.argv.slice(2));

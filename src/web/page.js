@@ -1,43 +1,48 @@
 // The workshop page: reads the answers from the controls (or a shared
 // address), checks them against the command line's ranges, and has the
 // worker render them shortly after the last change. WorkerSource, the
-// worker's whole text, is defined before this script when the page is built.
+// worker's whole text, and Limits, the module's limits() (the answers'
+// ranges for the page and their defaults), are defined before this script
+// when the page is built.
 'use strict';
 
 const DebounceMs = 250;
 
-// The nine projections, with the names --projection takes.
-const Projections = [
-  ['square', 'Square map'],
-  ['mercator', 'Mercator map'],
-  ['spherical', 'Spherical (globe)'],
-  ['orthographic-np', 'Orthographic, north pole'],
-  ['orthographic-sp', 'Orthographic, south pole'],
-  ['stereographic-np', 'Stereographic, north pole'],
-  ['stereographic-sp', 'Stereographic, south pole'],
-  ['gnomic-np', 'Gnomic, north pole'],
-  ['gnomic-sp', 'Gnomic, south pole'],
+// The nine projections: the names --projection takes (from the module) and
+// the page's words for them.
+const ProjectionWords = [
+  'Square map', 'Mercator map', 'Spherical (globe)', 'Orthographic, north pole',
+  'Orthographic, south pole', 'Stereographic, north pole', 'Stereographic, south pole',
+  'Gnomic, north pole', 'Gnomic, south pole',
 ];
+const Projections = Limits.projections.map((name, i) => [name, ProjectionWords[i]]);
 
 const HeightmapFormats = ['png', 'pgm'];
 
-// Every numeric answer: its control, its words in a message, the command
-// line's option and range, and its name in the module's interface.
+// Every numeric answer: its control, its words in a message and its name in
+// the module's interface; the command line's option and the page's range
+// come from the module.
 const Numbers = [
-  { id: 'seed', words: 'The seed', option: '--seed', low: 0, high: 2147483647, module: 'seed' },
-  { id: 'height', words: 'The map height', option: '--height', low: 1, high: 1024, module: 'mapHeight' },
-  { id: 'iterations', words: 'The number of iterations', option: '--iterations', low: 1, high: 32767, module: 'iterations' },
-  { id: 'water', words: 'The water share', option: '--water', low: 0, high: 100, module: 'waterPercentage' },
-  { id: 'ice', words: 'The ice cap share', option: '--ice', low: 0, high: 100, module: 'iceCapPercentage' },
-  { id: 'rotation', words: 'The rotation', option: '--rotation', low: 0, high: 360, module: 'rotation' },
-  { id: 'colour-mode', words: 'The colour mode', option: '--colour-mode', low: 0, high: 1, module: 'colorMode' },
-  { id: 'frames', words: 'The number of frames', option: '--frames', low: 0, high: 360, module: 'frames' },
-  { id: 'delay', words: 'The frame delay', option: '--delay', low: 2, high: 65535, module: 'delay' },
-];
+  { id: 'seed', words: 'The seed', module: 'seed' },
+  { id: 'height', words: 'The map height', module: 'mapHeight' },
+  { id: 'iterations', words: 'The number of iterations', module: 'iterations' },
+  { id: 'water', words: 'The water share', module: 'waterPercentage' },
+  { id: 'ice', words: 'The ice cap share', module: 'iceCapPercentage' },
+  { id: 'rotation', words: 'The rotation', module: 'rotation' },
+  { id: 'colour-mode', words: 'The colour mode', module: 'colorMode' },
+  { id: 'frames', words: 'The number of frames', module: 'frames' },
+  { id: 'delay', words: 'The frame delay', module: 'delay' },
+].map((field) => {
+  const limits = Limits[field.module];
+  return { ...field, option: `--${limits.option}`, low: limits.pageLow, high: limits.pageHigh };
+});
 
+// The command line's defaults, but a globe to begin with.
 const Defaults = {
-  height: '256', iterations: '2000', water: '65', ice: '8', rotation: '0',
-  'colour-mode': '0', projection: 'spherical', frames: '0', delay: '8', 'heightmap-format': 'png',
+  ...Object.fromEntries(Numbers.filter((field) => Limits[field.module].default !== undefined)
+    .map((field) => [field.id, String(Limits[field.module].default)])),
+  projection: 'spherical',
+  'heightmap-format': 'png',
 };
 
 const $ = (id) => document.getElementById(id);
@@ -65,7 +70,7 @@ function readAnswers() {
       const side = Number(text) < field.low ? 'too small' : 'too large';
       problem = `${field.words} must be from ${field.low} to ${field.high}; ${text} is ${side}.`;
     } else if (field.id === 'frames' && Number(text) === 1) {
-      problem = 'The number of frames must be 0 for a still picture, or from 2 to 360 for a rotating globe; 1 is neither.';
+      problem = `The number of frames must be 0 for a still picture, or from ${Limits.frames.low} to ${field.high} for a rotating globe; 1 is neither.`;
     }
     control.setAttribute('aria-invalid', problem ? 'true' : 'false');
     if (problem) problems.push(problem);

@@ -156,7 +156,7 @@ TEST(Planet, AMovedPlanetDrawsTheSameAndLeavesNothingBehind) {
 // Refusals.
 
 // Small answers that build quickly; each case below changes one value.
-constexpr brenmoor::PlanetAnswers Small{
+const brenmoor::PlanetAnswers Small{
     .Seed = 9, .MapHeight = 12, .Iterations = 40, .WaterPercentage = 50,
     .IceCapPercentage = 10, .ColorMode = 0};
 
@@ -172,7 +172,7 @@ struct RangeCase {
 
 // One past each end of every range (map height and iterations: those of the
 // command line, wider than the dialogue's).
-constexpr std::array<RangeCase, 16> RangeCases{{
+const std::array<RangeCase, 16> RangeCases{{
     {"NegativeSeed", {.Seed = -1, .MapHeight = 12, .Iterations = 40}, 0, 0, Refuses::Build},
     {"HeightZero", {.Seed = 9, .MapHeight = 0, .Iterations = 40}, 0, 0, Refuses::Build},
     {"Height4097", {.Seed = 9, .MapHeight = 4097, .Iterations = 40}, 0, 0, Refuses::Build},
@@ -220,10 +220,10 @@ TEST_P(OutOfRange, IsAnInvalidAnswerForCheckAndTheCallThatTakesIt) {
 INSTANTIATE_TEST_SUITE_P(Answers, OutOfRange, testing::ValuesIn(RangeCases), CaseName<RangeCase>);
 
 TEST(Check, AcceptsBothEndsOfEveryRange) {
-    constexpr brenmoor::PlanetAnswers Lowest{.Seed = 0, .MapHeight = 1, .Iterations = 1,
+    const brenmoor::PlanetAnswers Lowest{.Seed = 0, .MapHeight = 1, .Iterations = 1,
                                              .WaterPercentage = 0, .IceCapPercentage = 0,
                                              .ColorMode = 0};
-    constexpr brenmoor::PlanetAnswers Highest{.Seed = 2147483647, .MapHeight = 4096,
+    const brenmoor::PlanetAnswers Highest{.Seed = 2147483647, .MapHeight = 4096,
                                               .Iterations = 32767, .WaterPercentage = 100,
                                               .IceCapPercentage = 100, .ColorMode = 1};
     EXPECT_EQ(brenmoor::Check(Lowest, Projection::Square, 0), Status::Ok);

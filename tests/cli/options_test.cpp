@@ -11,6 +11,13 @@
 
 namespace {
 
+// The projections numbered so in the dialogue's menu.
+std::vector<world::ProjectionType> Types(std::initializer_list<std::int32_t> numbers) {
+    std::vector<world::ProjectionType> types;
+    for (const std::int32_t p : numbers) types.push_back(world::ProjectionType{p});
+    return types;
+}
+
 using testsupport::CaseName;
 
 cli::Parsed Parse(const std::vector<std::string>& given) {
@@ -32,7 +39,7 @@ TEST(ParseCommandLine, AnswersNotGivenTakeTheDefaults) {
     EXPECT_EQ(o.Planet.IceCapPercentage, 8);
     EXPECT_EQ(o.Planet.ColorMode, 0);
     EXPECT_EQ(o.Rotation, 0);
-    EXPECT_EQ(o.Projections, std::vector<std::int32_t>{0});
+    EXPECT_EQ(o.Projections, Types({0}));
     EXPECT_EQ(o.Output, "planet.gif");
     ASSERT_EQ(o.Seeds.size(), 1u);
     EXPECT_EQ(o.Seeds[0].First, 5);
@@ -51,7 +58,7 @@ TEST(ParseCommandLine, EveryAnswerHasItsOption) {
     EXPECT_EQ(o.Planet.IceCapPercentage, 0);
     EXPECT_EQ(o.Rotation, 360);
     EXPECT_EQ(o.Planet.ColorMode, 1);
-    EXPECT_EQ(o.Projections, std::vector<std::int32_t>{8});
+    EXPECT_EQ(o.Projections, Types({8}));
     EXPECT_EQ(o.Output, "x.gif");
     EXPECT_TRUE(o.Seeds.empty());  // from the clock
 }
@@ -69,7 +76,7 @@ TEST(ParseCommandLine, SeedListsAndRangesAndProjectionListsMakeBatches) {
                                       "0,spherical,8", "-o", "p-%s-%p.gif"});
     ASSERT_EQ(parsed.Do, cli::Action::Run) << parsed.Error;
     EXPECT_EQ(cli::RunCount(parsed.Given), 102 * 3);
-    EXPECT_EQ(parsed.Given.Projections, (std::vector<std::int32_t>{0, 2, 8}));
+    EXPECT_EQ(parsed.Given.Projections, Types({0, 2, 8}));
     const cli::Parsed all = Parse({"--seed", "4", "--projection", "all", "-o", "%p.gif"});
     ASSERT_EQ(all.Do, cli::Action::Run) << all.Error;
     EXPECT_EQ(all.Given.Projections.size(), 9u);
@@ -181,9 +188,9 @@ TEST_P(UsageError, NamesTheOption) {
 INSTANTIATE_TEST_SUITE_P(Cases, UsageError, testing::ValuesIn(UsageCases), CaseName<UsageCase>);
 
 TEST(ExpandPattern, ReplacesSeedProjectionAndPercent) {
-    EXPECT_EQ(cli::ExpandPattern("p-%s-%p.gif", 42, 5), "p-42-stereographic-np.gif");
-    EXPECT_EQ(cli::ExpandPattern("100%%-%x-%", 1, 0), "100%-%x-%");
-    EXPECT_EQ(cli::ExpandPattern("plain.gif", 1, 0), "plain.gif");
+    EXPECT_EQ(cli::ExpandPattern("p-%s-%p.gif", 42, world::ProjectionType::StereographicNP), "p-42-stereographic-np.gif");
+    EXPECT_EQ(cli::ExpandPattern("100%%-%x-%", 1, world::ProjectionType::Square), "100%-%x-%");
+    EXPECT_EQ(cli::ExpandPattern("plain.gif", 1, world::ProjectionType::Square), "plain.gif");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/palette.hpp"
+#include "world/palette.hpp"
 #include "pipeline/run_sequence.hpp"
 #include "support/answers.hpp"
 #include "support/gif_decode.hpp"
@@ -81,10 +81,10 @@ TEST_P(DecodedOutput, MatchesTheRasterComputedInProcess) {
     EXPECT_EQ(gif.transparent_index, 0);
     EXPECT_EQ(gif.background, 0);
     ASSERT_EQ(gif.colour_table_size, 256);
-    for (std::size_t i = 0; i < pipeline::PaletteSize; ++i) {
-        EXPECT_EQ(gif.colours[i][0], pipeline::Red[i]) << i;
-        EXPECT_EQ(gif.colours[i][1], pipeline::Green[i]) << i;
-        EXPECT_EQ(gif.colours[i][2], pipeline::Blue[i]) << i;
+    for (std::size_t i = 0; i < world::PaletteSize; ++i) {
+        EXPECT_EQ(gif.colours[i][0], world::Red[i]) << i;
+        EXPECT_EQ(gif.colours[i][1], world::Green[i]) << i;
+        EXPECT_EQ(gif.colours[i][2], world::Blue[i]) << i;
     }
     ASSERT_EQ(gif.comment_blocks.size(), 4u);
     EXPECT_EQ(gif.comment_blocks[0].size(), 218u);

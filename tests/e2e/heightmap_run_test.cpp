@@ -41,10 +41,11 @@ struct Heights {
 
 Heights HeightsInProcess(const testsupport::RunAnswers& a) {
     pipeline::Planet planet;
-    if (pipeline::BuildHeights(planet, inprocess::PlanetAnswers(a), a.ProjectionType) !=
-        pipeline::SetUpError::None)
+    if (pipeline::BuildHeights(planet, inprocess::PlanetAnswers(a),
+                               inprocess::TypeOf(a.ProjectionType)) !=
+        world::Result::Done)
         throw std::bad_alloc();
-    const pipeline::WorldMap& world = planet.World;
+    const world::WorldMap& world = planet.World;
     std::int32_t lowest = world.Cell(0, 0), highest = lowest;
     for (std::int32_t x = 0; x < world.XRange; ++x) {
         for (std::int32_t y = 0; y < world.YRange; ++y) {

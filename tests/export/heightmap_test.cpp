@@ -165,10 +165,10 @@ TEST_P(HeightmapWriteFailure, OnAFullDeviceReturnsFalseAndPrintsNothing) {
     std::FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
     testing::internal::CaptureStderr();
-    const bool written = exports::WriteHeightmap(full, planet, GetParam().format);
+    const world::Result written = exports::WriteHeightmap(full, planet, GetParam().format);
     const std::string printed = testing::internal::GetCapturedStderr();
     std::fclose(full);
-    EXPECT_FALSE(written);
+    EXPECT_EQ(written, world::Result::WriteError);
     EXPECT_EQ(printed, "") << "the caller reports the failure";
 }
 

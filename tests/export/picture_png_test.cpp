@@ -32,7 +32,7 @@ TEST_P(PicturePng, HasTheGifsPaletteTransparencyAndPixels) {
         [&](std::FILE* stream) { return exports::WritePicturePng(stream, picture); }));
     const testsupport::DecodedGif gif =
         testsupport::DecodeGif(testsupport::WrittenBytes([&](std::FILE* stream) {
-            return pipeline::WritePicture(stream, picture) == gif::WriteResult::Written;
+            return pipeline::WritePicture(stream, picture) == world::Result::Done;
         }));
 
     EXPECT_EQ(png.width, gif.width);
@@ -61,10 +61,10 @@ TEST(PicturePngFailure, OnAFullDeviceReturnsFalseAndPrintsNothing) {
     std::FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
     testing::internal::CaptureStderr();
-    const bool written = exports::WritePicturePng(full, picture);
+    const world::Result written = exports::WritePicturePng(full, picture);
     const std::string printed = testing::internal::GetCapturedStderr();
     std::fclose(full);
-    EXPECT_FALSE(written);
+    EXPECT_EQ(written, world::Result::WriteError);
     EXPECT_EQ(printed, "") << "the caller reports the failure";
 }
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pipeline/dialogue.hpp"
-#include "pipeline/world_map.hpp"
+#include "cli/dialogue.hpp"
+#include "world/world_map.hpp"
 
 namespace {
 
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (in == nullptr || out == nullptr) std::abort();
 
     pipeline::Answers answers;
-    pipeline::ViewChoice view;
+    world::ViewChoice view;
     const bool answered = pipeline::RunDialogue(in, out, answers, view);
     std::fclose(in);
     std::fclose(out);

@@ -14,8 +14,8 @@
 
 #include "gif/gif_encode.hpp"
 #include "gif/gif_test_util.hpp"
-#include "pipeline/output_geometry.hpp"
-#include "pipeline/world_map.hpp"
+#include "world/output_geometry.hpp"
+#include "world/world_map.hpp"
 #include "support/gif_decode.hpp"
 
 namespace {
@@ -88,11 +88,11 @@ std::vector<unsigned char> Encode(const FuzzRaster& Raster, std::int32_t Interla
     std::FILE* stream = open_memstream(&data, &size);
     if (stream == nullptr) Fail("open_memstream failed");
     StoredOrderFeed feed(Raster, Interlace != 0);
-    const gif::WriteResult result = gif::GIFEncode(
+    const world::Result result = gif::GIFEncode(
         stream, Raster.Width, Raster.Height, Interlace, Background, BitsPerPixel,
         Colours.Red.data(), Colours.Green.data(), Colours.Blue.data(), Transparent,
         TransparentIndex, ImageInfo, {StoredOrderFeed::Next, &feed});
-    if (result != gif::WriteResult::Written)
+    if (result != world::Result::Done)
         Fail("GIFEncode reported a failure on a memory stream");
     // every pixel, then one request that ends the raster
     if (feed.requests != feed.pixels.size() + 1)
@@ -135,13 +135,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto background = input.ConsumeIntegral<std::uint8_t>();
     const bool transparent = input.ConsumeBool();
     const auto transparent_index = input.ConsumeIntegral<std::uint8_t>();
-    pipeline::OutputGeometry Output;
+    world::OutputGeometry Output;
     Output.ScrollDistance = input.ConsumeIntegral<std::int32_t>();
     const auto seed =
         input.ConsumeIntegralInRange<std::int32_t>(0, std::numeric_limits<std::int32_t>::max());
     const auto water = input.ConsumeIntegral<std::int32_t>();
     const auto ice = input.ConsumeIntegral<std::int32_t>();
-    pipeline::FormatImageInfo(Output, seed, water, ice);
+    world::FormatImageInfo(Output, seed, water, ice);
     FillRaster(Raster, input.ConsumeRemainingBytes<std::uint8_t>(), bits);
 
     const std::vector<unsigned char> bytes =

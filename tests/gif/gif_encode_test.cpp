@@ -20,7 +20,7 @@
 
 namespace {
 
-using gif::WriteResult;
+using world::Result;
 using giftest::Bytes;
 using giftest::Palette;
 using giftest::TestPalette;
@@ -43,7 +43,7 @@ std::vector<std::int32_t> InStoredOrder(const Picture& p) {
 
 class GifFile : public testing::Test {
 protected:
-    static WriteResult Write(const Picture& p, std::FILE* stream,
+    static world::Result Write(const Picture& p, std::FILE* stream,
                              const Palette& palette = TestPalette()) {
         giftest::PixelFeed feed{InStoredOrder(p)};
         return gif::GIFEncode(stream, p.width, p.height, p.interlace, p.background,
@@ -54,7 +54,7 @@ protected:
 
     static Bytes Encode(const Picture& p, const Palette& palette = TestPalette()) {
         giftest::MemorySink sink;
-        EXPECT_EQ(Write(p, sink.stream(), palette), WriteResult::Written);
+        EXPECT_EQ(Write(p, sink.stream(), palette), world::Result::Done);
         return sink.Bytes();
     }
 };
@@ -302,7 +302,7 @@ TEST_P(WriteFailure, IsReturnedWithoutAWord) {
     std::FILE* stream = OpenFailing(device);
     ASSERT_NE(stream, nullptr);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(Write(p, stream), WriteResult::WriteError);
+    EXPECT_EQ(Write(p, stream), world::Result::WriteError);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     std::fclose(stream);
 }
@@ -313,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(GifFile, WriteFailure, testing::ValuesIn(FailureCases),
 TEST_F(GifFile, ReturnsAWriteErrorOnAFullDevice) {
     std::FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
-    EXPECT_EQ(Write({}, full), WriteResult::WriteError);
+    EXPECT_EQ(Write({}, full), world::Result::WriteError);
     std::fclose(full);
 }
 
@@ -324,7 +324,7 @@ TEST_F(GifFile, FlushesEveryByteAndLeavesTheStreamOpen) {
     std::FILE* stream = OpenFailing(device);
     ASSERT_NE(stream, nullptr);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(Write(p, stream), WriteResult::Written);
+    EXPECT_EQ(Write(p, stream), world::Result::Done);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(device.written, size);
     // the caller still owns the stream
@@ -336,9 +336,9 @@ TEST_F(GifFile, FlushesEveryByteAndLeavesTheStreamOpen) {
 TEST_F(GifFile, WritesNothingWhenTheCompressorCannotBeAllocated) {
     giftest::MemorySink sink;
     giftest::FailNextAlignedAllocation = true;
-    const WriteResult result = Write({}, sink.stream());
+    const world::Result result = Write({}, sink.stream());
     giftest::FailNextAlignedAllocation = false;
-    EXPECT_EQ(result, WriteResult::OutOfMemory);
+    EXPECT_EQ(result, world::Result::OutOfMemory);
     EXPECT_TRUE(sink.Bytes().empty());
 }
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-using gif::WriteResult;
+using world::Result;
 using giftest::Bytes;
 
 struct Animation {
@@ -75,7 +75,7 @@ struct FrameFeed {
 
 const giftest::Palette Colours = giftest::TestPalette();
 
-WriteResult WriteAnimation(const Animation& a, std::FILE* stream, FrameFeed& feed) {
+world::Result WriteAnimation(const Animation& a, std::FILE* stream, FrameFeed& feed) {
     return gif::GIFEncodeFrames(stream, a.width, a.height, a.interlace, 0, a.bits_per_pixel,
                                 Colours.red.data(), Colours.green.data(), Colours.blue.data(),
                                 a.transparent, a.transparent_index, Info, a.frames, a.delay,
@@ -85,7 +85,7 @@ WriteResult WriteAnimation(const Animation& a, std::FILE* stream, FrameFeed& fee
 Bytes EncodeAnimation(const Animation& a) {
     giftest::MemorySink sink;
     FrameFeed feed(a);
-    EXPECT_EQ(WriteAnimation(a, sink.stream(), feed), WriteResult::Written);
+    EXPECT_EQ(WriteAnimation(a, sink.stream(), feed), world::Result::Done);
     return sink.Bytes();
 }
 
@@ -96,7 +96,7 @@ Bytes EncodeSingle(const Animation& a, std::int32_t k) {
     EXPECT_EQ(gif::GIFEncode(sink.stream(), a.width, a.height, a.interlace, 0, a.bits_per_pixel,
                              Colours.red.data(), Colours.green.data(), Colours.blue.data(),
                              a.transparent, a.transparent_index, Info, pixels.Source()),
-              WriteResult::Written);
+              world::Result::Done);
     return sink.Bytes();
 }
 
@@ -178,7 +178,7 @@ TEST_P(GifFrames, AskForEachFrameInTurnOnceTheOneBeforeIsDrained) {
     const Animation& a = GetParam();
     giftest::MemorySink sink;
     FrameFeed feed(a);
-    ASSERT_EQ(WriteAnimation(a, sink.stream(), feed), WriteResult::Written);
+    ASSERT_EQ(WriteAnimation(a, sink.stream(), feed), world::Result::Done);
     std::vector<std::int32_t> in_turn(static_cast<std::size_t>(a.frames));
     for (std::size_t k = 0; k < in_turn.size(); ++k) in_turn[k] = static_cast<std::int32_t>(k);
     EXPECT_EQ(feed.asked, in_turn);
@@ -195,7 +195,7 @@ TEST(GifFramesFailure, ReturnsAWriteErrorOnAFullDevice) {
     std::FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
     FrameFeed feed(Globe);
-    EXPECT_EQ(WriteAnimation(Globe, full, feed), WriteResult::WriteError);
+    EXPECT_EQ(WriteAnimation(Globe, full, feed), world::Result::WriteError);
     std::fclose(full);
 }
 
@@ -203,9 +203,9 @@ TEST(GifFramesFailure, WritesNothingAndAsksForNoFrameWhenMemoryIsShort) {
     giftest::MemorySink sink;
     FrameFeed feed(Globe);
     giftest::FailNextAlignedAllocation = true;
-    const WriteResult result = WriteAnimation(Globe, sink.stream(), feed);
+    const world::Result result = WriteAnimation(Globe, sink.stream(), feed);
     giftest::FailNextAlignedAllocation = false;
-    EXPECT_EQ(result, WriteResult::OutOfMemory);
+    EXPECT_EQ(result, world::Result::OutOfMemory);
     EXPECT_TRUE(sink.Bytes().empty());
     EXPECT_TRUE(feed.asked.empty());
 }

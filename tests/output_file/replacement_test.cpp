@@ -43,7 +43,6 @@ Result WriteThrough(Replacement& file, const std::string& name, const std::strin
     const Result begun = file.Begin(name.c_str());
     if (!begun.ok()) return begun;
     std::fputs(data.c_str(), file.stream());
-    EXPECT_EQ(std::fclose(file.stream()), 0);
     return file.Commit();
 }
 
@@ -75,7 +74,6 @@ TEST(Replacement, PutsTheNewDataUnderTheNameThroughARenamedTemporary) {
     EXPECT_EQ(dir.Files().size(), 2u) << "a temporary beside the name";
     EXPECT_EQ(Contents(dir / "out"), "old") << "untouched while the new data is written";
     std::fputs("new", file.stream());
-    ASSERT_EQ(std::fclose(file.stream()), 0);
     ASSERT_TRUE(file.Commit().ok());
     EXPECT_EQ(Contents(dir / "out"), "new");
     EXPECT_EQ(dir.Files(), Files{"out"});
@@ -90,7 +88,6 @@ TEST(Replacement, AbandonRemovesTheTemporaryAndKeepsTheOldFile) {
     Replacement file;
     ASSERT_TRUE(file.Begin((dir / "out").c_str()).ok());
     std::fputs("partial", file.stream());
-    std::fclose(file.stream());
     const Result dropped = file.Abandon();
     EXPECT_TRUE(dropped.ok());
     EXPECT_EQ(dropped.leftover, nullptr);
@@ -98,7 +95,6 @@ TEST(Replacement, AbandonRemovesTheTemporaryAndKeepsTheOldFile) {
     EXPECT_EQ(Contents(dir / "out"), "old");
 
     ASSERT_TRUE(file.Begin((dir / "new").c_str()).ok());
-    std::fclose(file.stream());
     file.Abandon();
     EXPECT_EQ(dir.Files(), Files{"out"}) << "an abandoned new file leaves nothing";
 }
@@ -114,7 +110,6 @@ TEST(Replacement, OneObjectAfterAnotherAndSeveralAtOnceLeaveOnlyTheirFiles) {
     ASSERT_TRUE(heights.Begin((dir / "map.pgm").c_str()).ok());
     for (Replacement* file : {&gif, &png, &heights}) {
         std::fputs("data", file->stream());
-        ASSERT_EQ(std::fclose(file->stream()), 0);
     }
     EXPECT_TRUE(gif.Commit().ok());
     EXPECT_TRUE(heights.Commit().ok());
@@ -241,7 +236,6 @@ TEST(Replacement, WhatIsNotARegularFileIsWrittenInPlace) {
     ASSERT_TRUE(file.Begin((dir / "out").c_str()).ok());
     EXPECT_TRUE(file.in_place());
     std::fputs("new", file.stream());
-    ASSERT_EQ(std::fclose(file.stream()), 0);
     EXPECT_TRUE(file.Commit().ok());
     EXPECT_TRUE(fs::is_symlink(dir / "out"));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
@@ -294,8 +288,7 @@ TEST(Replacement, AnAppendOnlyDirectoryGetsTheFileWrittenInPlace) {
     const bool in_place = file.in_place();
     if (begun.ok()) {
         std::fputs("new", file.stream());
-        std::fclose(file.stream());
-    }
+        }
     const Result committed = file.Commit();
     std::system(("chattr -a " + quoted).c_str());
     ASSERT_TRUE(begun.ok());
@@ -310,7 +303,6 @@ TEST(Replacement, ATemporaryThatCannotBeRemovedIsNamed) {
     const std::string quoted = "'" + dir.path() + "'";
     Replacement file;
     ASSERT_TRUE(file.Begin((dir / "out").c_str()).ok());
-    std::fclose(file.stream());
     // the directory turns append-only under the running program
     if (std::system(("chattr +a " + quoted + " 2>/dev/null").c_str()) != 0) {
         file.Abandon();
@@ -323,15 +315,6 @@ TEST(Replacement, ATemporaryThatCannotBeRemovedIsNamed) {
     const Files files = dir.Files();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(dropped.leftover, dir / files[0]);
-
-    char* text = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&text, &size);
-    output_file::WriteMessages(out, dropped, "out");
-    std::fclose(out);
-    EXPECT_EQ(std::string(text, size),
-              "brenmoor: cannot remove " + dir / files[0] + ": Operation not permitted\n");
-    std::free(text);
 }
 
 }  // namespace

@@ -57,7 +57,6 @@ constexpr std::array<const char*, 3> Outputs = {"map.gif", "map.png", "map.pgm"}
     }
     raise(c.signal_number);
     for (Replacement& file : files) {
-        std::fclose(file.stream());
         if (!file.Commit().ok()) _exit(4);
     }
     _exit(0);

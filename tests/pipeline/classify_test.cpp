@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "pipeline/world_map.hpp"
+#include "world/world_map.hpp"
 #include "support/maps.hpp"
 #include "support/test_cases.hpp"
 
@@ -25,8 +25,8 @@ using testsupport::Cells;
 using testsupport::ColumnMap;
 
 using pipeline::Classification;
-using pipeline::NoStep;
-using pipeline::WorldMap;
+using world::NoStep;
+using world::WorldMap;
 
 // The formulas, one value at a time.
 
@@ -80,7 +80,7 @@ class WaterTargetCase : public testing::TestWithParam<WaterCase> {};
 
 TEST_P(WaterTargetCase, TruncatesThePercentage) {
     const WaterCase& c = GetParam();
-    EXPECT_EQ(pipeline::PercentOfCells(c.percentage, c.columns, c.rows), c.cells);
+    EXPECT_EQ(world::PercentOfCells(c.percentage, c.columns, c.rows), c.cells);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shares, WaterTargetCase, testing::ValuesIn(WaterCases),
@@ -189,30 +189,27 @@ constexpr std::array<std::int32_t, 15> Steps5x3{
 struct MirrorCase {
     const char* name;
     std::int32_t columns, rows;
-    std::span<const std::int32_t> steps, mirrored, heights;
+    std::span<const std::int32_t> steps, heights;
 };
 
-// (x, y) goes to (x + m, YRange - y) for rows 1 on; row 0 stays.
-constexpr std::array<std::int32_t, 15> Mirrored5x3{
-    2, 1, -1,  0, N, -1,
-    0, -1, 1,  // rows 2 and 1 of column 0, reversed; row 0 keeps its 0, not the 2
-    0, -1, N,  // rows 2 and 1 of column 1, NoStep copied as it is
-    0, N, N,   // untouched
-};
+// Mirrored, (x, y) goes to (x + m, YRange - y) for rows 1 on and row 0
+// stays: 2 1 -1 | 0 N -1 | 0 -1 1 (rows 2 and 1 of column 0, reversed; row 0
+// keeps its 0, not the 2) | 0 -1 N (rows 2 and 1 of column 1, NoStep copied
+// as it is) | 0 N N (untouched).
 constexpr std::array<std::int32_t, 15> Heights5x3{
     2, 3, 2,  0, 0, -1,  0, -1, 0,  0, -1, -1,  0, 0, 0,  // running sums from row 0
 };
 
 constexpr std::array<std::int32_t, 8> Steps2x4{5, 1, 2, 3, 0, N, N, N};
-constexpr std::array<std::int32_t, 8> Mirrored2x4{5, 1, 2, 3, 0, 3, 2, 1};  // even YRange
+// Mirrored 5 1 2 3 | 0 3 2 1, an even YRange.
 constexpr std::array<std::int32_t, 8> Heights2x4{5, 6, 8, 11, 0, 3, 5, 6};
 
 constexpr std::array<std::int32_t, 3> OneRow{2, 0, -3};  // nothing below row 0 to copy or sum
 
 constexpr std::array<MirrorCase, 3> MirrorCases{{
-    {"OddColumnsOddRows", 5, 3, Steps5x3, Mirrored5x3, Heights5x3},
-    {"EvenRows", 2, 4, Steps2x4, Mirrored2x4, Heights2x4},
-    {"OneRow", 3, 1, OneRow, OneRow, OneRow},
+    {"OddColumnsOddRows", 5, 3, Steps5x3, Heights5x3},
+    {"EvenRows", 2, 4, Steps2x4, Heights2x4},
+    {"OneRow", 3, 1, OneRow, OneRow},
 }};
 
 class MirrorAndIntegrate : public testing::TestWithParam<MirrorCase> {};
@@ -220,9 +217,8 @@ class MirrorAndIntegrate : public testing::TestWithParam<MirrorCase> {};
 TEST_P(MirrorAndIntegrate, FillTheSecondHalfAndSumEachColumn) {
     const MirrorCase& c = GetParam();
     WorldMap world = ColumnMap(c.columns, c.rows, c.steps);
-    pipeline::MirrorSteps(world);
-    EXPECT_TRUE(std::ranges::equal(world.WorldMapArray, c.mirrored));
-    pipeline::IntegrateHeights(world);
+    Classification Classify;
+    ASSERT_EQ(pipeline::FindSeaLevel(world, Classify, 50), world::Result::Done);
     EXPECT_TRUE(std::ranges::equal(world.WorldMapArray, c.heights));
 }
 
@@ -316,7 +312,7 @@ TEST_P(ClassifySmallMap, GivesTheHandWorkedSeaLevelAndColours) {
     const MapCase& c = GetParam();
     WorldMap world = ColumnMap(c.columns, c.rows, c.steps);
     Classification Classify;
-    ASSERT_TRUE(pipeline::ClassifyWorldMap(world, Classify, c.water, c.colour_mode));
+    ASSERT_TRUE(testsupport::ClassifyWorldMap(world, Classify, c.water, c.colour_mode));
 
     EXPECT_EQ(Classify.MinHeight, c.min_height);
     EXPECT_EQ(Classify.MaxHeight, c.max_height);
@@ -332,12 +328,12 @@ TEST_P(ClassifySmallMap, GivesTheHandWorkedSeaLevelAndColours) {
 
 INSTANTIATE_TEST_SUITE_P(Maps, ClassifySmallMap, testing::ValuesIn(MapCases), CaseName<MapCase>);
 
-TEST(ClassifyWorldMap, StartsAfreshWithAClassificationOfAnotherMap) {
+TEST(FindSeaLevel, StartsAfreshWithAClassificationOfAnotherMap) {
     WorldMap first = ColumnMap(5, 3, Steps5x3);
     Classification Classify;
-    ASSERT_TRUE(pipeline::ClassifyWorldMap(first, Classify, 50, 0));
+    ASSERT_TRUE(testsupport::ClassifyWorldMap(first, Classify, 50, 0));
     WorldMap second = ColumnMap(6, 3, Flat6x3);
-    ASSERT_TRUE(pipeline::ClassifyWorldMap(second, Classify, 50, 0));
+    ASSERT_TRUE(testsupport::ClassifyWorldMap(second, Classify, 50, 0));
     EXPECT_EQ(Classify.MaxHeight, 1);  // not the 3 of the first map
     EXPECT_EQ(Classify.Histogram[21], 18);
     EXPECT_EQ(std::accumulate(Classify.Histogram.begin(), Classify.Histogram.end(), 0), 18);
@@ -358,18 +354,17 @@ class ClassifyGeneratedMap : public testing::TestWithParam<GeneratedCase> {
   protected:
     void SetUp() override {
         steps_ = Cells(world_);
-        pipeline::MirrorSteps(world_);
-        pipeline::IntegrateHeights(world_);
+        ASSERT_EQ(pipeline::FindSeaLevel(world_, Classify, 0), world::Result::Done);
         heights_ = Cells(world_);
         testsupport::Load(world_, steps_);
     }
 
     // Classifies the generated map; false when memory is short.
     bool ClassifyMap(std::int32_t colour_mode) {
-        return pipeline::ClassifyWorldMap(world_, Classify, GetParam().water, colour_mode);
+        return testsupport::ClassifyWorldMap(world_, Classify, GetParam().water, colour_mode);
     }
 
-    WorldMap world_ = testsupport::FaultSteps(pipeline::SizeMap(100, 2), 1234, 1000);
+    WorldMap world_ = testsupport::FaultSteps(world::SizeMap(100, world::ProjectionType{2}), 1234, 1000);
     Classification Classify;
     std::vector<std::int32_t> steps_;
     std::vector<std::int32_t> heights_;

@@ -2,7 +2,7 @@
 // split among 2 to 40 threads against the same stage in one, whole files
 // made in process with several thread counts, and the progress reports.
 // Built alone and run under ThreadSanitizer as well.
-#include "pipeline/execution.hpp"
+#include "world/execution.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 
 #include "pipeline/classify.hpp"
 #include "pipeline/run_sequence.hpp"
-#include "pipeline/world_map.hpp"
+#include "world/world_map.hpp"
 #include "support/answers.hpp"
 #include "support/in_process_run.hpp"
 #include "support/maps.hpp"
@@ -28,9 +28,9 @@
 
 namespace {
 
-using pipeline::Chunk;
-using pipeline::Execution;
-using pipeline::Stage;
+using world::Chunk;
+using world::Execution;
+using world::Stage;
 using testsupport::CaseName;
 
 Execution InThreads(std::int32_t threads) { return {.Threads = threads, .Reports = {}}; }
@@ -44,11 +44,11 @@ constexpr std::array<std::int32_t, 5> ThreadCounts{2, 3, 8, 18, 40};
 TEST(ChunkOf, ChunksCoverTheRangeInOrderWithSizesOneApart) {
     for (const std::int32_t n : {1, 2, 7, 8, 9, 100, 12868}) {
         for (const std::int32_t threads : {1, 2, 3, 8, 15, 300}) {
-            const std::int32_t chunks = pipeline::ChunkCount(threads, n);
-            EXPECT_EQ(chunks, std::min({threads, n, pipeline::MaxThreads})) << n << " " << threads;
+            const std::int32_t chunks = world::ChunkCount(threads, n);
+            EXPECT_EQ(chunks, std::min({threads, n, world::MaxThreads})) << n << " " << threads;
             std::int32_t next = 0;
             for (std::int32_t k = 0; k < chunks; ++k) {
-                const Chunk chunk = pipeline::ChunkOf(n, chunks, k);
+                const Chunk chunk = world::ChunkOf(n, chunks, k);
                 EXPECT_EQ(chunk.First, next) << n << " items, chunk " << k;
                 const std::int32_t size = chunk.End - chunk.First;
                 EXPECT_TRUE(size == n / chunks || size == n / chunks + 1) << n << " " << k;
@@ -60,16 +60,16 @@ TEST(ChunkOf, ChunksCoverTheRangeInOrderWithSizesOneApart) {
 }
 
 TEST(ChunkCount, NoItemsMakeNoChunkAndAtLeastOneThreadIsUsed) {
-    EXPECT_EQ(pipeline::ChunkCount(8, 0), 0);
-    EXPECT_EQ(pipeline::ChunkCount(0, 5), 1);
-    EXPECT_EQ(pipeline::ChunkCount(-3, 5), 1);
+    EXPECT_EQ(world::ChunkCount(8, 0), 0);
+    EXPECT_EQ(world::ChunkCount(0, 5), 1);
+    EXPECT_EQ(world::ChunkCount(-3, 5), 1);
 }
 
 TEST(ThreadsFor, StartsAThreadOnlyForAWholeGrainOfItems) {
-    EXPECT_EQ(pipeline::ThreadsFor(8, 100, 512), 1);   // less than one grain
-    EXPECT_EQ(pipeline::ThreadsFor(8, 1535, 512), 2);  // two whole grains
-    EXPECT_EQ(pipeline::ThreadsFor(8, 82800000, 65536), 8);
-    EXPECT_EQ(pipeline::ThreadsFor(1, 82800000, 1), 1);
+    EXPECT_EQ(world::ThreadsFor(8, 100, 512), 1);   // less than one grain
+    EXPECT_EQ(world::ThreadsFor(8, 1535, 512), 2);  // two whole grains
+    EXPECT_EQ(world::ThreadsFor(8, 82800000, 65536), 8);
+    EXPECT_EQ(world::ThreadsFor(1, 82800000, 1), 1);
 }
 
 TEST(ForEachChunk, RunsEveryChunkOnceTheFirstInTheCallingThread) {
@@ -78,7 +78,7 @@ TEST(ForEachChunk, RunsEveryChunkOnceTheFirstInTheCallingThread) {
         std::array<std::atomic<int>, Items> visits{};
         std::atomic<int> chunks_run{0};
         std::thread::id first_chunk_thread;
-        pipeline::ForEachChunk(threads, Items, [&](std::int32_t k, Chunk chunk) {
+        world::ForEachChunk(threads, Items, [&](std::int32_t k, Chunk chunk) {
             if (k == 0) first_chunk_thread = std::this_thread::get_id();
             for (std::int32_t i = chunk.First; i < chunk.End; ++i)
                 ++visits[static_cast<std::size_t>(i)];
@@ -89,7 +89,7 @@ TEST(ForEachChunk, RunsEveryChunkOnceTheFirstInTheCallingThread) {
         for (const std::atomic<int>& count : visits) EXPECT_EQ(count, 1) << threads;
     }
     bool ran = false;
-    pipeline::ForEachChunk(4, 0, [&](std::int32_t, Chunk) { ran = true; });
+    world::ForEachChunk(4, 0, [&](std::int32_t, Chunk) { ran = true; });
     EXPECT_FALSE(ran);
 }
 
@@ -114,7 +114,7 @@ constexpr std::array<MapCase, 6> Maps{{
 
 class ThreadedStage : public testing::TestWithParam<MapCase> {
 protected:
-    pipeline::MapSize Size() const { return pipeline::SizeMap(GetParam().height, GetParam().projection); }
+    world::MapSize Size() const { return world::SizeMap(GetParam().height, world::ProjectionType{GetParam().projection}); }
     terrain::RowRule Rule() const {
         return GetParam().projection == 1 ? terrain::RowRule::Mercator : terrain::RowRule::Square;
     }
@@ -123,8 +123,8 @@ protected:
     // extra circles appended.
     std::vector<std::int32_t> Steps(std::int32_t threads,
                                     std::span<const terrain::FaultDraws> extra = {}) const {
-        pipeline::WorldMap world;
-        EXPECT_EQ(pipeline::SetUpWorldMap(world, Size()), pipeline::SetUpError::None);
+        world::WorldMap world;
+        EXPECT_EQ(world::SetUpWorldMap(world, Size()), world::Result::Done);
         terrain::RandomSource random;
         terrain::srand(random, GetParam().seed);
         std::vector<terrain::FaultCircle> circles;
@@ -149,8 +149,8 @@ constexpr std::array<terrain::FaultDraws, 3> EdgeDraws{{
 
 TEST_P(ThreadedStage, FaultsInThreadsRecordTheStepsOfOneFaultAtATime) {
     const MapCase& c = GetParam();
-    pipeline::WorldMap world;
-    ASSERT_EQ(pipeline::SetUpWorldMap(world, Size()), pipeline::SetUpError::None);
+    world::WorldMap world;
+    ASSERT_EQ(world::SetUpWorldMap(world, Size()), world::Result::Done);
     terrain::RandomSource random;
     terrain::srand(random, c.seed);
     terrain::FaultGenerator faults(world, random);
@@ -173,9 +173,9 @@ TEST_P(ThreadedStage, FaultsInThreadsRecordTheStepsOfOneFaultAtATime) {
 TEST_P(ThreadedStage, HeightsHistogramAndColoursInThreadsAreThoseOfOneThread) {
     const MapCase& c = GetParam();
     const auto classified = [&](std::int32_t threads, std::int32_t colour_mode) {
-        pipeline::WorldMap world = testsupport::FaultSteps(Size(), c.seed, c.iterations);
+        world::WorldMap world = testsupport::FaultSteps(Size(), c.seed, c.iterations);
         pipeline::Classification classify;
-        EXPECT_TRUE(pipeline::FindSeaLevel(world, classify, 60, InThreads(threads)));
+        EXPECT_EQ(pipeline::FindSeaLevel(world, classify, 60, InThreads(threads)), world::Result::Done);
         const std::vector<std::int32_t> heights = testsupport::Cells(world);
         pipeline::ColourCells(world, classify, colour_mode, threads);
         return std::tuple(heights, classify.Histogram, classify.MinHeight, classify.MaxHeight,
@@ -228,9 +228,10 @@ struct Report {
     std::int64_t done, total;
 };
 
-void Record(void* context, Stage stage, std::int64_t done, std::int64_t total) {
+bool Record(void* context, Stage stage, std::int64_t done, std::int64_t total) {
     static_cast<std::vector<Report>*>(context)->push_back(
         {std::this_thread::get_id(), stage, done, total});
+    return true;
 }
 
 // What a run in four threads reports: from the calling thread only, the

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "pipeline/classify.hpp"
-#include "pipeline/world_map.hpp"
+#include "world/world_map.hpp"
 #include "support/maps.hpp"
 #include "support/test_cases.hpp"
 
@@ -26,7 +26,7 @@ using testsupport::RowMap;
 using testsupport::Rows;
 
 using pipeline::IceCapState;
-using pipeline::WorldMap;
+using world::WorldMap;
 
 // Hand-made maps are written row by row, row 0 first, as they would be drawn.
 
@@ -54,7 +54,7 @@ class IceTargetCase : public testing::TestWithParam<TargetCase> {};
 
 TEST_P(IceTargetCase, TruncatesThePercentage) {
     const TargetCase& c = GetParam();
-    EXPECT_EQ(pipeline::PercentOfCells(c.percentage, c.columns, c.rows), c.target);
+    EXPECT_EQ(world::PercentOfCells(c.percentage, c.columns, c.rows), c.target);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shares, IceTargetCase, testing::ValuesIn(TargetCases),
@@ -386,9 +386,9 @@ class FillOnGeneratedMap : public testing::TestWithParam<GeneratedCase> {};
 
 TEST_P(FillOnGeneratedMap, MatchesTheCellByCellFill) {
     // 188 x 94
-    WorldMap world = testsupport::FaultSteps(pipeline::SizeMap(60, 2), 99, GetParam().iterations);
+    WorldMap world = testsupport::FaultSteps(world::SizeMap(60, world::ProjectionType{2}), 99, GetParam().iterations);
     pipeline::Classification classification;
-    ASSERT_TRUE(pipeline::ClassifyWorldMap(world, classification, 50, 0));
+    ASSERT_TRUE(testsupport::ClassifyWorldMap(world, classification, 50, 0));
     const std::vector<std::int32_t> classified = Cells(world);
 
     for (const std::int32_t y : {0, 1, 2, 47, 93}) {

@@ -73,23 +73,22 @@ TEST_P(WriteAnimation, FramesAreTheSinglePicturesAtTheirRotations) {
     const AnimationCase& c = GetParam();
     const testsupport::RunAnswers& a = c.answers;
     pipeline::Planet planet;
-    ASSERT_EQ(pipeline::BuildWorldMap(planet, inprocess::PlanetAnswers(a), a.ProjectionType),
-              pipeline::SetUpError::None);
-    const pipeline::ViewChoice view{.ScrollDegrees = a.ScrollDegrees,
-                                    .ProjectionType = a.ProjectionType};
+    ASSERT_TRUE(inprocess::BuildInProcess(a, planet));
+    const world::ViewChoice view{.ScrollDegrees = a.ScrollDegrees,
+                                    .ProjectionType = world::ProjectionType{a.ProjectionType}};
     const Bytes animation = testsupport::WrittenBytes([&](std::FILE* stream) {
         return pipeline::WriteAnimation(stream, planet, view, c.frames, c.delay) ==
-               gif::WriteResult::Written;
+               world::Result::Done;
     });
     std::vector<Bytes> singles;
     for (std::int32_t k = 0; k < c.frames; ++k) {
         pipeline::Picture picture;
-        const pipeline::ViewChoice turned{
+        const world::ViewChoice turned{
             .ScrollDegrees = pipeline::FrameRotation(a.ScrollDegrees, k, c.frames),
-            .ProjectionType = a.ProjectionType};
-        ASSERT_EQ(pipeline::DrawPicture(planet, turned, picture), pipeline::SetUpError::None);
+            .ProjectionType = world::ProjectionType{a.ProjectionType}};
+        ASSERT_EQ(pipeline::DrawPicture(planet, turned, picture), world::Result::Done);
         singles.push_back(testsupport::WrittenBytes([&](std::FILE* stream) {
-            return pipeline::WritePicture(stream, picture) == gif::WriteResult::Written;
+            return pipeline::WritePicture(stream, picture) == world::Result::Done;
         }));
     }
     testsupport::ExpectFramesAreTheSingles(animation, singles, c.delay);

@@ -4,10 +4,10 @@
 #include <cstddef>
 
 #include "pipeline/classify.hpp"
-#include "pipeline/numeric.hpp"
-#include "pipeline/output_geometry.hpp"
-#include "pipeline/world_map.hpp"
-#include "projection/pixel_source.hpp"
+#include "world/numeric.hpp"
+#include "world/output_geometry.hpp"
+#include "world/world_map.hpp"
+#include "projection/drawing.hpp"
 #include "terrain/fault.hpp"
 #include "terrain/random.hpp"
 #include "terrain/row_offset.hpp"
@@ -25,19 +25,19 @@ std::optional<Cell> ToCell(std::optional<projection::MapCell> cell) {
 
 // The map's size matters to the lookups, not its cells.
 struct DiscView::State {
-    pipeline::WorldMap World;
-    pipeline::OutputGeometry Output;
-    pipeline::ViewChoice View;
+    world::WorldMap World;
+    world::OutputGeometry Output;
+    world::ViewChoice View;
     projection::Scene Scene() const { return {.World = World, .View = View, .Output = Output}; }
 };
 
 DiscView::DiscView(std::int32_t projection, std::int32_t map_height) : state_(new State) {
-    state_->View = {.ScrollDegrees = 0, .ProjectionType = projection};
-    const pipeline::MapSize size = pipeline::SizeMap(map_height, projection);
+    state_->View = {.ScrollDegrees = 0, .ProjectionType = world::ProjectionType{projection}};
+    const world::MapSize size = world::SizeMap(map_height, world::ProjectionType{projection});
     state_->World.XRange = size.XRange;
     state_->World.YRange = size.YRange;
-    pipeline::ComputeScrollDistance(state_->Output, state_->View, size.XRange);
-    diameter_ = pipeline::SizeRaster(state_->Output, projection, size, map_height).Width;
+    world::ComputeScrollDistance(state_->Output, state_->View, size.XRange);
+    diameter_ = world::SizeRaster(state_->Output, world::ProjectionType{projection}, size, map_height).Width;
 }
 
 DiscView::~DiscView() = default;
@@ -51,8 +51,8 @@ std::optional<Cell> DiscView::LiteralCellAt(std::int32_t x, std::int32_t y) cons
 }
 
 std::vector<float> SineTable(std::int32_t columns) {
-    pipeline::WorldMap world;
-    pipeline::SetUpWorldMap(world, {.XRange = columns, .YRange = 1});
+    world::WorldMap world;
+    world::SetUpWorldMap(world, {.XRange = columns, .YRange = 1});
     const auto& table = world.SinIterPhi;
     return {table.begin(), table.begin() + columns};
 }
@@ -70,7 +70,7 @@ std::vector<Circle> FaultCircles(std::int32_t seed, std::int32_t count, std::int
 }
 
 std::int32_t RowOffset(bool mercator, double x, float scale) {
-    if constexpr (pipeline::LiteralOnly) return LiteralRowOffset(mercator, x, scale);
+    if constexpr (world::LiteralOnly) return LiteralRowOffset(mercator, x, scale);
     if (mercator) return terrain::FilteredMercatorRowOffset(x, scale);
     return terrain::SquareRowTable(scale).RowOffset(x);
 }

@@ -12,15 +12,15 @@
 #include <ostream>
 #include <string>
 
-#include "pipeline/numeric.hpp"
-#include "pipeline/output_geometry.hpp"
-#include "pipeline/world_map.hpp"
+#include "world/numeric.hpp"
+#include "world/output_geometry.hpp"
+#include "world/world_map.hpp"
 #include "projection/lookups.hpp"
-#include "projection/pixel_source.hpp"
+#include "projection/drawing.hpp"
 
 namespace projectiontests {
 
-using pipeline::Extended;
+using world::Extended;
 using projection::ColumnCase;
 using projection::Geometry;
 using projection::Pixel;
@@ -28,28 +28,28 @@ using projection::Rule;
 
 // The largest map height the dialogue asks for, and that of the option runs.
 inline constexpr std::int32_t DialogueMapHeight = 512;
-inline constexpr std::int32_t LargestMapHeight = pipeline::MaxMapHeight;
+inline constexpr std::int32_t LargestMapHeight = world::MaxMapHeight;
 
 // A run's map, view and output geometry for a projection, map height and
 // rotation. The map's cells are allocated only when asked for: the lookups
 // read its size alone.
 struct View {
-    pipeline::WorldMap World;
-    pipeline::ViewChoice Choice;
-    pipeline::OutputGeometry Output;
-    pipeline::RasterSize Size{};
+    world::WorldMap World;
+    world::ViewChoice Choice;
+    world::OutputGeometry Output;
+    world::RasterSize Size{};
 
     View(std::int32_t type, std::int32_t map_height, std::int32_t rotation, bool with_cells)
-        : Choice{.ScrollDegrees = rotation, .ProjectionType = type} {
-        const pipeline::MapSize map = pipeline::SizeMap(map_height, type);
+        : Choice{.ScrollDegrees = rotation, .ProjectionType = world::ProjectionType{type}} {
+        const world::MapSize map = world::SizeMap(map_height, world::ProjectionType{type});
         if (with_cells) {
-            EXPECT_EQ(pipeline::SetUpWorldMap(World, map), pipeline::SetUpError::None);
+            EXPECT_EQ(world::SetUpWorldMap(World, map), world::Result::Done);
         } else {
             World.XRange = map.XRange;
             World.YRange = map.YRange;
         }
-        pipeline::ComputeScrollDistance(Output, Choice, World.XRange);
-        Size = pipeline::SizeRaster(Output, type, map, map_height);
+        world::ComputeScrollDistance(Output, Choice, World.XRange);
+        Size = world::SizeRaster(Output, world::ProjectionType{type}, map, map_height);
     }
 
     projection::Scene Scene() const { return {.World = World, .View = Choice, .Output = Output}; }
@@ -79,9 +79,9 @@ inline Pixel DiscPixel(std::int32_t x, std::int32_t y, bool north, const Geometr
 // The truncation a rule's estimate decides, or none where it leaves it to
 // the literal term.
 inline std::optional<std::int32_t> Decided(const Rule& rule, const Pixel& p, const Geometry& g) {
-    const std::optional<pipeline::Estimate> estimate = rule.Estimated(p, g);
+    const std::optional<world::Estimate> estimate = rule.Estimated(p, g);
     if (!estimate) return std::nullopt;
-    return pipeline::Decide(*estimate);
+    return world::Decide(*estimate);
 }
 
 inline std::int32_t LiteralTruncation(const Rule& rule, const Pixel& p, const Geometry& g) {
@@ -130,7 +130,7 @@ inline const DiscView& DiscViewOf(std::int32_t type) {
 // A term as a function of the argument q of its arctangent or arc cosine.
 struct ArgumentTerm {
     const char* name;
-    pipeline::Estimate (*estimate)(double, const Geometry&);
+    world::Estimate (*estimate)(double, const Geometry&);
     Extended (*literal)(double, const Geometry&);
     std::int32_t projection;  // whose map sizes it is used with
     double low, high;         // the argument range
@@ -145,7 +145,7 @@ inline Extended Rows(const Geometry& g) { return g.YRange; }
 
 // The polar column of one case of the signs of dx and dy.
 template <ColumnCase Case>
-pipeline::Estimate ColumnEstimate(double q, const Geometry& g) {
+world::Estimate ColumnEstimate(double q, const Geometry& g) {
     return projection::PolarColumnEstimate(q, Case, g);
 }
 template <ColumnCase Case>

@@ -15,7 +15,7 @@
 
 #include "disc_terms.hpp"
 #include "projection/lookups.hpp"
-#include "projection/pixel_source.hpp"
+#include "projection/drawing.hpp"
 #include "support/test_cases.hpp"
 
 namespace {
@@ -42,7 +42,7 @@ std::int32_t ColumnCode(std::int32_t column, std::int32_t) { return column % 255
 std::int32_t RowCode(std::int32_t, std::int32_t row) { return row % 255 + 1; }
 using CellCode = std::int32_t (*)(std::int32_t, std::int32_t);
 
-void FillMap(pipeline::WorldMap& world, CellCode code) {
+void FillMap(world::WorldMap& world, CellCode code) {
     for (std::int32_t x = 0; x < world.XRange; ++x)
         for (std::int32_t y = 0; y < world.YRange; ++y) world.Cell(x, y) = code(x, y);
 }
@@ -205,7 +205,7 @@ TEST_P(RandomArguments, DecidedTruncationIsTheLiteralOne) {
     for (std::int64_t i = 0; i < RandomCount(); ++i) {
         if (i % 1024 == 0) g = GeometryOf(term.projection, RandomMapHeight(random));
         const double q = RandomArgument(random, term);
-        const std::optional<std::int32_t> decided = pipeline::Decide(term.estimate(q, g));
+        const std::optional<std::int32_t> decided = world::Decide(term.estimate(q, g));
         tally.Count(decided.has_value());
         if (decided && *decided != projection::TruncTerm(term.literal(q, g))) {
             ADD_FAILURE() << "XRange " << g.XRange << ", YRange " << g.YRange << ", q " << q

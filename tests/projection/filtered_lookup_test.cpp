@@ -15,7 +15,7 @@
 
 #include "disc_terms.hpp"
 #include "projection/lookups.hpp"
-#include "projection/pixel_source.hpp"
+#include "projection/drawing.hpp"
 #include "support/test_cases.hpp"
 
 namespace {
@@ -99,15 +99,15 @@ TEST(FilteredArguments, QuotientsByAnIntegerUpTo2048RoundOnce) {
     for (std::int32_t divisor = 1; divisor <= LargestRadius; ++divisor) {
         for (std::int32_t dy = -LargestRadius; dy <= LargestRadius; ++dy) {
             const double once = static_cast<double>(dy) / static_cast<double>(divisor);
-            ASSERT_EQ(pipeline::RoundToDouble(static_cast<Extended>(dy) / divisor), once)
+            ASSERT_EQ(world::RoundToDouble(static_cast<Extended>(dy) / divisor), once)
                 << dy << " / " << divisor;
         }
         const std::int32_t squared = divisor * divisor;
         const bool every_z = divisor <= DialogueMapHeight / 2 || divisor == LargestRadius - 1;
         const std::int32_t step = every_z ? 1 : squared / 4096 + 1;
         for (std::int32_t n = 0; n <= squared; n += step) {
-            const double z = pipeline::RoundToDouble(pipeline::Sqrt(static_cast<double>(n)));
-            ASSERT_EQ(pipeline::RoundToDouble(static_cast<Extended>(z) / divisor),
+            const double z = world::RoundToDouble(world::Sqrt(static_cast<double>(n)));
+            ASSERT_EQ(world::RoundToDouble(static_cast<Extended>(z) / divisor),
                       z / static_cast<double>(divisor))
                 << "sqrt(" << n << ") / " << divisor;
         }
@@ -121,10 +121,10 @@ std::optional<double> Threshold(const ArgumentTerm& term, std::int32_t k, const 
     const Extended half_pi = projection::Pi / 2;
     if (term.arc_cosine) {
         if (angle < 0 || angle > projection::Pi) return std::nullopt;
-        return pipeline::RoundToDouble(std::cos(angle));
+        return world::RoundToDouble(std::cos(angle));
     }
     if (!(std::fabs(angle) < half_pi)) return std::nullopt;
-    return pipeline::RoundToDouble(std::tan(angle));
+    return world::RoundToDouble(std::tan(angle));
 }
 
 // Steps of one ulp next to the threshold, then doubling steps out past the
@@ -167,7 +167,7 @@ TEST_P(NextToThresholds, DecidedTruncationIsTheLiteralOne) {
                 lowest = any ? std::min(lowest, literal) : literal;
                 highest = any ? std::max(highest, literal) : literal;
                 any = true;
-                const std::optional<std::int32_t> decided = pipeline::Decide(term.estimate(q, g));
+                const std::optional<std::int32_t> decided = world::Decide(term.estimate(q, g));
                 tally.Count(decided.has_value());
                 if (decided && *decided != literal) {
                     ADD_FAILURE() << "map height " << map_height << ", k " << k << ", q " << q

@@ -2,7 +2,7 @@
 // projections shows, the background outside the disc, that every drawn pixel
 // shows its cell inside the map, rows drawn in parts, and the drawn raster
 // delivered in the cursor's order, then -1.
-#include "projection/pixel_source.hpp"
+#include "projection/drawing.hpp"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +147,7 @@ std::int32_t ColumnCode(const MapCell& cell) { return cell.Column % 255 + 1; }
 std::int32_t RowCode(const MapCell& cell) { return cell.Row % 255 + 1; }
 using CellCode = std::int32_t (*)(const MapCell&);
 
-void FillMap(pipeline::WorldMap& world, CellCode code) {
+void FillMap(world::WorldMap& world, CellCode code) {
     for (std::int32_t x = 0; x < world.XRange; ++x)
         for (std::int32_t y = 0; y < world.YRange; ++y) world.Cell(x, y) = code({x, y});
 }
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Projections, EveryPixel, testing::Range(0, 9), Projecti
 
 // A disc wider than the largest map height gives (Radius 300) still gets
 // every row of its own.
-TEST(DrawRows, DrawsADiscLargerThanAnyMapHeight) {
+TEST(DrawRaster, DrawsADiscLargerThanAnyMapHeight) {
     for (std::int32_t type = 2; type <= 8; ++type) {
         SCOPED_TRACE(ProjectionNames[static_cast<std::size_t>(type)]);
         View view(type, 600, 45, true);
@@ -219,19 +219,18 @@ TEST(DrawRows, DrawsADiscLargerThanAnyMapHeight) {
     }
 }
 
-// Rows drawn a few at a time, as threads would draw them, make the same
-// raster as one drawing of every row.
-TEST(DrawRows, RowsDrawnInPartsMakeTheWholeRaster) {
-    for (std::int32_t type = 0; type < pipeline::ProjectionCount; ++type) {
+// Bands of rows dealt out to threads make the same raster as one thread
+// drawing every row.
+TEST(DrawRaster, RowsDrawnInBandsByThreadsMakeTheWholeRaster) {
+    for (std::int32_t type = 0; type < world::ProjectionCount; ++type) {
         SCOPED_TRACE(ProjectionNames[static_cast<std::size_t>(type)]);
         View view(type, 101, 90, true);
         std::iota(view.World.WorldMapArray.begin(), view.World.WorldMapArray.end(), 1);
         projection::Raster whole, parts;
         ASSERT_TRUE(projection::AllocateRaster(whole, view.Size.Width, view.Size.Height));
         ASSERT_TRUE(projection::AllocateRaster(parts, view.Size.Width, view.Size.Height));
-        projection::DrawRaster(view.Scene(), whole);
-        for (std::int32_t first = 0; first < parts.Height; first += 13)
-            projection::DrawRows(view.Scene(), parts, first, std::min(first + 13, parts.Height));
+        ASSERT_TRUE(projection::DrawRaster(view.Scene(), whole));
+        ASSERT_TRUE(projection::DrawRaster(view.Scene(), parts, {.Threads = 5, .Reports = {}}));
         EXPECT_TRUE(std::equal(whole.Pixels.begin(), whole.Pixels.end(), parts.Pixels.begin()));
     }
 }

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "gif/gif_encode.hpp"
-#include "pipeline/dialogue.hpp"
 #include "pipeline/run_sequence.hpp"
-#include "pipeline/world_map.hpp"
+#include "world/answers.hpp"
+#include "world/world_map.hpp"
 #include "support/answers.hpp"
 #include "support/memory_stream.hpp"
 
@@ -42,9 +42,12 @@ inline ImageSize ExpectedImageSize(std::int32_t MapHeight, std::int32_t Projecti
 
 using testsupport::RunAnswers;
 
+// The projection numbered p in the dialogue's menu.
+inline world::ProjectionType TypeOf(std::int32_t p) { return world::ProjectionType{p}; }
+
 // The planet's answers among a (the name stays the default).
-inline pipeline::Answers PlanetAnswers(const RunAnswers& a) {
-    pipeline::Answers answers;
+inline world::Answers PlanetAnswers(const RunAnswers& a) {
+    world::Answers answers;
     answers.Seed = a.Seed;
     answers.MapHeight = a.MapHeight;
     answers.Iterations = a.Iterations;
@@ -54,28 +57,35 @@ inline pipeline::Answers PlanetAnswers(const RunAnswers& a) {
     return answers;
 }
 
+// The finished planet for these answers, built for their projection with
+// each stage as run says. False when memory is short.
+inline bool BuildInProcess(const RunAnswers& a, pipeline::Planet& planet,
+                           const world::Execution& run = {}) {
+    return pipeline::BuildHeights(planet, PlanetAnswers(a), TypeOf(a.ProjectionType), run) ==
+               world::Result::Done &&
+           pipeline::ColourWorldMap(planet, run) == world::Result::Done;
+}
+
 // The picture the output stage writes for these answers: the planet built
 // for the projection, drawn at the rotation, each stage as run says. False
 // when memory is short.
 inline bool DrawInProcess(const RunAnswers& a, pipeline::Picture& picture,
-                          const pipeline::Execution& run = {}) {
+                          const world::Execution& run = {}) {
     pipeline::Planet planet;
-    if (pipeline::BuildWorldMap(planet, PlanetAnswers(a), a.ProjectionType, run) !=
-        pipeline::SetUpError::None)
-        return false;
-    const pipeline::ViewChoice view{.ScrollDegrees = a.ScrollDegrees,
-                                    .ProjectionType = a.ProjectionType};
-    return pipeline::DrawPicture(planet, view, picture, run) == pipeline::SetUpError::None;
+    if (!BuildInProcess(a, planet, run)) return false;
+    const world::ViewChoice view{.ScrollDegrees = a.ScrollDegrees,
+                                 .ProjectionType = TypeOf(a.ProjectionType)};
+    return pipeline::DrawPicture(planet, view, picture, run) == world::Result::Done;
 }
 
 // The bytes of the file the output stage writes for these answers. Empty when
 // memory is short or the writer reports a failure.
 inline std::vector<unsigned char> RunInProcess(const RunAnswers& a,
-                                               const pipeline::Execution& run = {}) {
+                                               const world::Execution& run = {}) {
     pipeline::Picture picture;
     if (!DrawInProcess(a, picture, run)) return {};
     return testsupport::WrittenBytes([&](std::FILE* stream) {
-        return pipeline::WritePicture(stream, picture, run.Reports) == gif::WriteResult::Written;
+        return pipeline::WritePicture(stream, picture, run.Reports) == world::Result::Done;
     });
 }
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/world_map.hpp"
+#include "world/world_map.hpp"
 #include "terrain/random.hpp"
 #include "support/test_cases.hpp"
 
@@ -33,10 +33,10 @@ std::array<RowRule, 2> RulesOf(std::int32_t projection) {
     return {RowRule::Square, RowRule::LiteralSquare};
 }
 
-pipeline::WorldMap MakeMap(std::int32_t height, std::int32_t projection) {
-    pipeline::WorldMap world;
-    EXPECT_EQ(pipeline::SetUpWorldMap(world, pipeline::SizeMap(height, projection)),
-              pipeline::SetUpError::None);
+world::WorldMap MakeMap(std::int32_t height, std::int32_t projection) {
+    world::WorldMap world;
+    EXPECT_EQ(world::SetUpWorldMap(world, world::SizeMap(height, world::ProjectionType{projection})),
+              world::Result::Done);
     return world;
 }
 
@@ -61,7 +61,7 @@ struct Planet {
         return {World.WorldMapArray.begin(), World.WorldMapArray.end()};
     }
 
-    pipeline::WorldMap World;
+    world::WorldMap World;
     bool Mercator;
     terrain::RandomSource Random;
     terrain::FaultGenerator Faults{World, Random};
@@ -77,7 +77,7 @@ std::ostream& operator<<(std::ostream& out, const Cell& c) {
 
 // The cells whose content differs from before, in map order.
 std::vector<Cell> ChangedCells(const Planet& planet, const std::vector<std::int32_t>& before) {
-    const pipeline::WorldMap& world = planet.World;
+    const world::WorldMap& world = planet.World;
     std::vector<Cell> changed;
     for (std::size_t i = 0; i < before.size(); ++i) {
         if (world.WorldMapArray[i] == before[i]) continue;
@@ -199,7 +199,7 @@ TEST_P(GenerateWorldMap, TwoFaultsAfterSeedOneGiveTheReferenceRows) {
     std::vector<std::int32_t> expected = planet.Cells();
     const auto add = [&](std::int32_t col, std::int32_t row, std::int32_t step) {
         std::int32_t& cell = expected[planet.World.CellIndex(col, row)];
-        cell = (cell == pipeline::NoStep ? 0 : cell) + step;
+        cell = (cell == world::NoStep ? 0 : cell) + step;
     };
     terrain::srand(planet.Random, 1);
 
@@ -373,12 +373,12 @@ protected:
     // YRange of its own column (row YRange being row 0 of the next). Sorted
     // by cell, the i-th step therefore lies in column i's range.
     void ExpectOneStepPerColumn(const std::vector<std::int32_t>& before, std::int32_t side) {
-        const pipeline::WorldMap& world = planet.World;
+        const world::WorldMap& world = planet.World;
         const std::int32_t step = side == 1 ? -1 : 1;
         std::vector<std::int32_t> steps;  // flat index of each step, one entry per unit
         for (std::size_t i = 0; i < before.size(); ++i) {
             if (world.WorldMapArray[i] == before[i]) continue;
-            const std::int32_t old = before[i] == pipeline::NoStep ? 0 : before[i];
+            const std::int32_t old = before[i] == world::NoStep ? 0 : before[i];
             const std::int32_t delta = world.WorldMapArray[i] - old;
             ASSERT_EQ(delta % step, 0);
             ASSERT_GT(delta / step, 0) << "cell " << i << " moved against the step";

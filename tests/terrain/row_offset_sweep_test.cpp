@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/numeric.hpp"
-#include "pipeline/world_map.hpp"
+#include "world/numeric.hpp"
+#include "world/world_map.hpp"
 #include "terrain/fault.hpp"
 #include "terrain/random.hpp"
 #include "support/test_cases.hpp"
@@ -28,7 +28,7 @@ namespace {
 using testsupport::CaseName;
 using testsupport::Sanitized;
 
-using pipeline::Extended;
+using world::Extended;
 
 // The instrumented build runs the same checks on fewer arguments.
 constexpr std::int64_t Scaled(std::int64_t count) { return Sanitized ? count / 50 : count; }
@@ -87,27 +87,27 @@ struct Tally {
     }
 };
 
-pipeline::WorldMap MakeMap(std::int32_t height, std::int32_t projection) {
-    pipeline::WorldMap world;
-    EXPECT_EQ(pipeline::SetUpWorldMap(world, pipeline::SizeMap(height, projection)),
-              pipeline::SetUpError::None);
+world::WorldMap MakeMap(std::int32_t height, std::int32_t projection) {
+    world::WorldMap world;
+    EXPECT_EQ(world::SetUpWorldMap(world, world::SizeMap(height, world::ProjectionType{projection})),
+              world::Result::Done);
     return world;
 }
 
 bool IsMercator(std::int32_t projection) { return projection == 1; }
 
 // The scale of the rows of a map of the given projection.
-float ScaleOf(const pipeline::WorldMap& world, std::int32_t projection) {
+float ScaleOf(const world::WorldMap& world, std::int32_t projection) {
     return IsMercator(projection) ? world.YRangeDiv2 : world.YRangeDivPI;
 }
 
 // The same from the map's size alone, without setting up a map of up to
 // 12867 x 6433 cells: YRange / 2, or YRange / pi rounded to a float.
 float ScaleOf(std::int32_t height, std::int32_t projection) {
-    const std::int32_t rows = pipeline::SizeMap(height, projection).YRange;
+    const std::int32_t rows = world::SizeMap(height, world::ProjectionType{projection}).YRange;
     if (IsMercator(projection)) return static_cast<float>(rows / 2);
-    return pipeline::RoundToFloat(static_cast<Extended>(rows) /
-                                  static_cast<Extended>(pipeline::PI));
+    return world::RoundToFloat(static_cast<Extended>(rows) /
+                                  static_cast<Extended>(world::PI));
 }
 
 TEST(ScaleOf, IsTheScaleThatTheMapSetsUp) {
@@ -171,7 +171,7 @@ Tally CheckFaults(std::int32_t projection, const std::vector<std::int32_t>& heig
                   std::int32_t faults, bool steep) {
     Tally tally;
     for (const std::int32_t height : heights) {
-        const pipeline::WorldMap world = MakeMap(height, projection);
+        const world::WorldMap world = MakeMap(height, projection);
         const Rows rows(IsMercator(projection), ScaleOf(world, projection));
         terrain::RandomSource random;
         terrain::srand(random, height);
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Maps, EveryColumn, testing::ValuesIn(MapRanges), CaseNa
 // largest runs, with the program's own draws, hardly a column falls back.
 // the largest runs of the dialogue and of the options.
 TEST(LargestRuns, AlmostEveryRowIsDecided) {
-    for (const std::int32_t height : {512, pipeline::MaxMapHeight})
+    for (const std::int32_t height : {512, world::MaxMapHeight})
         for (const std::int32_t projection : {0, 1, 2}) {
             const Tally tally = CheckFaults(projection, {height}, Sanitized ? 20 : 1000, false);
             tally.ExpectAgreement();
@@ -312,7 +312,7 @@ class RandomArguments : public testing::TestWithParam<RandomCase> {};
 TEST_P(RandomArguments, DecidedRowsAreTheLiteralRows) {
     const RandomCase& c = GetParam();
     const std::vector<float> scales =
-        VariantScales(c.mercator, Heights(1, pipeline::MaxMapHeight, 37));
+        VariantScales(c.mercator, Heights(1, world::MaxMapHeight, 37));
     Tally tally;
     if (c.spread == Spread::LogUniform)
         CheckRandomArguments(c.mercator, scales, LogUniformArguments(c.seed), tally);
@@ -351,11 +351,11 @@ std::optional<double> Boundary(bool mercator, std::int32_t j, float scale) {
     if (mercator) {
         // tan(atan(x) / 2) = ratio for x = tan(2 atan(ratio)) = 2 ratio / (1 - ratio^2).
         if (ratio >= 1.0L) return std::nullopt;
-        return pipeline::RoundToDouble(2.0L * ratio / (1.0L - ratio * ratio));
+        return world::RoundToDouble(2.0L * ratio / (1.0L - ratio * ratio));
     }
     const Extended x = std::tan(ratio);  // negative once ratio passes pi/2
     if (!(x > 0.0L) || x > 1e300L) return std::nullopt;
-    return pipeline::RoundToDouble(x);
+    return world::RoundToDouble(x);
 }
 
 // The argument whose exact scaled value is k + 1/2, or nothing past the last row.
@@ -363,10 +363,10 @@ std::optional<double> Middle(bool mercator, std::int32_t k, float scale) {
     const Extended ratio = (static_cast<Extended>(k) + 0.5L) / static_cast<Extended>(scale);
     if (mercator) {
         if (ratio >= 1.0L) return std::nullopt;
-        return pipeline::RoundToDouble(2.0L * ratio / (1.0L - ratio * ratio));
+        return world::RoundToDouble(2.0L * ratio / (1.0L - ratio * ratio));
     }
     if (ratio >= HalfPi) return std::nullopt;
-    return pipeline::RoundToDouble(std::tan(ratio));
+    return world::RoundToDouble(std::tan(ratio));
 }
 
 constexpr std::int32_t WalkedUlps = 300;

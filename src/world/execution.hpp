@@ -4,34 +4,58 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <system_error>
 #include <thread>
 
-namespace pipeline {
+#include "world/answers.hpp"
+
+namespace world {
 
 // The stages a run reports, in the order they run.
 enum class Stage { Faults, Heights, Colours, Drawing, Writing };
 
 // Where a run reports how far it has come: Report(Context, stage, done,
 // total) with 0 <= done <= total, always from the thread that started the
-// run. Empty: nothing is reported.
+// run. It returns true to go on and false to stop the run, which then ends
+// as soon as it can with Result::Cancelled. Empty: nothing is reported.
 struct Progress {
-    void (*Report)(void* Context, Stage stage, std::int64_t done, std::int64_t total) = nullptr;
+    bool (*Report)(void* Context, Stage stage, std::int64_t done, std::int64_t total) = nullptr;
     void* Context = nullptr;
 
-    void operator()(Stage stage, std::int64_t done, std::int64_t total) const {
-        if (Report != nullptr) Report(Context, stage, done, total);
+    // False when the run is to stop.
+    bool operator()(Stage stage, std::int64_t done, std::int64_t total) const {
+        return Report == nullptr || Report(Context, stage, done, total);
     }
 };
-
-// The most threads one stage starts.
-inline constexpr std::int32_t MaxThreads = 256;
 
 struct Execution {
     std::int32_t Threads = 1;  // threads a stage may use, 1 to MaxThreads; 1 starts none
     Progress Reports;          // empty: the run reports nothing
+};
+
+// The reports of one stage whose work is split into chunks: chunk 0, run by
+// the calling thread, reports; every chunk asks whether to go on.
+class StageProgress {
+public:
+    StageProgress(const Progress& reports, Stage stage) : Reports(reports), Reported(stage) {}
+
+    // From chunk k, with done of total of its own work: false once the run
+    // is to stop.
+    bool GoOn(std::int32_t k, std::int64_t done, std::int64_t total) {
+        if (k == 0 && !Reports(Reported, done, total)) Stop.store(true, std::memory_order_relaxed);
+        return !Stop.load(std::memory_order_relaxed);
+    }
+
+    // Reports the stage complete; false when the run is to stop.
+    bool Finish() { return !Stop.load(std::memory_order_relaxed) && Reports(Reported, 1, 1); }
+
+private:
+    const Progress& Reports;
+    Stage Reported;
+    std::atomic<bool> Stop{false};
 };
 
 // A range of items [First, End).
@@ -79,4 +103,4 @@ void ForEachChunk(std::int32_t Threads, std::int32_t n, const Work& work) {
     }
 }
 
-}  // namespace pipeline
+}  // namespace world

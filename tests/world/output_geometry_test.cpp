@@ -1,6 +1,6 @@
 // Output geometry: the scroll distance of a rotation, the raster and disc
 // sizes, and the parameter text.
-#include "pipeline/output_geometry.hpp"
+#include "world/output_geometry.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,14 @@
 #include <ostream>
 #include <string>
 
-#include "pipeline/world_map.hpp"
+#include "world/world_map.hpp"
 #include "support/test_cases.hpp"
 
 namespace {
 
 using testsupport::CaseName;
 
-using pipeline::OutputGeometry;
+using world::OutputGeometry;
 
 struct ScrollCase {
     const char* name;
@@ -56,8 +56,8 @@ class ScrollDistance : public testing::TestWithParam<ScrollCase> {};
 TEST_P(ScrollDistance, FollowsTheRotation) {
     const ScrollCase& c = GetParam();
     OutputGeometry output;
-    pipeline::ComputeScrollDistance(
-        output, {.ScrollDegrees = c.rotation, .ProjectionType = c.projection}, c.columns);
+    world::ComputeScrollDistance(
+        output, {.ScrollDegrees = c.rotation, .ProjectionType = world::ProjectionType{c.projection}}, c.columns);
     EXPECT_EQ(output.ScrollDistance, c.expected);
 }
 
@@ -89,9 +89,9 @@ class SizeRaster : public testing::TestWithParam<RasterCase> {};
 TEST_P(SizeRaster, GivesTheRasterAndDisc) {
     const RasterCase& c = GetParam();
     OutputGeometry output;
-    const pipeline::MapSize map = pipeline::SizeMap(c.map_height, c.projection);
-    const pipeline::RasterSize raster =
-        pipeline::SizeRaster(output, c.projection, map, c.map_height);
+    const world::MapSize map = world::SizeMap(c.map_height, world::ProjectionType{c.projection});
+    const world::RasterSize raster =
+        world::SizeRaster(output, world::ProjectionType{c.projection}, map, c.map_height);
     EXPECT_EQ(raster.Width, c.width);
     EXPECT_EQ(raster.Height, c.height);
     EXPECT_EQ(output.Diameter, c.diameter);
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Projections, SizeRaster, testing::ValuesIn(RasterCases)
 
 TEST(FormatImageInfo, RightAlignsEachValueInTenColumns) {
     OutputGeometry output{.ScrollDistance = -78};
-    pipeline::FormatImageInfo(output, 12345, 65, 10);
+    world::FormatImageInfo(output, 12345, 65, 10);
     EXPECT_STREQ(output.ImageInfo.data(),
                  "     Random Seed:      12345\n"
                  "Water/Land ratio:         65\n"
@@ -114,8 +114,8 @@ TEST(FormatImageInfo, RightAlignsEachValueInTenColumns) {
 
 TEST(FormatImageInfo, ShowsTheFinalScrollOfAnUnrotatedPolarView) {
     OutputGeometry output;
-    pipeline::ComputeScrollDistance(output, {.ScrollDegrees = 360, .ProjectionType = 7}, 314);
-    pipeline::FormatImageInfo(output, 0, 0, 0);
+    world::ComputeScrollDistance(output, {.ScrollDegrees = 360, .ProjectionType = world::ProjectionType::GnomicNP}, 314);
+    world::FormatImageInfo(output, 0, 0, 0);
     EXPECT_STREQ(output.ImageInfo.data(),
                  "     Random Seed:          0\n"
                  "Water/Land ratio:          0\n"
@@ -125,7 +125,7 @@ TEST(FormatImageInfo, ShowsTheFinalScrollOfAnUnrotatedPolarView) {
 
 TEST(FormatImageInfo, Is115CharactersAtTheWidestValues) {
     OutputGeometry output{.ScrollDistance = -1603};
-    pipeline::FormatImageInfo(output, 2147483647, 100, 100);
+    world::FormatImageInfo(output, 2147483647, 100, 100);
     EXPECT_EQ(std::strlen(output.ImageInfo.data()), 115u);
     EXPECT_STREQ(output.ImageInfo.data(),
                  "     Random Seed: 2147483647\n"
@@ -136,7 +136,7 @@ TEST(FormatImageInfo, Is115CharactersAtTheWidestValues) {
 
 TEST(FormatImageInfo, PrintsTheSeedUnsigned) {
     OutputGeometry output;
-    pipeline::FormatImageInfo(output, -1, 50, 5);
+    world::FormatImageInfo(output, -1, 50, 5);
     EXPECT_EQ(std::string(output.ImageInfo.data()).substr(0, 28), "     Random Seed: 4294967295");
 }
 

@@ -1,24 +1,21 @@
 // The parameter dialogue. Answers are read as a stream, not as lines: several
 // may stand on one line, and answers typed ahead are used without waiting.
-#include "pipeline/dialogue.hpp"
+#include "cli/dialogue.hpp"
 
 #include <cctype>
 #include <cstring>
+#include <limits>
 
 #ifndef BRENMOOR_VERSION
 #error "BRENMOOR_VERSION must come from the build"
 #endif
 
-namespace pipeline {
+namespace cli {
 
 namespace {
 
-constexpr std::int32_t Int32Max = 2147483647;
-
-constexpr std::array<const char*, 9> ProjectionNames = {
-    "Square",           "Mercator",         "Spherical", "Orthographic NP", "Orthographic SP",
-    "Stereographic NP", "Stereographic SP", "Gnomic NP", "Gnomic SP",
-};
+using world::Answer;
+using world::Range;
 
 enum class Reply { Number, NotANumber, EndOfInput };
 
@@ -56,7 +53,7 @@ Reply ReadNumber(std::FILE* in, std::int64_t& value) {
         DiscardWord(in);
         return Reply::NotANumber;
     }
-    constexpr std::int64_t Limit = std::int64_t{Int32Max} + 2;
+    constexpr std::int64_t Limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 2;
     std::int64_t magnitude = 0;
     for (; IsDigit(c); c = std::getc(in)) {
         if (magnitude < Limit) magnitude = magnitude * 10 + (c - '0');
@@ -71,12 +68,14 @@ class Questioner {
 public:
     Questioner(std::FILE* in, std::FILE* out) : in_(in), out_(out) {}
 
-    // Asks until the answer lies in [low, high]; false when the input ends.
-    bool Ask(const char* prompt, std::int32_t low, std::int32_t high, std::int32_t& answer,
+    // Asks until the answer lies in the dialogue's range of which; false when
+    // the input ends. The prompt is a format that the range fills in.
+    bool Ask(const char* prompt, Answer which, std::int32_t& answer,
              void (*preamble)(std::FILE*) = nullptr) {
+        const Range range = world::RuleOf(which).Dialogue;
         for (;;) {
             if (preamble != nullptr) preamble(out_);
-            std::fputs(prompt, out_);
+            std::fprintf(out_, prompt, range.Low, range.High);
             std::fflush(out_);
             std::int64_t value = 0;
             switch (ReadNumber(in_, value)) {
@@ -87,7 +86,7 @@ public:
                 case Reply::Number:
                     break;
             }
-            if (value >= low && value <= high) {
+            if (range.Contains(value)) {
                 answer = static_cast<std::int32_t>(value);
                 return true;
             }
@@ -96,12 +95,12 @@ public:
 
     // Asks for one word of at most 59 characters. The word is read in full
     // before its length is tested. At the end of input the name is kept.
-    void AskName(std::array<char, BaseNameSize>& name) {
+    void AskName(std::array<char, world::BaseNameSize>& name) {
         for (;;) {
             std::fputs("\nEnter file name(.gif will be appended): ", out_);
             std::fflush(out_);
             if (PeekWord(in_) == EOF) return;
-            std::array<char, BaseNameSize> word{};
+            std::array<char, world::BaseNameSize> word{};
             std::size_t length = 0;
             int c = std::getc(in_);
             for (; c != EOF && !IsSpace(c); c = std::getc(in_)) {
@@ -130,29 +129,33 @@ void PrintBanner(std::FILE* out) {
 }
 
 void PrintProjectionMenu(std::FILE* out) {
-    for (std::size_t i = 0; i < ProjectionNames.size(); ++i)
-        std::fprintf(out, "\n%zu %s", i, ProjectionNames[i]);
+    for (std::size_t i = 0; i < world::ProjectionTable.size(); ++i)
+        std::fprintf(out, "\n%zu %s", i, world::ProjectionTable[i].Menu);
 }
 
 }  // namespace
 
-bool RunDialogue(std::FILE* in, std::FILE* out, Answers& answers, ViewChoice& View) {
+bool RunDialogue(std::FILE* in, std::FILE* out, world::Answers& answers,
+                 world::ViewChoice& View) {
     Questioner ask(in, out);
     PrintBanner(out);
-    char seed_prompt[64];
-    std::snprintf(seed_prompt, sizeof seed_prompt, "\nEnter seed value(0-%d): ", Int32Max);
+    std::int32_t projection = 0;
+    // The prompts without a range ignore the two values.
     const bool answered =
-        ask.Ask(seed_prompt, 0, Int32Max, answers.Seed) &&
-        ask.Ask("\nEnter map height(1-512): ", 1, 512, answers.MapHeight) &&
-        ask.Ask("\nEnter number of iterations(1-5000): ", 1, 5000, answers.Iterations) &&
-        ask.Ask("\nEnter surface water percentage(0-100): ", 0, 100, answers.WaterPercentage) &&
-        ask.Ask("\nEnter ice cap percentage(0-100): ", 0, 100, answers.IceCapPercentage) &&
-        ask.Ask("\nEnter rotation degrees(0-360): ", 0, 360, View.ScrollDegrees) &&
-        ask.Ask("\nEnter Color Mode(0=no,1=yes): ", 0, 1, answers.ColorMode) &&
-        ask.Ask("\nEnter Projection Number: ", 0, 8, View.ProjectionType, PrintProjectionMenu);
+        ask.Ask("\nEnter seed value(%d-%d): ", Answer::Seed, answers.Seed) &&
+        ask.Ask("\nEnter map height(%d-%d): ", Answer::MapHeight, answers.MapHeight) &&
+        ask.Ask("\nEnter number of iterations(%d-%d): ", Answer::Iterations, answers.Iterations) &&
+        ask.Ask("\nEnter surface water percentage(%d-%d): ", Answer::WaterPercentage,
+                answers.WaterPercentage) &&
+        ask.Ask("\nEnter ice cap percentage(%d-%d): ", Answer::IceCapPercentage,
+                answers.IceCapPercentage) &&
+        ask.Ask("\nEnter rotation degrees(%d-%d): ", Answer::Rotation, View.ScrollDegrees) &&
+        ask.Ask("\nEnter Color Mode(0=no,1=yes): ", Answer::ColourMode, answers.ColorMode) &&
+        ask.Ask("\nEnter Projection Number: ", Answer::Projection, projection, PrintProjectionMenu);
     if (!answered) return false;
+    View.ProjectionType = world::ProjectionType{projection};
     ask.AskName(answers.BaseName);
     return true;
 }
 
-}  // namespace pipeline
+}  // namespace cli

@@ -1,9 +1,9 @@
 // The split of a range of items into chunks, one per thread.
-#include "pipeline/execution.hpp"
+#include "world/execution.hpp"
 
 #include <algorithm>
 
-namespace pipeline {
+namespace world {
 
 std::int32_t ChunkCount(std::int32_t Threads, std::int32_t n) {
     if (n <= 0) return 0;
@@ -22,4 +22,4 @@ Chunk ChunkOf(std::int32_t n, std::int32_t chunks, std::int32_t k) {
     return {first, first + size + (k < longer ? 1 : 0)};
 }
 
-}  // namespace pipeline
+}  // namespace world

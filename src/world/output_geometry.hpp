@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "pipeline/world_map.hpp"
+#include "world/world_map.hpp"
 
-namespace pipeline {
+namespace world {
 
 // Sets Output.ScrollDistance from View.ScrollDegrees and the map's XRange.
 void ComputeScrollDistance(OutputGeometry& Output, ViewChoice View, std::int32_t XRange);
@@ -20,11 +20,11 @@ struct RasterSize {
     std::int32_t Width, Height;
 };
 
-// The output raster for View.ProjectionType. The disc projections get a square
+// The output raster for Projection. The disc projections get a square
 // of the even diameter MapHeight or MapHeight + 1, which also sets
 // Output.Diameter, Radius and RSquared; the map projections show one pixel per
 // map cell.
-RasterSize SizeRaster(OutputGeometry& Output, std::int32_t ProjectionType, MapSize map,
+RasterSize SizeRaster(OutputGeometry& Output, ProjectionType Projection, MapSize map,
                       std::int32_t MapHeight);
 
-}  // namespace pipeline
+}  // namespace world

@@ -1,17 +1,10 @@
 // Map sizes, the two heap blocks and the map's initial content.
-#include "pipeline/world_map.hpp"
+#include "world/world_map.hpp"
 
-#include "pipeline/execution.hpp"
-#include "pipeline/numeric.hpp"
+#include "world/execution.hpp"
+#include "world/numeric.hpp"
 
-namespace pipeline {
-
-const char* const MapAllocationText =
-    "I can't allocate enough memory!!!\nI don't think this error should occurr, but one never "
-    "knows...\nPlease try again some time later...\n";
-const char* const SineAllocationText =
-    "I can't allocate enough memory!!!\n I don't think this error should occur, but one never "
-    "knows...\nPlease try again some time later...\n";
+namespace world {
 
 namespace {
 
@@ -62,35 +55,37 @@ void InitialiseCells(WorldMap& world, std::int32_t Threads) {
 
 const Allocator DefaultAllocator{AllocateBlock<std::int32_t>, AllocateBlock<float>};
 
-const char* AllocationText(SetUpError error) {
-    switch (error) {
-        case SetUpError::MapMemory:
-            return MapAllocationText;
-        case SetUpError::SineMemory:
-            return SineAllocationText;
-        case SetUpError::None:
-            break;
+MapKind MapKindOf(ProjectionType Projection) {
+    switch (Projection) {
+        case ProjectionType::Square:
+            return MapKind::Square;
+        case ProjectionType::Mercator:
+            return MapKind::Mercator;
+        case ProjectionType::StereographicNP:
+        case ProjectionType::StereographicSP:
+            return MapKind::Stereographic;
+        default:
+            return MapKind::Disc;
     }
-    return "";
 }
 
-MapSize SizeMap(std::int32_t MapHeight, std::int32_t ProjectionType) {
+MapSize SizeMap(std::int32_t MapHeight, ProjectionType Projection) {
     const Extended pi = static_cast<Extended>(PI);
     const Extended half_pi = pi / 2.0L;
-    switch (ProjectionType) {
-        case 0:
+    switch (MapKindOf(Projection)) {
+        case MapKind::Square:
             return {2 * MapHeight, MapHeight};
-        case 1: {
+        case MapKind::Mercator: {
             std::int32_t columns = TruncProduct(MapHeight, half_pi);
             if (columns % 2 != 0) ++columns;
             return {columns, MapHeight};
         }
-        case 5:
-        case 6:
+        case MapKind::Stereographic:
             return {TruncProduct(MapHeight, pi), MapHeight};
-        default:
-            return {TruncProduct(MapHeight, pi), TruncProduct(MapHeight, half_pi)};
+        case MapKind::Disc:
+            break;
     }
+    return {TruncProduct(MapHeight, pi), TruncProduct(MapHeight, half_pi)};
 }
 
 std::int32_t PercentOfCells(std::int32_t percentage, std::int32_t XRange, std::int32_t YRange) {
@@ -98,22 +93,22 @@ std::int32_t PercentOfCells(std::int32_t percentage, std::int32_t XRange, std::i
     return static_cast<std::int32_t>(std::int64_t{percentage} * cells / 100);
 }
 
-SetUpError SetUpWorldMap(WorldMap& world, MapSize size, const Allocator& allocator,
+Result SetUpWorldMap(WorldMap& world, MapSize size, const Allocator& allocator,
                          std::int32_t Threads) {
     world.XRange = size.XRange;
     world.YRange = size.YRange;
     const auto cells = static_cast<std::size_t>(size.XRange) * static_cast<std::size_t>(size.YRange);
-    if (!allocator.Cells(world.WorldMapArray, cells)) return SetUpError::MapMemory;
+    if (!allocator.Cells(world.WorldMapArray, cells)) return Result::MapMemory;
     if (!allocator.Sines(world.SinIterPhi, 2 * static_cast<std::size_t>(size.XRange))) {
         world.WorldMapArray.Release();
-        return SetUpError::SineMemory;
+        return Result::SineMemory;
     }
     FillSineTable(world, Threads);
     InitialiseCells(world, Threads);
     world.YRangeDiv2 = static_cast<float>(world.YRange / 2);
     world.YRangeDivPI =
         RoundToFloat(static_cast<Extended>(world.YRange) / static_cast<Extended>(PI));
-    return SetUpError::None;
+    return Result::Done;
 }
 
-}  // namespace pipeline
+}  // namespace world

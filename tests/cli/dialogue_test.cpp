@@ -1,6 +1,6 @@
 // The dialogue read from an in-memory stream: transcripts, accepted values,
 // rejected answers and the end of input.
-#include "pipeline/dialogue.hpp"
+#include "cli/dialogue.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "pipeline/world_map.hpp"
+#include "world/world_map.hpp"
 
 namespace {
 
-using pipeline::Answers;
+using world::Answers;
 
 const std::string Banner =
     "\nBrenmoor\nVersion 1.1 by the Brenmoor developers"
@@ -35,7 +35,7 @@ const std::string AllPrompts =
 struct Dialogue {
     bool answered = false;
     Answers answers;
-    pipeline::ViewChoice view;
+    world::ViewChoice view;
     std::string transcript;
 };
 
@@ -47,7 +47,7 @@ Dialogue Converse(const std::string& input) {
     char* out_buffer = nullptr;
     std::size_t out_size = 0;
     std::FILE* out = open_memstream(&out_buffer, &out_size);
-    result.answered = pipeline::RunDialogue(in, out, result.answers, result.view);
+    result.answered = cli::RunDialogue(in, out, result.answers, result.view);
     std::fclose(out);
     std::fclose(in);
     result.transcript.assign(out_buffer, out_size);
@@ -68,7 +68,7 @@ TEST(Dialogue, AcceptsAllAnswersOnOneLine) {
     EXPECT_EQ(d.answers.IceCapPercentage, 10);
     EXPECT_EQ(d.view.ScrollDegrees, 90);
     EXPECT_EQ(d.answers.ColorMode, 1);
-    EXPECT_EQ(d.view.ProjectionType, 5);
+    EXPECT_EQ(d.view.ProjectionType, world::ProjectionType{5});
     EXPECT_EQ(NameOf(d.answers), "map");
 }
 
@@ -83,7 +83,7 @@ TEST(Dialogue, AcceptsTheRangeLimits) {
     EXPECT_EQ(high.answers.MapHeight, 512);
     EXPECT_EQ(high.answers.Iterations, 5000);
     EXPECT_EQ(high.view.ScrollDegrees, 360);
-    EXPECT_EQ(high.view.ProjectionType, 8);
+    EXPECT_EQ(high.view.ProjectionType, world::ProjectionType{8});
 }
 
 TEST(Dialogue, RepeatsEachQuestionUntilTheAnswerIsInRange) {
@@ -102,7 +102,7 @@ TEST(Dialogue, RepeatsEachQuestionUntilTheAnswerIsInRange) {
     EXPECT_EQ(d.answers.IceCapPercentage, 5);
     EXPECT_EQ(d.view.ScrollDegrees, 45);
     EXPECT_EQ(d.answers.ColorMode, 0);
-    EXPECT_EQ(d.view.ProjectionType, 2);
+    EXPECT_EQ(d.view.ProjectionType, world::ProjectionType{2});
 }
 
 TEST(Dialogue, DiscardsAWordThatIsNotANumberAndAsksAgain) {
@@ -121,7 +121,7 @@ TEST(Dialogue, StopsANumberAtTheFirstCharacterThatCannotContinueIt) {
     ASSERT_TRUE(d.answered);
     EXPECT_EQ(d.answers.Seed, 12);
     EXPECT_EQ(d.answers.MapHeight, 5);
-    EXPECT_EQ(d.view.ProjectionType, 3);
+    EXPECT_EQ(d.view.ProjectionType, world::ProjectionType{3});
     EXPECT_EQ(NameOf(d.answers), ",m");
     EXPECT_EQ(d.transcript, Banner + Seed + Height + Height + Iterations + Water + Ice + Rotation +
                                 Colour + Projection + Name);

@@ -8,9 +8,11 @@
 #include <limits>
 #include <span>
 
-#include "heap/heap.hpp"
+#include "world/answers.hpp"
+#include "world/heap.hpp"
+#include "world/result.hpp"
 
-namespace pipeline {
+namespace world {
 
 // Marks a cell in which no height step has been recorded yet.
 inline constexpr std::int32_t NoStep = std::numeric_limits<std::int32_t>::min();
@@ -44,12 +46,6 @@ struct WorldMap {
     }
 };
 
-// The two answers that the output geometry and the pixel source read.
-struct ViewChoice {
-    std::int32_t ScrollDegrees = 0;   // rotation, 0 to 360
-    std::int32_t ProjectionType = 0;  // 0 Square ... 8 Gnomic SP
-};
-
 inline constexpr std::size_t ImageInfoSize = 512;
 
 // Fixed before the image is drawn; read by the pixel source and the writer.
@@ -61,24 +57,31 @@ struct OutputGeometry {
     std::int32_t RSquared = 0;                    // Radius * Radius
 };
 
-inline constexpr std::int32_t ProjectionCount = 9;
-
-inline bool IsDiscProjection(std::int32_t projection) { return projection >= 2 && projection <= 8; }
-
-// The largest map height and number of faults of a run; the dialogue asks for
-// at most 512 and 5000. The largest map, 12867 x 6433 cells (the disc maps),
-// has fewer than 2^27 cells; its column and row numbers take 14 and 13 bits.
-inline constexpr std::int32_t MaxSeed = 2147483647;
-inline constexpr std::int32_t MaxMapHeight = 4096;
-inline constexpr std::int32_t MaxIterations = 32767;
+// The largest map, 12867 x 6433 cells (the disc maps at MaxMapHeight), has
+// fewer than 2^27 cells; its column and row numbers take 14 and 13 bits.
 
 struct MapSize {
     std::int32_t XRange;
     std::int32_t YRange;
 };
 
+// The shapes of map: projections of one kind draw the same planet, whose
+// map has the same size and faults at every height.
+enum class MapKind {
+    Square,         // Square
+    Mercator,       // Mercator, whose rows follow Mercator's projection
+    Stereographic,  // the two stereographic views: a full turn by MapHeight rows
+    Disc,           // Spherical and the orthographic and gnomic views
+};
+
+MapKind MapKindOf(ProjectionType Projection);
+
+inline bool SameMapKind(ProjectionType Projection, ProjectionType Other) {
+    return MapKindOf(Projection) == MapKindOf(Other);
+}
+
 // Columns and rows of the map for a map height and projection.
-MapSize SizeMap(std::int32_t MapHeight, std::int32_t ProjectionType);
+MapSize SizeMap(std::int32_t MapHeight, ProjectionType Projection);
 
 // percentage percent of the map's cells, truncated; the product is taken in
 // 64 bits, which gives the 32-bit value wherever that did not overflow.
@@ -92,19 +95,11 @@ struct Allocator {
 };
 extern const Allocator DefaultAllocator;
 
-// Which block could not be allocated.
-enum class SetUpError { None, MapMemory, SineMemory };
-
-// The texts the program prints for each allocation failure.
-extern const char* const MapAllocationText;
-extern const char* const SineAllocationText;
-const char* AllocationText(SetUpError error);
-
 // Sizes world, allocates the map and the sine table, fills the sine table,
 // puts 0 in row 0 and NoStep in every other cell, and sets YRangeDiv2 and
 // YRangeDivPI; the columns are shared among Threads threads. Returns which
-// allocation failed, if one did.
-SetUpError SetUpWorldMap(WorldMap& world, MapSize size,
-                         const Allocator& allocator = DefaultAllocator, std::int32_t Threads = 1);
+// allocation failed (MapMemory or SineMemory), if one did.
+Result SetUpWorldMap(WorldMap& world, MapSize size, const Allocator& allocator = DefaultAllocator,
+                     std::int32_t Threads = 1);
 
-}  // namespace pipeline
+}  // namespace world

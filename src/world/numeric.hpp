@@ -9,7 +9,7 @@
 #include <optional>
 #include <type_traits>
 
-namespace pipeline {
+namespace world {
 
 // Which cell a step or a pixel lands in depends on intermediate results kept
 // with at least a 64-bit significand, rounded to nearest: the x87
@@ -102,4 +102,4 @@ std::int32_t DecideOrLiteral(std::optional<Estimate> estimate, Literal literal) 
     return literal();
 }
 
-}  // namespace pipeline
+}  // namespace world

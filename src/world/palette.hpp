@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace pipeline {
+namespace world {
 
 inline constexpr std::size_t PaletteSize = 256;
 inline constexpr std::int32_t ColoursUsed = 49;
@@ -43,4 +43,4 @@ inline constexpr std::array<std::uint8_t, 3 * PaletteSize> PackedRgb = [] {
     return rgb;
 }();
 
-}  // namespace pipeline
+}  // namespace world

@@ -1,5 +1,5 @@
 // Map sizes, the sine table, the initial map and the two allocation failures.
-#include "pipeline/world_map.hpp"
+#include "world/world_map.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/numeric.hpp"
+#include "world/numeric.hpp"
 #include "support/test_cases.hpp"
 
 namespace {
 
 using testsupport::CaseName;
 
-using pipeline::MapSize;
-using pipeline::SetUpError;
-using pipeline::WorldMap;
+using world::MapSize;
+using world::Result;
+using world::WorldMap;
 
 // Map sizes.
 
@@ -57,7 +57,7 @@ class SizeMapCase : public testing::TestWithParam<SizeCase> {};
 TEST_P(SizeMapCase, GivesTheTabulatedSizes) {
     const SizeCase& c = GetParam();
     for (std::int32_t projection = 0; projection < 9; ++projection) {
-        const MapSize size = pipeline::SizeMap(c.height, projection);
+        const MapSize size = world::SizeMap(c.height, world::ProjectionType{projection});
         const MapSize& expected = c.sizes[static_cast<std::size_t>(projection)];
         EXPECT_EQ(size.XRange, expected.XRange) << "projection " << projection;
         EXPECT_EQ(size.YRange, expected.YRange) << "projection " << projection;
@@ -73,16 +73,16 @@ INSTANTIATE_TEST_SUITE_P(Heights, SizeMapCase, testing::ValuesIn(SizeCases),
 // precision: no h * pi nor h * pi / 2 lies near enough to an integer.
 TEST(SizeMap, EveryHeightGivesAnEvenMercatorWidthAndFitsTheLargestMap) {
     constexpr std::int64_t LargestMap = 12867 * 6433;
-    for (std::int32_t height = 1; height <= pipeline::MaxMapHeight; ++height) {
-        EXPECT_EQ(pipeline::SizeMap(height, 1).XRange % 2, 0) << "height " << height;
+    for (std::int32_t height = 1; height <= world::MaxMapHeight; ++height) {
+        EXPECT_EQ(world::SizeMap(height, world::ProjectionType{1}).XRange % 2, 0) << "height " << height;
         const double h = height;
-        const auto width = static_cast<std::int32_t>(h * pipeline::PI);
-        const auto half_width = static_cast<std::int32_t>(h * (pipeline::PI / 2.0));
-        EXPECT_EQ(pipeline::SizeMap(height, 2).XRange, width) << "height " << height;
-        EXPECT_EQ(pipeline::SizeMap(height, 2).YRange, half_width) << "height " << height;
-        EXPECT_EQ(pipeline::SizeMap(height, 1).XRange, half_width + half_width % 2) << height;
+        const auto width = static_cast<std::int32_t>(h * world::PI);
+        const auto half_width = static_cast<std::int32_t>(h * (world::PI / 2.0));
+        EXPECT_EQ(world::SizeMap(height, world::ProjectionType{2}).XRange, width) << "height " << height;
+        EXPECT_EQ(world::SizeMap(height, world::ProjectionType{2}).YRange, half_width) << "height " << height;
+        EXPECT_EQ(world::SizeMap(height, world::ProjectionType{1}).XRange, half_width + half_width % 2) << height;
         for (std::int32_t projection = 0; projection < 9; ++projection) {
-            const MapSize size = pipeline::SizeMap(height, projection);
+            const MapSize size = world::SizeMap(height, world::ProjectionType{projection});
             EXPECT_GE(size.YRange, 1) << height << " " << projection;
             EXPECT_GE(size.XRange, 2) << height << " " << projection;
             EXPECT_LE(std::int64_t{size.XRange} * size.YRange, LargestMap)
@@ -96,7 +96,7 @@ TEST(SizeMap, EveryHeightGivesAnEvenMercatorWidthAndFitsTheLargestMap) {
 // A map set up for size, or an empty one (failing the test) when memory is short.
 WorldMap SetUpMap(MapSize size) {
     WorldMap world;
-    EXPECT_EQ(pipeline::SetUpWorldMap(world, size), SetUpError::None);
+    EXPECT_EQ(world::SetUpWorldMap(world, size), world::Result::Done);
     return world;
 }
 
@@ -135,7 +135,7 @@ TEST(SetUpWorldMap, SineTableArgumentIsFormedInExtendedPrecision) {
 TEST(SetUpWorldMap, PutsZeroInRowZeroAndNoStepBelow) {
     WorldMap world = SetUpMap({9, 4});
     std::ranges::fill(world.WorldMapArray, 7);  // a used map
-    ASSERT_EQ(pipeline::SetUpWorldMap(world, pipeline::SizeMap(100, 4)), SetUpError::None);
+    ASSERT_EQ(world::SetUpWorldMap(world, world::SizeMap(100, world::ProjectionType{4})), world::Result::Done);
     ASSERT_EQ(world.XRange, 314);
     ASSERT_EQ(world.YRange, 157);
     ASSERT_EQ(world.WorldMapArray.size(), 314u * 157u);
@@ -143,7 +143,7 @@ TEST(SetUpWorldMap, PutsZeroInRowZeroAndNoStepBelow) {
     for (std::int32_t x = 0; x < world.XRange; ++x) {
         ASSERT_EQ(world.Cell(x, 0), 0) << x;
         for (std::int32_t y = 1; y < world.YRange; ++y)
-            ASSERT_EQ(world.Cell(x, y), pipeline::NoStep) << x << "," << y;
+            ASSERT_EQ(world.Cell(x, y), world::NoStep) << x << "," << y;
     }
     EXPECT_EQ(world.YRangeDiv2, 78.0f);  // 157 div 2, not 78.5
     // 157 / pi = 49.974652131, nearest float 49.97465133666992 (mpmath).
@@ -151,7 +151,7 @@ TEST(SetUpWorldMap, PutsZeroInRowZeroAndNoStepBelow) {
 }
 
 TEST(SetUpWorldMap, SingleRowMapHoldsOnlyZeros) {
-    const WorldMap world = SetUpMap(pipeline::SizeMap(1, 2));
+    const WorldMap world = SetUpMap(world::SizeMap(1, world::ProjectionType{2}));
     EXPECT_EQ(std::vector<std::int32_t>(world.WorldMapArray.begin(), world.WorldMapArray.end()),
               std::vector<std::int32_t>(3, 0));
     EXPECT_EQ(world.YRangeDiv2, 0.0f);
@@ -159,38 +159,28 @@ TEST(SetUpWorldMap, SingleRowMapHoldsOnlyZeros) {
 
 // Allocation failures.
 
-bool FailCells(pipeline::HeapBlock<std::int32_t>&, std::size_t) { return false; }
-bool FailSines(pipeline::HeapBlock<float>&, std::size_t) { return false; }
+bool FailCells(world::HeapBlock<std::int32_t>&, std::size_t) { return false; }
+bool FailSines(world::HeapBlock<float>&, std::size_t) { return false; }
 
 struct FailureCase {
     const char* name;
-    pipeline::Allocator allocator;
-    SetUpError error;
-    const char* text;  // what the program prints for it
+    world::Allocator allocator;
+    world::Result error;
 };
 
 const std::array<FailureCase, 2> FailureCases{{
-    {"Map",
-     {FailCells, pipeline::DefaultAllocator.Sines},
-     SetUpError::MapMemory,
-     "I can't allocate enough memory!!!\nI don't think this error should occurr, but one never "
-     "knows...\nPlease try again some time later...\n"},
-    {"SineTable",
-     {pipeline::DefaultAllocator.Cells, FailSines},
-     SetUpError::SineMemory,
-     "I can't allocate enough memory!!!\n I don't think this error should occur, but one never "
-     "knows...\nPlease try again some time later...\n"},
+    {"Map", {FailCells, world::DefaultAllocator.Sines}, world::Result::MapMemory},
+    {"SineTable", {world::DefaultAllocator.Cells, FailSines}, world::Result::SineMemory},
 }};
 
 class AllocationFailure : public testing::TestWithParam<FailureCase> {};
 
-TEST_P(AllocationFailure, IsReturnedWithItsTextAndLeavesNoBlock) {
+TEST_P(AllocationFailure, IsReturnedAndLeavesNoBlock) {
     const FailureCase& c = GetParam();
     WorldMap world;
-    EXPECT_EQ(pipeline::SetUpWorldMap(world, {1608, 804}, c.allocator), c.error);
+    EXPECT_EQ(world::SetUpWorldMap(world, {1608, 804}, c.allocator), c.error);
     EXPECT_TRUE(world.WorldMapArray.empty());
     EXPECT_TRUE(world.SinIterPhi.empty());
-    EXPECT_STREQ(pipeline::AllocationText(c.error), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, AllocationFailure, testing::ValuesIn(FailureCases),

@@ -1,19 +1,19 @@
 // Scroll distance, parameter text and raster size.
-#include "pipeline/output_geometry.hpp"
+#include "world/output_geometry.hpp"
 
 #include <cstdio>
 
-#include "pipeline/numeric.hpp"
+#include "world/numeric.hpp"
 
-namespace pipeline {
+namespace world {
 
 namespace {
 
 constexpr std::int32_t DegreesPerTurn = 360;
 
 // The polar views never scroll by 0: an unrotated view is shifted by one column.
-bool ShiftsUnrotatedView(std::int32_t ProjectionType) {
-    return ProjectionType >= 3 && ProjectionType <= 8;
+bool ShiftsUnrotatedView(ProjectionType Projection) {
+    return IsDiscProjection(Projection) && Projection != ProjectionType::Spherical;
 }
 
 }  // namespace
@@ -38,13 +38,13 @@ void FormatImageInfo(OutputGeometry& Output, std::int32_t Seed, std::int32_t Wat
                   Output.ScrollDistance);
 }
 
-RasterSize SizeRaster(OutputGeometry& Output, std::int32_t ProjectionType, MapSize map,
+RasterSize SizeRaster(OutputGeometry& Output, ProjectionType Projection, MapSize map,
                       std::int32_t MapHeight) {
-    if (!IsDiscProjection(ProjectionType)) return {map.XRange, map.YRange};
+    if (!IsDiscProjection(Projection)) return {map.XRange, map.YRange};
     Output.Diameter = MapHeight % 2 == 0 ? MapHeight : MapHeight + 1;
     Output.Radius = Output.Diameter / 2;
     Output.RSquared = Output.Radius * Output.Radius;
     return {Output.Diameter, Output.Diameter};
 }
 
-}  // namespace pipeline
+}  // namespace world

@@ -1,0 +1,24 @@
+// The two views of a planet's map that its files are written from.
+#include "pipeline/planet.hpp"
+
+namespace pipeline {
+
+Grid<std::int32_t> HeightsOf(const Planet& planet) {
+    const world::WorldMap& World = planet.World;
+    const auto rows = static_cast<std::size_t>(World.YRange);
+    const auto columns = static_cast<std::size_t>(World.XRange);
+    if (!planet.Coloured && !World.WorldMapArray.empty())
+        return {World.WorldMapArray.data(), World.XRange, World.YRange, rows, 1};
+    if (!planet.KeptHeights.empty())
+        return {planet.KeptHeights.data(), World.XRange, World.YRange, 1, columns};
+    return {};
+}
+
+Grid<std::int32_t> ColoursOf(const Planet& planet) {
+    const world::WorldMap& World = planet.World;
+    if (!planet.Coloured) return {};
+    return {World.WorldMapArray.data(), World.XRange, World.YRange,
+            static_cast<std::size_t>(World.YRange), 1};
+}
+
+}  // namespace pipeline
