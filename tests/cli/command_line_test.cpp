@@ -256,8 +256,7 @@ TEST_P(SeedStop, AtTheFirstFileThatFailsLeavingTheLaterOnesUnwritten) {
     EXPECT_EQ(dir.Files(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SeedStop, testing::ValuesIn(SeedStopCases),
-                         CaseName<SeedStopCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, SeedStop, testing::ValuesIn(SeedStopCases), CaseName<SeedStopCase>);
 
 // What a run showed on a pseudo-terminal, and its exit status.
 struct TerminalRun {
