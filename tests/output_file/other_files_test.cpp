@@ -68,7 +68,8 @@ constexpr long SizeLimit = 4096;
 constexpr const char* OldContents = "old contents";
 const std::string WriteError = "error writing output file\n";
 
-// Runs the program with the sync shim preloaded, given these settings.
+// The command prefix that runs the program with the sync shim preloaded and
+// setting in its environment.
 std::vector<std::string> WithSyncShim(const std::string& setting) {
     std::vector<std::string> prefix{"env", std::string("LD_PRELOAD=") + BRENMOOR_SYNC_SHIM,
                                     setting};

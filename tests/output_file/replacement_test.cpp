@@ -1,5 +1,6 @@
 // Replacing a file in a scratch directory: what ends up under the name and
-// beside it, with which permissions, through links, and when a start fails.
+// beside it, with which permissions, through links, when a start fails, and
+// a mounted target copied into only from the temporary written.
 #include "output_file/replacement.hpp"
 
 #include <gtest/gtest.h>
