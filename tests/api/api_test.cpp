@@ -1,15 +1,20 @@
 // The public library against the program: a picture written through the
 // library is the program's file for the same answers, its pixels and palette
-// are what giflib reads from that file, and every refusal comes back as its
-// status.
+// are what giflib reads from that file, and every refusal and a build or
+// drawing short of memory comes back as its status.
 #include "brenmoor/brenmoor.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -312,6 +317,83 @@ TEST(WriteGif, ReportsAStreamThatCannotBeWritten) {
         EXPECT_EQ(picture.WriteGif(stream), Status::WriteError) << path;
         std::fclose(stream);
     }
+}
+
+// Short of memory.
+
+// Three statuses, from calls made in another process.
+using Outcomes = std::array<Status, 3>;
+
+// The statuses calls gives in a child process, which ends with it: its
+// memory and limits go with it.
+Outcomes InChild(const std::function<Outcomes()>& calls) {
+    int result_pipe[2];
+    EXPECT_EQ(pipe(result_pipe), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(result_pipe[0]);
+        const Outcomes outcomes = calls();
+        const ssize_t size = sizeof outcomes;
+        _exit(write(result_pipe[1], &outcomes, sizeof outcomes) == size ? 0 : 1);
+    }
+    close(result_pipe[1]);
+    Outcomes outcomes{};
+    const ssize_t got = read(result_pipe[0], &outcomes, sizeof outcomes);
+    close(result_pipe[0]);
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    EXPECT_EQ(got, static_cast<ssize_t>(sizeof outcomes));
+    return outcomes;
+}
+
+// Lets the address space of this process grow by a few megabytes at most
+// (limited) or as far as it may (not limited).
+void LimitAddressSpace(bool limited) {
+    constexpr rlim_t Headroom = 4 << 20;
+    rlim_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;  // the address space in use, in pages
+    const rlim_t in_use = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    const rlimit limit{limited ? in_use + Headroom : RLIM_INFINITY, RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+// The tallest square map: 8192 x 4096 cells of 4 bytes, a picture of
+// 8192 x 4096 bytes.
+constexpr brenmoor::PlanetAnswers Tallest{
+    .Seed = 9, .MapHeight = 4096, .Iterations = 1, .WaterPercentage = 50,
+    .IceCapPercentage = 10, .ColorMode = 0};
+
+TEST(OutOfMemory, ABuildShortOfMemoryLeavesNoPlanetToDraw) {
+    if (testsupport::Sanitized) GTEST_SKIP() << "the sanitizers reserve far more address space";
+    const Outcomes outcomes = InChild([] {
+        brenmoor::Planet planet;
+        brenmoor::Picture picture;
+        LimitAddressSpace(true);
+        const Status built = planet.Build(Tallest, Projection::Square);
+        const Status drawn = picture.Draw(planet, Projection::Square, 0);
+        LimitAddressSpace(false);
+        return Outcomes{built, drawn, planet.Build(Small, Projection::Square)};
+    });
+    EXPECT_EQ(outcomes[0], Status::OutOfMemory);
+    EXPECT_EQ(outcomes[1], Status::NotBuilt);
+    EXPECT_EQ(outcomes[2], Status::Ok) << "the planet builds again once there is memory";
+}
+
+TEST(OutOfMemory, ADrawingShortOfMemoryLeavesNoPicture) {
+    if (testsupport::Sanitized) GTEST_SKIP() << "the sanitizers reserve far more address space";
+    const Outcomes outcomes = InChild([] {
+        brenmoor::Planet planet;
+        brenmoor::Picture picture;
+        const Status built = planet.Build(Tallest, Projection::Square);
+        LimitAddressSpace(true);
+        const Status drawn = picture.Draw(planet, Projection::Square, 0);
+        std::FILE* null = std::fopen("/dev/null", "wb");
+        return Outcomes{built, drawn, picture.WriteGif(null)};
+    });
+    EXPECT_EQ(outcomes[0], Status::Ok);
+    EXPECT_EQ(outcomes[1], Status::OutOfMemory);
+    EXPECT_EQ(outcomes[2], Status::NotBuilt);
 }
 
 TEST(Describe, GivesEachStatusItsOwnText) {

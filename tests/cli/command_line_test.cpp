@@ -207,14 +207,56 @@ TEST(CommandLine, BatchStopsAtTheFirstFailureAndKeepsTheFilesWritten) {
         << r.err;
     EXPECT_EQ(dir.Files(), Files{});
 
+    // Seeds 1 and 3 have their folders: the third seed would succeed, but
+    // the batch has stopped at the second.
     TempDir second;
     std::filesystem::create_directory(second / "1");
+    std::filesystem::create_directory(second / "3");
     const ProgramResult s = RunWith(second, {"--seed", "1,2,3", "--height", "20", "--iterations",
                                              "50", "-o", "%s/../x%s.gif"});
     EXPECT_EQ(s.exit_status, 1);
     EXPECT_NE(s.err.find("cannot create 2/../x2.gif"), std::string::npos) << s.err;
-    EXPECT_EQ(second.Files(), (Files{"1", "x1.gif"}));
+    EXPECT_EQ(second.Files(), (Files{"1", "3", "x1.gif"}));
 }
+
+struct SeedStopCase {
+    const char* name;
+    std::vector<std::string> args;     // besides --seed 4 --height 20 --iterations 50
+    std::vector<std::string> folders;  // made before the run
+    std::string refused;               // the file that cannot be created
+};
+
+// The first projection of the seed cannot be written, while a later one of
+// the same map kind and one of another kind could be; or its heightmap
+// cannot, before any picture of that map.
+const SeedStopCase SeedStopCases[] = {
+    {"PictureOfTheFirstMapKind",
+     {"--projection", "spherical,square,orthographic-np", "-o", "%p/../x%p.gif"},
+     {"square", "orthographic-np"},
+     "spherical/../xspherical.gif"},
+    {"HeightmapOfTheFirstMapKind",
+     {"--projection", "square,mercator", "-o", "x%p.gif", "--heightmap", "%p/../h%p.pgm"},
+     {"mercator"},
+     "square/../hsquare.pgm"},
+};
+
+class SeedStop : public testing::TestWithParam<SeedStopCase> {};
+
+TEST_P(SeedStop, AtTheFirstFileThatFailsLeavingTheLaterOnesUnwritten) {
+    const SeedStopCase& c = GetParam();
+    TempDir dir;
+    for (const std::string& folder : c.folders) std::filesystem::create_directory(dir / folder);
+    std::vector<std::string> args{"--seed", "4", "--height", "20", "--iterations", "50"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramResult r = RunWith(dir, args);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, "brenmoor: cannot create " + c.refused + ": No such file or directory\n");
+    Files expected = c.folders;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.Files(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SeedStop, testing::ValuesIn(SeedStopCases), CaseName<SeedStopCase>);
 
 // What a run showed on a pseudo-terminal, and its exit status.
 struct TerminalRun {

@@ -1,13 +1,15 @@
 // The real executable drawing rotating globes: each file set against the
-// single GIFs of its frames block by block, and read back by giflib, Pillow
-// and ImageMagick, frame by frame.
+// single GIFs of its frames at rotations worked by hand, block by block, and
+// read back by giflib, Pillow and ImageMagick, frame by frame.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "pipeline/run_sequence.hpp"
 #include "support/answers.hpp"
 #include "support/image_checks.hpp"
 #include "support/in_process_run.hpp"
@@ -22,20 +24,36 @@ using testsupport::TempDir;
 
 struct GlobeCase {
     const char* name;
-    testsupport::RunAnswers answers;  // the rotation is that of the first frame
-    std::int32_t frames;
-    std::int32_t delay;  // 0 leaves out --delay
+    testsupport::RunAnswers answers;          // the rotation is that of the first frame
+    std::span<const std::int32_t> rotations;  // of each frame, as many as --frames
+    std::int32_t delay;                       // 0 leaves out --delay
 };
 
 constexpr std::int32_t DefaultDelay = 8;
 
+// Worked by hand: the first frame's rotation plus k * 360 / frames rounded
+// down, less a whole turn past 359.
+constexpr std::int32_t SevenFrom0[] = {0, 51, 102, 154, 205, 257, 308};
+constexpr std::int32_t ElevenFrom350[] = {350, 22, 55, 88, 120, 153, 186, 219, 251, 284, 317};
+constexpr std::int32_t ThirteenFrom45[] = {45,  72,  100, 128, 155, 183, 211,
+                                           238, 266, 294, 321, 349, 17};
+// 360 frames from 0: frame k at k degrees.
+constexpr std::array<std::int32_t, 360> EveryDegree = [] {
+    std::array<std::int32_t, 360> degrees{};
+    for (std::size_t k = 0; k < degrees.size(); ++k) degrees[k] = static_cast<std::int32_t>(k);
+    return degrees;
+}();
+
 // Discs and maps, frame counts that do not divide 360, a start that wraps
 // past a whole turn, both ends of the delay and of the frame count.
 constexpr GlobeCase Globes[] = {
-    {"SphericalSevenDefaultDelay", {3, 40, 300, 65, 8, 0, 0, 2}, 7, 0},
-    {"MercatorElevenFrom350", {11, 33, 300, 40, 10, 350, 1, 1}, 11, 2},
-    {"StereographicSPThirteenFrom45LongestDelay", {5, 41, 400, 60, 15, 45, 0, 6}, 13, 65535},
-    {"SquareEveryDegree", {9, 6, 50, 65, 8, 0, 0, 0}, 360, 3},
+    {"SphericalSevenDefaultDelay", {3, 40, 300, 65, 8, 0, 0, 2}, SevenFrom0, 0},
+    {"MercatorElevenFrom350", {11, 33, 300, 40, 10, 350, 1, 1}, ElevenFrom350, 2},
+    {"StereographicSPThirteenFrom45LongestDelay",
+     {5, 41, 400, 60, 15, 45, 0, 6},
+     ThirteenFrom45,
+     65535},
+    {"SquareEveryDegree", {9, 6, 50, 65, 8, 0, 0, 0}, EveryDegree, 3},
 };
 
 // The animation the program writes, the single files of its frames drawn in
@@ -45,7 +63,8 @@ protected:
     void SetUp() override {
         const GlobeCase& c = GetParam();
         std::vector<std::string> args = testsupport::OptionWords(c.answers);
-        args.insert(args.end(), {"--frames", std::to_string(c.frames), "-o", "globe.gif"});
+        args.insert(args.end(),
+                    {"--frames", std::to_string(c.rotations.size()), "-o", "globe.gif"});
         if (c.delay != 0) args.insert(args.end(), {"--delay", std::to_string(c.delay)});
         const testsupport::ProgramResult r = testsupport::RunWithOptions(dir_, args);
         ASSERT_EQ(r.exit_status, 0) << r.err;
@@ -54,9 +73,9 @@ protected:
         ASSERT_EQ(dir_.Files(), std::vector<std::string>{"globe.gif"});
         file_ = testsupport::ReadFileBytes(path());
         delay_ = c.delay != 0 ? c.delay : DefaultDelay;
-        for (std::int32_t k = 0; k < c.frames; ++k) {
+        for (const std::int32_t rotation : c.rotations) {
             testsupport::RunAnswers turned = c.answers;
-            turned.ScrollDegrees = pipeline::FrameRotation(c.answers.ScrollDegrees, k, c.frames);
+            turned.ScrollDegrees = rotation;
             singles_.push_back(inprocess::RunInProcess(turned));
             ASSERT_FALSE(singles_.back().empty());
             decoded_.push_back(testsupport::DecodeGif(singles_.back()));

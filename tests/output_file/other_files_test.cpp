@@ -1,12 +1,17 @@
 // The real executable failing to write each kind of file it makes (the GIF,
 // an animation, a PNG picture, both heightmaps): under a file size limit, in
-// a directory that does not exist, on a full device behind a link. Each
-// fails as the GIF does: the same message, exit status 1, an existing file
-// untouched and no temporary left.
+// a directory that does not exist, on a full device behind a link, where
+// every fsync fails. Each fails as the GIF does: the same message, exit
+// status 1, an existing file untouched and no temporary left. And each is
+// synced before it takes its name, its directory after.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -34,7 +39,14 @@ const FileKind Kinds[] = {
     {"HeightmapPgm", nullptr, "--heightmap", "out.pgm"},
 };
 
-enum class Place { SizeLimit, SizeLimitOverAnOldFile, MissingDirectory, FullDeviceBehindALink };
+enum class Place {
+    SizeLimit,
+    SizeLimitOverAnOldFile,
+    MissingDirectory,
+    FullDeviceBehindALink,
+    FailingSync,
+    FailingSyncOverAnOldFile,
+};
 
 struct PlaceCase {
     const char* name;
@@ -46,6 +58,8 @@ const PlaceCase Places[] = {
     {"SizeLimitOverAnOldFile", Place::SizeLimitOverAnOldFile},
     {"MissingDirectory", Place::MissingDirectory},
     {"FullDeviceBehindALink", Place::FullDeviceBehindALink},
+    {"FailingSync", Place::FailingSync},
+    {"FailingSyncOverAnOldFile", Place::FailingSyncOverAnOldFile},
 };
 
 // ulimit -f 4: every kind of file of these answers is over 11 kB, and the
@@ -53,6 +67,32 @@ const PlaceCase Places[] = {
 constexpr long SizeLimit = 4096;
 constexpr const char* OldContents = "old contents";
 const std::string WriteError = "error writing output file\n";
+
+// The command prefix that runs the program with the sync shim preloaded and
+// setting in its environment.
+std::vector<std::string> WithSyncShim(const std::string& setting) {
+    std::vector<std::string> prefix{"env", std::string("LD_PRELOAD=") + BRENMOOR_SYNC_SHIM,
+                                    setting};
+    // AddressSanitizer wants its runtime first among the libraries.
+    if (testsupport::Sanitized) {
+        const char* given = std::getenv("ASAN_OPTIONS");
+        prefix.push_back("ASAN_OPTIONS=" + std::string(given != nullptr ? given : "") +
+                         ":verify_asan_link_order=0");
+    }
+    return prefix;
+}
+
+// The options that write kind as name.
+std::vector<std::string> Arguments(const FileKind& kind, const std::string& name) {
+    std::vector<std::string> args{"--seed", "1", "--height", "128", "--iterations", "1000"};
+    if (kind.frames != nullptr) {
+        args.push_back("--frames");
+        args.push_back(kind.frames);
+    }
+    args.push_back(kind.option);
+    args.push_back(name);
+    return args;
+}
 
 class FailedWrite : public testing::TestWithParam<std::tuple<FileKind, PlaceCase>> {};
 
@@ -77,14 +117,14 @@ TEST_P(FailedWrite, ReportsItAsTheGifsAndLeavesNothingBehind) {
         case Place::FullDeviceBehindALink:
             std::filesystem::create_symlink("/dev/full", file);
             break;
+        case Place::FailingSyncOverAnOldFile:
+            testsupport::WriteFileBytes(file, OldContents);
+            [[fallthrough]];
+        case Place::FailingSync:
+            options.command_prefix = WithSyncShim("BRENMOOR_SYNC_FAILS=1");
+            break;
     }
-    options.args = {"--seed", "1", "--height", "128", "--iterations", "1000"};
-    if (kind.frames != nullptr) {
-        options.args.push_back("--frames");
-        options.args.push_back(kind.frames);
-    }
-    options.args.push_back(kind.option);
-    options.args.push_back(name);
+    options.args = Arguments(kind, name);
 
     const testsupport::ProgramResult r =
         testsupport::RunProgram(testsupport::BrenmoorExe(), "", dir.path(), options);
@@ -95,9 +135,11 @@ TEST_P(FailedWrite, ReportsItAsTheGifsAndLeavesNothingBehind) {
     switch (place.place) {
         case Place::SizeLimit:
         case Place::MissingDirectory:
+        case Place::FailingSync:
             EXPECT_EQ(dir.Files(), Files{});
             break;
         case Place::SizeLimitOverAnOldFile:
+        case Place::FailingSyncOverAnOldFile:
             EXPECT_EQ(dir.Files(), Files{kind.file});
             EXPECT_EQ(programruns::Text(testsupport::ReadFileBytes(file)), OldContents);
             break;
@@ -115,5 +157,44 @@ std::string CaseName(const testing::TestParamInfo<FailedWrite::ParamType>& info)
 INSTANTIATE_TEST_SUITE_P(Kinds, FailedWrite,
                          testing::Combine(testing::ValuesIn(Kinds), testing::ValuesIn(Places)),
                          CaseName);
+
+// "sync DEV INO" or "rename DEV INO" for the file at path.
+std::string Event(const char* event, const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    std::ostringstream line;
+    line << event << " " << status.st_dev << " " << status.st_ino;
+    return line.str();
+}
+
+class SyncedWrite : public testing::TestWithParam<FileKind> {};
+
+// The new file, over an old one, is synced while it is still the temporary,
+// then renamed, then its directory is synced.
+TEST_P(SyncedWrite, SyncsTheDataBeforeTheRenameAndTheDirectoryAfter) {
+    const FileKind& kind = GetParam();
+    testsupport::TempDir dir, logs;
+    testsupport::WriteFileBytes(dir / kind.file, OldContents);
+    testsupport::RunOptions options;
+    options.command_prefix = WithSyncShim("BRENMOOR_SYNC_LOG=" + logs / "log");
+    options.args = Arguments(kind, kind.file);
+    const testsupport::ProgramResult r =
+        testsupport::RunProgram(testsupport::BrenmoorExe(), "", dir.path(), options);
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(dir.Files(), Files{kind.file});
+
+    std::vector<std::string> events;
+    std::istringstream log(programruns::Text(testsupport::ReadFileBytes(logs / "log")));
+    for (std::string line; std::getline(log, line);) events.push_back(line);
+    const auto renamed = std::find(events.begin(), events.end(), Event("rename", dir / kind.file));
+    ASSERT_NE(renamed, events.end()) << "the new file was never renamed into place";
+    EXPECT_NE(std::find(events.begin(), renamed, Event("sync", dir / kind.file)), renamed)
+        << "the data was not synced before the rename";
+    EXPECT_NE(std::find(renamed, events.end(), Event("sync", dir.path())), events.end())
+        << "the directory was not synced after the rename";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SyncedWrite, testing::ValuesIn(Kinds),
+                         testsupport::CaseName<FileKind>);
 
 }  // namespace

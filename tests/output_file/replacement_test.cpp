@@ -1,9 +1,13 @@
 // Replacing a file in a scratch directory: what ends up under the name and
-// beside it, with which permissions, through links, and when a start fails.
+// beside it, with which permissions, through links, when a start fails, and
+// a mounted target copied into only from the temporary written.
 #include "output_file/replacement.hpp"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -316,5 +321,101 @@ TEST(Replacement, ATemporaryThatCannotBeRemovedIsNamed) {
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(dropped.leftover, dir / files[0]);
 }
+
+// What the temporary is swapped for between the writing and the commit.
+enum class Swap { None, OtherFile, LinkToOtherFile };
+
+struct SwapCase {
+    const char* name;
+    Swap swap;
+    Failure failure;
+    int error;
+    const char* mounted;  // what the mounted file holds afterwards
+};
+
+constexpr SwapCase SwapCases[] = {
+    // the rename over a mount point fails with EBUSY: the data is copied in place
+    {"Untouched", Swap::None, Failure::None, 0, "new"},
+    // the name no longer holds the file written: nothing is copied
+    {"OtherFile", Swap::OtherFile, Failure::Write, ESTALE, "old"},
+    {"LinkToOtherFile", Swap::LinkToOtherFile, Failure::Write, ELOOP, "old"},
+};
+
+// The exit status of a child that could not mount.
+constexpr int NoMount = 77;
+
+// How a commit in another process ended.
+struct Outcome {
+    Failure failure;
+    int error;
+};
+
+// In a child process of a mount namespace of its own, which its mounts do
+// not outlive: mounted bound over target, then target written through a
+// temporary that is swapped for other before the commit. Returns how the
+// commit ended, or nothing where the mount cannot be made.
+std::optional<Outcome> CommitOverAMountPoint(const std::string& target, const std::string& mounted,
+                                             const std::string& other, Swap swap) {
+    int result_pipe[2];
+    EXPECT_EQ(pipe(result_pipe), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(result_pipe[0]);
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(mounted.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            _exit(NoMount);
+        Replacement file;
+        Result result = file.Begin(target.c_str());
+        if (result.ok()) {
+            std::fputs("new", file.stream());
+            std::fclose(file.stream());
+            for (const auto& entry : fs::directory_iterator(fs::path(target).parent_path())) {
+                const std::string temporary = entry.path().string();
+                if (!temporary.starts_with(target + ".")) continue;
+                if (swap == Swap::OtherFile) fs::rename(other, temporary);
+                if (swap == Swap::LinkToOtherFile) {
+                    fs::remove(temporary);
+                    fs::create_symlink(other, temporary);
+                }
+            }
+            result = file.Commit();
+        }
+        const Outcome outcome{result.failure, result.error};
+        const ssize_t size = sizeof outcome;
+        _exit(write(result_pipe[1], &outcome, sizeof outcome) == size ? 0 : 1);
+    }
+    close(result_pipe[1]);
+    Outcome outcome{};
+    const ssize_t got = read(result_pipe[0], &outcome, sizeof outcome);
+    close(result_pipe[0]);
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == NoMount) return std::nullopt;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    EXPECT_EQ(got, static_cast<ssize_t>(sizeof outcome));
+    return outcome;
+}
+
+class SwappedTemporary : public testing::TestWithParam<SwapCase> {};
+
+TEST_P(SwappedTemporary, IsNotCopiedIntoAMountedTarget) {
+    const SwapCase& c = GetParam();
+    TempDir work, elsewhere;
+    testsupport::WriteFileBytes(work / "out", "old");
+    testsupport::WriteFileBytes(elsewhere / "mounted", "old");
+    testsupport::WriteFileBytes(elsewhere / "other", "swapped");
+    const std::optional<Outcome> committed =
+        CommitOverAMountPoint(work / "out", elsewhere / "mounted", elsewhere / "other", c.swap);
+    if (!committed) GTEST_SKIP() << "no mount namespaces here";
+    EXPECT_EQ(committed->failure, c.failure);
+    EXPECT_EQ(committed->error, c.error) << std::strerror(committed->error);
+    EXPECT_EQ(Contents(elsewhere / "mounted"), c.mounted);
+    EXPECT_EQ(Contents(work / "out"), "old") << "the file under the mount";
+    EXPECT_EQ(work.Files(), Files{"out"}) << "the temporary's name is removed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SwappedTemporary, testing::ValuesIn(SwapCases),
+                         testsupport::CaseName<SwapCase>);
 
 }  // namespace

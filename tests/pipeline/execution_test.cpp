@@ -102,14 +102,15 @@ struct MapCase {
 };
 
 // Every map shape, widths that no thread count divides, odd widths, maps
-// with fewer visited columns than threads, and the largest dialogue map.
+// with fewer visited columns than threads, and the largest map the dialogue
+// asks for.
 constexpr std::array<MapCase, 6> Maps{{
     {"Square36x18", 18, 0, 3, 400},        // 18 visited columns: one each for 18 threads
     {"Globe53x26", 17, 2, 5, 300},         // odd width: the last column is not mirrored
     {"Mercator80x51", 51, 1, 11, 300},     // 40 visited columns
     {"SingleRow3x1", 1, 2, 2, 20},         // one visited column
     {"Stereographic9x3", 3, 5, 7, 50},     // four visited columns
-    {"LargestSquare1024x512", 512, 0, 12345, 5000},
+    {"DialogueSquare1024x512", 512, 0, 12345, 5000},
 }};
 
 class ThreadedStage : public testing::TestWithParam<MapCase> {
@@ -191,13 +192,44 @@ TEST_P(ThreadedStage, HeightsHistogramAndColoursInThreadsAreThoseOfOneThread) {
 
 INSTANTIATE_TEST_SUITE_P(Maps, ThreadedStage, testing::ValuesIn(Maps), CaseName<MapCase>);
 
+bool AllocateCells(pipeline::HeapBlock<std::int32_t>& block, std::size_t count) {
+    return block.Allocate(count);
+}
+
+// A sine table filled with 2, which no sine is, so that an entry left out shows.
+bool AllocateFilledSines(pipeline::HeapBlock<float>& block, std::size_t count) {
+    if (!block.Allocate(count)) return false;
+    std::fill(block.begin(), block.end(), 2.0f);
+    return true;
+}
+
+// The sine table is shared out only from two grains of 4096 columns: the
+// widest maps, the square one of 8192 columns and the discs of 12867 (the
+// table depends on the columns alone, so one row does).
+TEST(ThreadedSineTable, OfTheWidestMapsIsThatOfOneThread) {
+    const pipeline::Allocator filled{AllocateCells, AllocateFilledSines};
+    for (const std::int32_t columns : {8192, 12867}) {
+        const auto table = [&](std::int32_t threads) {
+            pipeline::WorldMap world;
+            EXPECT_EQ(pipeline::SetUpWorldMap(world, {columns, 1}, filled, threads),
+                      pipeline::SetUpError::None);
+            return std::vector<float>(world.SinIterPhi.begin(), world.SinIterPhi.end());
+        };
+        const std::vector<float> one = table(1);
+        ASSERT_EQ(one.size(), 2 * static_cast<std::size_t>(columns));
+        EXPECT_EQ(std::count(one.begin(), one.end(), 2.0f), 0);
+        for (const std::int32_t threads : ThreadCounts)
+            EXPECT_TRUE(table(threads) == one) << columns << " columns, " << threads << " threads";
+    }
+}
+
 // Whole files.
 
-// Every projection, both colour modes, the largest dialogue maps, and maps
-// narrower than the threads.
+// Every projection, both colour modes, the largest maps the dialogue asks
+// for, and maps narrower than the threads.
 constexpr std::array<testsupport::NamedAnswers, 8> Files{{
-    {"LargestSquare", {12345, 512, 5000, 65, 8, 0, 0, 0}},
-    {"LargestDisc", {54321, 512, 5000, 65, 8, 30, 0, 2}},
+    {"DialogueSquare", {12345, 512, 5000, 65, 8, 0, 0, 0}},
+    {"DialogueDisc", {54321, 512, 5000, 65, 8, 30, 0, 2}},
     {"MercatorTwoColours", {11, 51, 300, 40, 10, 90, 1, 1}},
     {"OrthographicNP", {0, 33, 200, 50, 20, 360, 0, 3}},
     {"StereographicSP", {5, 41, 400, 80, 30, 1, 0, 6}},
