@@ -369,7 +369,7 @@ std::optional<Outcome> CommitOverAMountPoint(const std::string& target, const st
         Result result = file.Begin(target.c_str());
         if (result.ok()) {
             std::fputs("new", file.stream());
-            std::fclose(file.stream());
+            std::fflush(file.stream());
             for (const auto& entry : fs::directory_iterator(fs::path(target).parent_path())) {
                 const std::string temporary = entry.path().string();
                 if (!temporary.starts_with(target + ".")) continue;

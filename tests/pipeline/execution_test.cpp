@@ -192,12 +192,12 @@ TEST_P(ThreadedStage, HeightsHistogramAndColoursInThreadsAreThoseOfOneThread) {
 
 INSTANTIATE_TEST_SUITE_P(Maps, ThreadedStage, testing::ValuesIn(Maps), CaseName<MapCase>);
 
-bool AllocateCells(pipeline::HeapBlock<std::int32_t>& block, std::size_t count) {
+bool AllocateCells(world::HeapBlock<std::int32_t>& block, std::size_t count) {
     return block.Allocate(count);
 }
 
 // A sine table filled with 2, which no sine is, so that an entry left out shows.
-bool AllocateFilledSines(pipeline::HeapBlock<float>& block, std::size_t count) {
+bool AllocateFilledSines(world::HeapBlock<float>& block, std::size_t count) {
     if (!block.Allocate(count)) return false;
     std::fill(block.begin(), block.end(), 2.0f);
     return true;
@@ -207,12 +207,12 @@ bool AllocateFilledSines(pipeline::HeapBlock<float>& block, std::size_t count) {
 // widest maps, the square one of 8192 columns and the discs of 12867 (the
 // table depends on the columns alone, so one row does).
 TEST(ThreadedSineTable, OfTheWidestMapsIsThatOfOneThread) {
-    const pipeline::Allocator filled{AllocateCells, AllocateFilledSines};
+    const world::Allocator filled{AllocateCells, AllocateFilledSines};
     for (const std::int32_t columns : {8192, 12867}) {
         const auto table = [&](std::int32_t threads) {
-            pipeline::WorldMap world;
-            EXPECT_EQ(pipeline::SetUpWorldMap(world, {columns, 1}, filled, threads),
-                      pipeline::SetUpError::None);
+            world::WorldMap world;
+            EXPECT_EQ(world::SetUpWorldMap(world, {columns, 1}, filled, threads),
+                      world::Result::Done);
             return std::vector<float>(world.SinIterPhi.begin(), world.SinIterPhi.end());
         };
         const std::vector<float> one = table(1);
