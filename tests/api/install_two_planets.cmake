@@ -1,9 +1,12 @@
-# Installs the build tree into a fresh prefix, builds examples/ against it
-# with find_package(Brenmoor), and checks that two_planets writes the
-# program's files for two answer sets and refuses bad arguments with exit 2.
-#   cmake -DBUILD_DIR=... -DCONFIG=... -DEXAMPLES_DIR=... -DWORK_DIR=... -DGENERATOR=...
-#         -DCXX_COMPILER=... -DCXX_FLAGS=... -DLINK_FLAGS=... -DBRENMOOR_EXE=...
-#         -P install_two_planets.cmake
+# Installs the build tree into a fresh prefix and builds two projects against
+# it with find_package(Brenmoor), neither setting a C++ standard: examples/
+# and the consumer of every library call (consumer/). Checks that two_planets
+# writes the program's files for two answer sets and refuses bad arguments
+# with exit 2, that heights writes the program's heightmap and prints its
+# heights, and that every file of the consumer is the program's.
+#   cmake -DBUILD_DIR=... -DCONFIG=... -DEXAMPLES_DIR=... -DCONSUMER_DIR=... -DWORK_DIR=...
+#         -DGENERATOR=... -DCXX_COMPILER=... -DCXX_FLAGS=... -DLINK_FLAGS=...
+#         -DBRENMOOR_EXE=... -P install_two_planets.cmake
 cmake_minimum_required(VERSION 3.25)
 
 # Runs the command, failing the test unless it exits with status 0.
@@ -22,12 +25,62 @@ if(CONFIG)
   set(config_option --config "${CONFIG}")
 endif()
 run_checked("${CMAKE_COMMAND}" --install "${BUILD_DIR}" ${config_option} --prefix "${prefix}")
-run_checked("${CMAKE_COMMAND}" -S "${EXAMPLES_DIR}" -B "${WORK_DIR}/build" -G "${GENERATOR}"
-            -DCMAKE_BUILD_TYPE=Release "-DCMAKE_PREFIX_PATH=${prefix}"
-            "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
-            "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
-run_checked("${CMAKE_COMMAND}" --build "${WORK_DIR}/build")
-set(two_planets "${WORK_DIR}/build/two_planets")
+foreach(project examples consumer)
+  string(TOUPPER "${project}" upper)
+  run_checked("${CMAKE_COMMAND}" -S "${${upper}_DIR}" -B "${WORK_DIR}/${project}" -G "${GENERATOR}"
+              -DCMAKE_BUILD_TYPE=Release "-DCMAKE_PREFIX_PATH=${prefix}"
+              "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+              "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
+  run_checked("${CMAKE_COMMAND}" --build "${WORK_DIR}/${project}")
+endforeach()
+
+# Fails the test unless the two files hold the same bytes.
+function(expect_same_file made expected)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${made}" "${expected}"
+                  RESULT_VARIABLE differ)
+  if(NOT differ EQUAL 0)
+    message(FATAL_ERROR "${made} is not the program's ${expected}")
+  endif()
+endfunction()
+
+# heights: the program's PNG heightmap, and the three heights its PGM records.
+set(dir "${WORK_DIR}/heights")
+file(MAKE_DIRECTORY "${dir}")
+execute_process(COMMAND "${WORK_DIR}/examples/heights" 17 60 400 example.png
+                WORKING_DIRECTORY "${dir}" RESULT_VARIABLE status OUTPUT_VARIABLE printed)
+set(answers --seed 17 --height 60 --iterations 400)
+run_checked("${BRENMOOR_EXE}" ${answers} --heightmap program.png
+            WORKING_DIRECTORY "${dir}")
+run_checked("${BRENMOOR_EXE}" ${answers} --heightmap program.pgm
+            WORKING_DIRECTORY "${dir}")
+expect_same_file("${dir}/example.png" "${dir}/program.png")
+file(STRINGS "${dir}/program.pgm" comment LIMIT_COUNT 2 REGEX "^# ")
+string(REGEX REPLACE "^# MinHeight (-?[0-9]+) SeaLevel (-?[0-9]+) MaxHeight (-?[0-9]+).*"
+       "lowest \\1, sea level \\2, highest \\3\n" expected "${comment}")
+if(NOT status EQUAL 0 OR NOT printed STREQUAL expected)
+  message(FATAL_ERROR "heights: exit ${status}, printed \"${printed}\", expected \"${expected}\"")
+endif()
+
+# consumer: every call, each file against the program's.
+set(dir "${WORK_DIR}/consumer_run")
+file(MAKE_DIRECTORY "${dir}/program")
+set(answers --seed 23 --height 70 --iterations 600 --water 55 --ice 15)
+set(program "${BRENMOOR_EXE}" ${answers})
+run_checked(${program} --projection square -o program/square.png
+            --heightmap program/square-heights.png
+            WORKING_DIRECTORY "${dir}")
+run_checked(${program} --heightmap program/square-heights.pgm
+            WORKING_DIRECTORY "${dir}")
+run_checked(${program} --projection orthographic-np --rotation 30 -o program/globe.gif
+            WORKING_DIRECTORY "${dir}")
+run_checked(${program} --projection spherical --rotation 10 --frames 6 --delay 12
+            -o program/turning.gif WORKING_DIRECTORY "${dir}")
+run_checked("${WORK_DIR}/consumer/consumer" 23 70 600 55 15 program/square-heights.pgm
+            WORKING_DIRECTORY "${dir}")
+foreach(name square.png square-heights.png square-heights.pgm globe.gif turning.gif)
+  expect_same_file("${dir}/${name}" "${dir}/program/${name}")
+endforeach()
+set(two_planets "${WORK_DIR}/examples/two_planets")
 
 # seed, map height, iterations, water, ice, rotation, colour mode, projection:
 # a Mercator map with ice caps and a two-colour disc of odd height.
