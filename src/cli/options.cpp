@@ -10,7 +10,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "export/heightmap.hpp"
 #include "world/world_map.hpp"
 
 #ifndef BRENMOOR_VERSION
@@ -213,7 +212,8 @@ struct Parser {
                 delay_given = true;
                 return Number(Answer::Delay, value, o.Delay);
             case HeightmapOption:
-                if (!exports::HeightmapFormatOf(value))
+                if (const auto format = driver::FormatOfName(value);
+                    format != driver::FileFormat::Png && format != driver::FileFormat::Pgm)
                     return Fail(std::string("--heightmap: '") + value +
                                 "' ends neither in .png nor in .pgm");
                 o.Heightmap = value;
@@ -283,7 +283,7 @@ bool WantsPictures(const Options& options) {
 }
 
 bool IsPngName(const std::string& name) {
-    return exports::HeightmapFormatOf(name) == exports::HeightmapFormat::Png;
+    return driver::FormatOfName(name) == driver::FileFormat::Png;
 }
 
 Options DefaultOptions() {
