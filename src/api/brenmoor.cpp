@@ -7,6 +7,7 @@
 #include "world/answers.hpp"
 #include "world/heap.hpp"
 #include "world/palette.hpp"
+#include "world/thread_pool.hpp"
 
 namespace brenmoor {
 
@@ -155,7 +156,8 @@ Status Planet::Build(const PlanetAnswers& answers, Projection projection, std::i
     run.Seeds = seeds;
     run.Projections = projections;
     run.KeepPlanets = true;
-    run.Work = {.Threads = threads, .Reports = reporter.Reports()};
+    world::ThreadPool pool(threads - 1);  // the calling thread is one
+    run.Work = {.Threads = threads, .Reports = reporter.Reports(), .Pool = &pool};
     Keeper keeper(*planet_);
     const Status status = StatusOf(driver::Run(run, keeper));
     if (status != Status::Ok) planet_.reset();
@@ -206,8 +208,10 @@ Status Picture::Draw(const Planet& planet, Projection projection, std::int32_t r
     if (!Renew(picture_)) return Status::OutOfMemory;
     Reporter reporter{progress};
     const world::ViewChoice view{.ScrollDegrees = rotation, .ProjectionType = type};
-    const Status status = StatusOf(driver::Draw(
-        *planet.planet_, view, *picture_, {.Threads = threads, .Reports = reporter.Reports()}));
+    world::ThreadPool pool(threads - 1);
+    const Status status =
+        StatusOf(driver::Draw(*planet.planet_, view, *picture_,
+                              {.Threads = threads, .Reports = reporter.Reports(), .Pool = &pool}));
     if (status != Status::Ok) picture_.reset();
     return status;
 }
@@ -246,8 +250,10 @@ Status WriteAnimation(std::FILE* stream, const Planet& planet, Projection projec
     if (!world::SameMapKind(type, planet.planet_->ProjectionType)) return Status::WrongMapKind;
     Reporter reporter{progress};
     const world::ViewChoice view{.ScrollDegrees = rotation, .ProjectionType = type};
-    return StatusOf(driver::WriteAnimation(stream, *planet.planet_, view, frames, delay,
-                                           {.Threads = threads, .Reports = reporter.Reports()}));
+    world::ThreadPool pool(threads - 1);
+    return StatusOf(driver::WriteAnimation(
+        stream, *planet.planet_, view, frames, delay,
+        {.Threads = threads, .Reports = reporter.Reports(), .Pool = &pool}));
 }
 
 std::span<const std::uint8_t, 768> Palette() { return world::PackedRgb; }

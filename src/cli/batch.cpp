@@ -71,7 +71,8 @@ int RunBatch(const Options& options) {
     run.Frames = options.Frames;
     run.Delay = options.Delay;
     run.Products = products.Made;
-    run.Work = {.Threads = threads, .Reports = line.Reports()};
+    world::ThreadPool pool(threads - 1);  // the calling thread is one
+    run.Work = {.Threads = threads, .Reports = line.Reports(), .Pool = &pool};
     const std::vector<std::string>& patterns = products.Patterns;
     FileSink files(
         FrontEnd::CommandLine,

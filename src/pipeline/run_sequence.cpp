@@ -30,7 +30,7 @@ void CopyRowByRow(const world::WorldMap& World, world::HeapBlock<T>& out, const 
                   Convert convert) {
     const std::int32_t bands = (World.YRange + Tile - 1) / Tile;
     const auto width = static_cast<std::size_t>(World.XRange);
-    world::ForEachChunk(world::ThreadsFor(run.Threads, bands, 4), bands,
+    world::ForEachChunk(run.Pool, world::ThreadsFor(run.Threads, bands, 4), bands,
                         [&](std::int32_t, world::Chunk chunk) {
         const std::int32_t first_row = chunk.First * Tile;
         const std::int32_t end_row = std::min(chunk.End * Tile, World.YRange);
@@ -60,7 +60,7 @@ world::Result BuildHeights(Planet& planet, const world::Answers& answers,
     planet.Coloured = false;
     world::WorldMap& World = planet.World;
     const world::Result error = world::SetUpWorldMap(
-        World, world::SizeMap(answers.MapHeight, Projection), world::DefaultAllocator, run.Threads);
+        World, world::SizeMap(answers.MapHeight, Projection), world::DefaultAllocator, run);
     if (error != world::Result::Done) return error;
 
     terrain::RandomSource Random;
@@ -83,7 +83,7 @@ world::Result KeepHeights(Planet& planet, const world::Execution& run) {
 
 world::Result ColourWorldMap(Planet& planet, const world::Execution& run) {
     if (!run.Reports(world::Stage::Colours, 0, 1)) return world::Result::Cancelled;
-    ColourCells(planet.World, planet.Classify, planet.Asked.ColorMode, run.Threads);
+    ColourCells(planet.World, planet.Classify, planet.Asked.ColorMode, run);
     planet.Coloured = true;
     if (planet.Asked.ColorMode == GradedColourMode &&
         !GrowIceCaps(planet.World, planet.Asked.IceCapPercentage))
@@ -213,7 +213,7 @@ world::Result WriteAnimation(std::FILE* fp, const Planet& planet, world::ViewCho
     Frames frames{.planet = planet,
                   .View = View,
                   .Count = Count,
-                  .Drawing = {.Threads = run.Threads, .Reports = {}},
+                  .Drawing = {.Threads = run.Threads, .Reports = {}, .Pool = run.Pool},
                   .Reports = run.Reports,
                   .picture = {}};
     // The first frame sets the size of the raster and the comment.

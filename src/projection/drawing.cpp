@@ -83,7 +83,7 @@ bool EveryBand(std::int32_t rows, const world::Execution& run, DrawBand draw) {
     const std::int32_t lanes = world::ChunkCount(run.Threads, bands);
     world::StageProgress progress(run.Reports, world::Stage::Drawing);
     // One chunk per lane; a lane takes every lanes-th band rather than its chunk.
-    world::ForEachChunk(run.Threads, bands, [&](std::int32_t lane, world::Chunk) {
+    world::ForEachChunk(run, bands, [&](std::int32_t lane, world::Chunk) {
         for (std::int32_t band = lane; band < bands; band += lanes) {
             if (!progress.GoOn(lane, band, bands)) return;
             const std::int32_t first = band * RowsPerBand;

@@ -189,7 +189,7 @@ bool FaultGenerator::RecordFaults(std::span<const FaultCircle> circles, RowRule 
     const auto faults = static_cast<std::int64_t>(circles.size());
     std::array<std::int32_t, world::MaxThreads> edges{};  // steps past each chunk's last column
     world::StageProgress progress(run.Reports, world::Stage::Faults);
-    world::ForEachChunk(run.Threads, columns, [&](std::int32_t k, world::Chunk chunk) {
+    world::ForEachChunk(run, columns, [&](std::int32_t k, world::Chunk chunk) {
         const std::int64_t total = faults * (chunk.End - chunk.First);
         for (std::int32_t first = chunk.First; first < chunk.End; first += pass) {
             const std::int32_t end = std::min(first + pass, chunk.End);
@@ -222,7 +222,7 @@ world::Result FaultGenerator::GenerateWorldMap(std::int32_t Iterations, RowRule 
     for (FaultDraws& fault : draws) fault = DrawFault(Random);
     // The draws follow one another; the circles made from them do not.
     const std::int32_t threads = world::ThreadsFor(run.Threads, Iterations, CirclesPerThread);
-    world::ForEachChunk(threads, Iterations, [&](std::int32_t, world::Chunk chunk) {
+    world::ForEachChunk(run.Pool, threads, Iterations, [&](std::int32_t, world::Chunk chunk) {
         for (auto i = static_cast<std::size_t>(chunk.First); i < static_cast<std::size_t>(chunk.End);
              ++i)
             circles[i] = MakeFaultCircle(draws[i], World.XRange);

@@ -33,7 +33,15 @@ using world::Execution;
 using world::Stage;
 using testsupport::CaseName;
 
-Execution InThreads(std::int32_t threads) { return {.Threads = threads, .Reports = {}}; }
+// The pool every threaded case here shares, as a process does.
+world::ThreadPool& Pool() {
+    static world::ThreadPool pool(7);
+    return pool;
+}
+
+Execution InThreads(std::int32_t threads) {
+    return {.Threads = threads, .Reports = {}, .Pool = &Pool()};
+}
 
 // Thread counts besides 1: a few, one that divides no map width here, more
 // than the cores of CI, and more than the columns of the small maps.
@@ -78,7 +86,7 @@ TEST(ForEachChunk, RunsEveryChunkOnceTheFirstInTheCallingThread) {
         std::array<std::atomic<int>, Items> visits{};
         std::atomic<int> chunks_run{0};
         std::thread::id first_chunk_thread;
-        world::ForEachChunk(threads, Items, [&](std::int32_t k, Chunk chunk) {
+        world::ForEachChunk(&Pool(), threads, Items, [&](std::int32_t k, Chunk chunk) {
             if (k == 0) first_chunk_thread = std::this_thread::get_id();
             for (std::int32_t i = chunk.First; i < chunk.End; ++i)
                 ++visits[static_cast<std::size_t>(i)];
@@ -89,8 +97,44 @@ TEST(ForEachChunk, RunsEveryChunkOnceTheFirstInTheCallingThread) {
         for (const std::atomic<int>& count : visits) EXPECT_EQ(count, 1) << threads;
     }
     bool ran = false;
-    world::ForEachChunk(4, 0, [&](std::int32_t, Chunk) { ran = true; });
+    world::ForEachChunk(&Pool(), 4, 0, [&](std::int32_t, Chunk) { ran = true; });
     EXPECT_FALSE(ran);
+}
+
+TEST(ForEachChunk, WithoutAPoolRunsTheSameChunksInOrderInTheCallingThread) {
+    std::vector<std::int32_t> firsts;
+    world::ForEachChunk(nullptr, 3, 10, [&](std::int32_t k, Chunk chunk) {
+        EXPECT_EQ(chunk.First, world::ChunkOf(10, 3, k).First);
+        firsts.push_back(chunk.First);
+    });
+    EXPECT_EQ(firsts, (std::vector<std::int32_t>{0, 4, 7}));
+}
+
+// Callers in several threads at once, each task of theirs running a job of
+// its own in the same pool: every task of every job runs once.
+TEST(ThreadPool, RunsEveryTaskOnceForCallersInSeveralThreadsAndInsideTasks) {
+    for (const std::int32_t helpers : {0, 1, 7}) {
+        world::ThreadPool pool(helpers);
+        EXPECT_EQ(pool.Helpers(), helpers);
+        constexpr std::int32_t Callers = 4, Tasks = 6, Inner = 5;
+        std::array<std::atomic<int>, Callers * Tasks * Inner> runs{};
+        const auto call = [&](std::int32_t caller) {
+            const std::thread::id own = std::this_thread::get_id();
+            pool.Run(Tasks, [&](std::int32_t k) {
+                if (k == 0) {
+                    EXPECT_EQ(std::this_thread::get_id(), own);
+                }
+                pool.Run(Inner, [&](std::int32_t j) {
+                    ++runs[static_cast<std::size_t>((caller * Tasks + k) * Inner + j)];
+                });
+            });
+        };
+        std::vector<std::thread> callers;
+        for (std::int32_t caller = 1; caller < Callers; ++caller) callers.emplace_back(call, caller);
+        call(0);
+        for (std::thread& caller : callers) caller.join();
+        for (const std::atomic<int>& count : runs) EXPECT_EQ(count, 1) << helpers << " helpers";
+    }
 }
 
 // Stages.
@@ -178,7 +222,7 @@ TEST_P(ThreadedStage, HeightsHistogramAndColoursInThreadsAreThoseOfOneThread) {
         pipeline::Classification classify;
         EXPECT_EQ(pipeline::FindSeaLevel(world, classify, 60, InThreads(threads)), world::Result::Done);
         const std::vector<std::int32_t> heights = testsupport::Cells(world);
-        pipeline::ColourCells(world, classify, colour_mode, threads);
+        pipeline::ColourCells(world, classify, colour_mode, InThreads(threads));
         return std::tuple(heights, classify.Histogram, classify.MinHeight, classify.MaxHeight,
                           classify.SeaLevel, testsupport::Cells(world));
     };
@@ -211,7 +255,7 @@ TEST(ThreadedSineTable, OfTheWidestMapsIsThatOfOneThread) {
     for (const std::int32_t columns : {8192, 12867}) {
         const auto table = [&](std::int32_t threads) {
             world::WorldMap world;
-            EXPECT_EQ(world::SetUpWorldMap(world, {columns, 1}, filled, threads),
+            EXPECT_EQ(world::SetUpWorldMap(world, {columns, 1}, filled, InThreads(threads)),
                       world::Result::Done);
             return std::vector<float>(world.SinIterPhi.begin(), world.SinIterPhi.end());
         };
@@ -272,7 +316,9 @@ bool Record(void* context, Stage stage, std::int64_t done, std::int64_t total) {
 TEST(Progress, StagesComeInOrderFromTheCallingThreadAndEachEndsComplete) {
     for (const std::int32_t colour_mode : {0, 1}) {
         std::vector<Report> reports;
-        const Execution run{.Threads = 4, .Reports = {.Report = Record, .Context = &reports}};
+        const Execution run{.Threads = 4,
+                            .Reports = {.Report = Record, .Context = &reports},
+                            .Pool = &Pool()};
         const testsupport::RunAnswers a{3, 100, 700, 60, 10, 0, colour_mode, 2};
         EXPECT_FALSE(inprocess::RunInProcess(a, run).empty());
         ASSERT_FALSE(reports.empty());
