@@ -2,17 +2,36 @@
 // one lock, oldest job first; the tasks themselves run without it.
 #include "world/thread_pool.hpp"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <array>
 
 namespace world {
 
+namespace {
+
+// The signals a thread causes itself, which stay with the thread that caused them.
+constexpr std::array<int, 6> FaultSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+
+}  // namespace
+
 ThreadPool::ThreadPool(std::int32_t Helpers) {
+    // The pool's threads are born with every other signal blocked, so that a
+    // signal sent to the process reaches the thread that started the run:
+    // only it knows what is half done.
+    sigset_t others;
+    sigfillset(&others);
+    for (const int fault : FaultSignals) sigdelset(&others, fault);
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &others, &previous);
     // pthreads rather than std::thread, whose failure throws: with memory
     // that short the exception could not be allocated.
     const std::int32_t wanted = std::clamp(Helpers, 0, MaxThreads);
     while (Started < wanted &&
            pthread_create(&Threads[static_cast<std::size_t>(Started)], nullptr, Serve, this) == 0)
         ++Started;
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 ThreadPool::~ThreadPool() {
