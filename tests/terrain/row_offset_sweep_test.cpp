@@ -36,20 +36,16 @@ constexpr std::int64_t Scaled(std::int64_t count) { return Sanitized ? count / 5
 // The decided and the literal row offsets of square or Mercator rows at one scale.
 class Rows {
 public:
-    Rows(bool mercator, float scale) : scale_(scale) {
-        if (!mercator) table_.emplace(scale);
-    }
-    std::optional<std::int32_t> Decide(double x) const {
-        return table_ ? table_->Decide(x) : terrain::DecideMercatorRowOffset(x, scale_);
-    }
+    Rows(bool mercator, float scale)
+        : table_(mercator ? terrain::RowShape::Mercator : terrain::RowShape::Square, scale) {}
+    std::optional<std::int32_t> Decide(double x) const { return table_.Decide(x); }
     std::int32_t Literal(double x) const {
-        return table_ ? terrain::SquareRowOffset(x, scale_) : terrain::MercatorRowOffset(x, scale_);
+        return terrain::LiteralRowOffset(table_.Shape(), x, table_.Scale());
     }
-    float Scale() const { return scale_; }
+    float Scale() const { return table_.Scale(); }
 
 private:
-    float scale_;
-    std::optional<terrain::SquareRowTable> table_;  // square rows only
+    terrain::RowTable table_;
 };
 
 // Outcome of the evaluations of one test.
