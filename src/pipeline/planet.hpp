@@ -63,10 +63,13 @@ Grid<std::int32_t> HeightsOf(const Planet& planet);
 Grid<std::int32_t> ColoursOf(const Planet& planet);
 
 // A planet drawn in one projection at one rotation, with the parameter text
-// of its file.
+// of its file, and the image data of its GIF, compressed beside the drawing
+// (empty where memory for it was short: the writer compresses the raster).
 struct Picture {
     world::OutputGeometry Output;
     projection::Raster Image;
+    heap::Bytes ImageData;
+    std::size_t ImageDataSize = 0;
 };
 
 }  // namespace pipeline
