@@ -86,7 +86,7 @@ world::Result ColourWorldMap(Planet& planet, const world::Execution& run) {
     ColourCells(planet.World, planet.Classify, planet.Asked.ColorMode, run);
     planet.Coloured = true;
     if (planet.Asked.ColorMode == GradedColourMode &&
-        !GrowIceCaps(planet.World, planet.Asked.IceCapPercentage))
+        !GrowIceCaps(planet.World, planet.Asked.IceCapPercentage, run))
         return world::Result::MapMemory;
     return run.Reports(world::Stage::Colours, 1, 1) ? world::Result::Done
                                                     : world::Result::Cancelled;

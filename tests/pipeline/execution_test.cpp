@@ -11,12 +11,15 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <random>
 #include <span>
 #include <thread>
 #include <tuple>
 #include <vector>
 
 #include "pipeline/classify.hpp"
+#include "pipeline/ice_caps.hpp"
+#include "pipeline/ice_regions.hpp"
 #include "pipeline/run_sequence.hpp"
 #include "world/world_map.hpp"
 #include "support/answers.hpp"
@@ -235,6 +238,65 @@ TEST_P(ThreadedStage, HeightsHistogramAndColoursInThreadsAreThoseOfOneThread) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, ThreadedStage, testing::ValuesIn(Maps), CaseName<MapCase>);
+
+// Ice caps.
+
+// The ice caps the fills of one thread grow, then those of the regions
+// labelled in threads (which only the larger maps take), on the same map.
+void ExpectTheCapsOfTheFills(const world::WorldMap& map, std::int32_t percentage) {
+    world::WorldMap filled = testsupport::ColumnMap(map.XRange, map.YRange, testsupport::Cells(map));
+    pipeline::IceCapState IceCaps;
+    ASSERT_TRUE(pipeline::GrowIceCaps(filled, IceCaps, percentage));
+    for (const std::int32_t threads : {2, 3, 8}) {
+        world::WorldMap labelled =
+            testsupport::ColumnMap(map.XRange, map.YRange, testsupport::Cells(map));
+        ASSERT_TRUE(pipeline::GrowIceCapsByRegions(labelled, percentage, InThreads(threads)));
+        EXPECT_TRUE(testsupport::Cells(labelled) == testsupport::Cells(filled))
+            << map.XRange << " x " << map.YRange << ", " << percentage << "% ice, " << threads
+            << " threads";
+    }
+}
+
+// Random maps of a few indices, in patches that make regions of every shape:
+// across the seam, touching row 0 from below, in row 0 alone, one cell; rings
+// of 1 to 3 columns and maps of 1 to 3 rows; some cells ice already.
+TEST(ThreadedIceCaps, FreezeTheCellsOfTheFillsOfOneThread) {
+    std::mt19937 engine(25);
+    constexpr std::array<std::int32_t, 6> Indices{1, 2, 15, 16, 31, 40};
+    for (const auto& [columns, rows] : std::vector<std::pair<std::int32_t, std::int32_t>>{
+             {1, 1}, {2, 1}, {3, 2}, {5, 3}, {16, 8}, {37, 17}, {64, 64}, {201, 45}}) {
+        for (std::int32_t map_number = 0; map_number < 6; ++map_number) {
+            world::WorldMap map = testsupport::EmptyMap(columns, rows);
+            // patches: a cell takes the index of a neighbour above or to the left, or a new one
+            for (std::int32_t x = 0; x < columns; ++x) {
+                for (std::int32_t y = 0; y < rows; ++y) {
+                    const auto roll = engine() % 8;
+                    std::int32_t v = Indices[engine() % Indices.size()];
+                    if (roll < 3 && y > 0) v = map.Cell(x, y - 1);
+                    if (roll >= 3 && roll < 6 && x > 0) v = map.Cell(x - 1, y);
+                    map.Cell(x, y) = v;
+                }
+            }
+            for (const std::int32_t percentage : {0, 1, 5, 10, 20, 50, 70, 100})
+                ExpectTheCapsOfTheFills(map, percentage);
+        }
+    }
+}
+
+// Coloured planets of every map kind.
+TEST(ThreadedIceCaps, OfPlanetsAreThoseOfTheFills) {
+    for (const std::int32_t projection : {0, 1, 2, 5}) {
+        pipeline::Planet planet;
+        world::Answers answers;
+        answers.Seed = 7;
+        answers.MapHeight = 150;
+        answers.Iterations = 800;
+        ASSERT_EQ(pipeline::BuildHeights(planet, answers, world::ProjectionType{projection}),
+                  world::Result::Done);
+        pipeline::ColourCells(planet.World, planet.Classify, 0);
+        for (const std::int32_t percentage : {3, 8, 30}) ExpectTheCapsOfTheFills(planet.World, percentage);
+    }
+}
 
 bool AllocateCells(world::HeapBlock<std::int32_t>& block, std::size_t count) {
     return block.Allocate(count);
