@@ -2,12 +2,16 @@
 // driver, and the files named from the output patterns.
 #include "cli/batch.hpp"
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <vector>
 
 #include "cli/execution.hpp"
 #include "cli/report.hpp"
+#include "output_file/signal_cleanup.hpp"
 
 namespace cli {
 
@@ -40,6 +44,24 @@ Products ProductsOf(const Options& options) {
         products.Patterns.push_back(options.Output);
     }
     return products;
+}
+
+// How many files a batch may write ahead: each keeps a descriptor of its
+// folder open until it is put in place, and every thread may hold three more
+// while it writes one; a few are left for the rest. None when a file goes to
+// standard output, which cannot be written ahead.
+std::size_t SlotsFor(const Products& products, std::int32_t threads) {
+    for (const std::string& pattern : products.Patterns) {
+        if (pattern == StandardOutput) return 0;
+    }
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0) return 0;
+    constexpr rlim_t Kept = 64;
+    const rlim_t busy = Kept + 3 * static_cast<rlim_t>(threads);
+    const rlim_t open = files.rlim_cur == RLIM_INFINITY ? rlim_t{1} << 20 : files.rlim_cur;
+    if (open <= busy) return 0;
+    constexpr auto Most = static_cast<rlim_t>(output_file::WatchedTemporaries - 8);
+    return static_cast<std::size_t>(std::min(open - busy, Most));
 }
 
 // About how long the runs of one seed take, in seconds.
@@ -81,7 +103,7 @@ int RunBatch(const Options& options) {
             return pattern == StandardOutput ? pattern
                                              : ExpandPattern(pattern, item.Seed, item.Projection);
         },
-        options.Verbose, &line);
+        options.Verbose, &line, SlotsFor(products, threads));
     return files.StatusOf(driver::Run(run, files));
 }
 

@@ -1,17 +1,28 @@
-// The content goes to the stream of the file's replacement, which is
-// committed only when every byte and the close have succeeded.
+// The content goes to the stream of the file's replacement, which is sealed
+// (closed and synced) and committed only when every byte and the close have
+// succeeded.
 #include "cli/output_stage.hpp"
 
 namespace cli {
 
-OutputReport WriteOutputFile(const std::string& OutputName, const driver::Content& content) {
-    output_file::Replacement file;
+OutputReport WriteOutputData(output_file::Replacement& file, const std::string& OutputName,
+                             const driver::Content& content) {
     OutputReport report;
     report.File = file.Begin(OutputName.c_str());
     if (!report.File.ok()) return report;
     report.Content = content(file.stream());
-    report.File = report.Content == world::Result::Done ? file.Commit() : file.Abandon();
+    report.File = report.Content == world::Result::Done ? file.Seal() : file.Abandon();
     return report;
+}
+
+OutputReport PlaceOutputFile(output_file::Replacement& file, OutputReport written) {
+    if (written.Saved()) written.File = file.Commit();
+    return written;
+}
+
+OutputReport WriteOutputFile(const std::string& OutputName, const driver::Content& content) {
+    output_file::Replacement file;
+    return PlaceOutputFile(file, WriteOutputData(file, OutputName, content));
 }
 
 }  // namespace cli

@@ -7,6 +7,15 @@
 
 namespace cli {
 
+namespace {
+
+// What a failed file returns: what its content reported, else the write error.
+world::Result FailureOf(const OutputReport& report) {
+    return report.Content != world::Result::Done ? report.Content : world::Result::WriteError;
+}
+
+}  // namespace
+
 
 const char* const MapAllocationText =
     "I can't allocate enough memory!!!\nI don't think this error should occurr, but one never "
@@ -55,18 +64,42 @@ int ReportOutput(const OutputReport& report, const std::string& name, FrontEnd f
     return report.Saved() ? 0 : 1;
 }
 
+FileSink::FileSink(FrontEnd front, Naming names, bool verbose, ProgressLine* line,
+                   std::size_t slots)
+    : Front(front),
+      NameOf(std::move(names)),
+      Verbose(verbose),
+      Line(line),
+      SlotCount(slots),
+      Pending(slots > 0 ? std::make_unique<Ahead[]>(slots) : nullptr) {}
+
 world::Result FileSink::Put(const driver::FileItem& item, const driver::Content& content) {
     const std::string name = NameOf(item);
-    return name == StandardOutput ? WrittenToStandardOutput(content) : Written(name, content);
+    if (name == StandardOutput) return WrittenToStandardOutput(content);
+    return Reported(name, WriteOutputFile(name, content));
 }
 
-world::Result FileSink::Written(const std::string& name, const driver::Content& content) {
-    const OutputReport report = WriteOutputFile(name, content);
+world::Result FileSink::Write(std::size_t slot, const driver::FileItem& item,
+                              const driver::Content& content) {
+    Ahead& ahead = Pending[slot];
+    ahead.Name = NameOf(item);
+    ahead.Report = WriteOutputData(ahead.File, ahead.Name, content);
+    return ahead.Report.Saved() ? world::Result::Done : FailureOf(ahead.Report);
+}
+
+world::Result FileSink::Finish(std::size_t slot, world::Result written) {
+    Ahead& ahead = Pending[slot];
+    if (written == world::Result::Done) ahead.Report = PlaceOutputFile(ahead.File, ahead.Report);
+    return Reported(ahead.Name, ahead.Report);
+}
+
+void FileSink::Drop(std::size_t slot) { Pending[slot].File.Abandon(); }
+
+world::Result FileSink::Reported(const std::string& name, const OutputReport& report) {
     Erase();
     if (ReportOutput(report, name, Front) != 0) {
-        Reported = true;
-        return report.Content != world::Result::Done ? report.Content
-                                                      : world::Result::WriteError;
+        FailureReported = true;
+        return FailureOf(report);
     }
     if (Front == FrontEnd::Dialogue)
         std::printf("\n%s file saved.", name.c_str());
@@ -82,13 +115,13 @@ world::Result FileSink::WrittenToStandardOutput(const driver::Content& content) 
     Erase();
     if (written) return world::Result::Done;
     std::fputs("error writing output file\n", stderr);
-    Reported = true;
+    FailureReported = true;
     return world::Result::WriteError;
 }
 
 int FileSink::StatusOf(world::Result result) {
     if (result == world::Result::Done) return 0;
-    if (Reported) return 1;
+    if (FailureReported) return 1;
     Erase();
     return ReportAllocationFailure(result, Front);
 }

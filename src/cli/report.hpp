@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -37,25 +38,41 @@ int ReportOutput(const OutputReport& report, const std::string& name, FrontEnd f
 
 // The files of a run as the program writes them: each under the name that
 // NameOf gives it, through WriteOutputFile or, for "-", to standard output,
-// with the front end's messages.
+// with the front end's messages. With slots, files may be written ahead
+// (from any thread: the data only, synced beside the name) and put in place
+// later, each with its messages then.
 class FileSink final : public driver::Sink {
 public:
     using Naming = std::function<std::string(const driver::FileItem&)>;
 
     // Verbose: a line on standard error for every file saved (the dialogue
     // prints its own on standard output). Line, if any, is erased before
-    // every message.
-    FileSink(FrontEnd front, Naming names, bool verbose, ProgressLine* line)
-        : Front(front), NameOf(std::move(names)), Verbose(verbose), Line(line) {}
+    // every message. Slots: how many files may be written ahead (none for
+    // standard output), each keeping a descriptor of its folder open.
+    FileSink(FrontEnd front, Naming names, bool verbose, ProgressLine* line,
+             std::size_t slots = 0);
 
     world::Result Put(const driver::FileItem& item, const driver::Content& content) override;
+    std::size_t Slots() const override { return SlotCount; }
+    world::Result Write(std::size_t slot, const driver::FileItem& item,
+                        const driver::Content& content) override;
+    world::Result Finish(std::size_t slot, world::Result written) override;
+    void Drop(std::size_t slot) override;
 
     // The exit status of a run that ended with result, whose failure is
     // reported here unless a file has reported it already.
     int StatusOf(world::Result result);
 
 private:
-    world::Result Written(const std::string& name, const driver::Content& content);
+    // A file written ahead, until it is finished or dropped.
+    struct Ahead {
+        output_file::Replacement File;
+        std::string Name;
+        OutputReport Report;
+    };
+
+    // The messages about the file name and what became of it.
+    world::Result Reported(const std::string& name, const OutputReport& report);
     world::Result WrittenToStandardOutput(const driver::Content& content);
     void Erase() const;
 
@@ -63,7 +80,9 @@ private:
     Naming NameOf;
     bool Verbose;
     ProgressLine* Line;
-    bool Reported = false;  // the failure that ended the run has its message
+    bool FailureReported = false;  // the failure that ended the run has its message
+    std::size_t SlotCount;
+    std::unique_ptr<Ahead[]> Pending;  // one per slot
 };
 
 }  // namespace cli

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "driver/seeds.hpp"
 #include "export/heightmap.hpp"
 #include "export/picture_png.hpp"
 #include "pipeline/run_sequence.hpp"
@@ -164,10 +165,17 @@ std::vector<FileItem> FilesOf(const RunDescription& run) {
 }
 
 Result Run(const RunDescription& run, Sink& sink) {
-    return EverySeed(run, [&](std::int32_t seed) {
-        return EveryMapKind(run, [&](std::size_t first) { return RunPlanet(run, seed, first, sink); });
-    });
+    const auto planets_of_a_seed = [](const RunDescription& made, std::int32_t seed, Sink& to) {
+        return EveryMapKind(made, [&](std::size_t first) { return RunPlanet(made, seed, first, to); });
+    };
+    return RunSeeds(run, sink, planets_of_a_seed);
 }
+
+Result Sink::Write(std::size_t, const FileItem& item, const Content& content) {
+    return Put(item, content);
+}
+
+Result Sink::Finish(std::size_t, Result written) { return written; }
 
 Result Draw(const pipeline::Planet& planet, world::ViewChoice view, pipeline::Picture& picture,
             const world::Execution& work) {

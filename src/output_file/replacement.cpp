@@ -156,7 +156,7 @@ int CopyData(int source, int target, char* buffer) {
 }  // namespace
 
 Replacement::~Replacement() {
-    if (file_ >= 0 || temporary_exists_) Abandon();
+    if (file_ >= 0 || temporary_exists_ || sealed_) Abandon();
 }
 
 char* Replacement::Target() const { return names_.get(); }
@@ -211,6 +211,8 @@ int Replacement::OpenTemporary(const struct stat* existing) {
     int fd = -1;
     {
         const TerminationSignalsHeld held;
+        const TemporaryCreation creation;
+        if (creation.Refused()) return EINTR;  // the run is ending by a signal
         for (int attempt = 0; fd < 0; ++attempt) {
             if (attempt == NameAttempts) return EEXIST;
             FillSuffix(temporary + length, attempt);
@@ -246,17 +248,30 @@ int Replacement::OpenStream(int fd) {
     return error;
 }
 
-Result Replacement::Commit() {
+Result Replacement::Seal() {
+    if (sealed_) return {};
     if (file_ < 0) return {Failure::Write, EBADF};
     Result result;
-    if (const int error = CloseStream(); error != 0) {
+    if (const int error = CloseStream(); error != 0)
         result = {Failure::Write, error};
+    else if (const int sync_error = SyncData(file_); sync_error != 0)
+        result = {Failure::Write, sync_error};
+    if (!result.ok()) {
         RemoveTemporary(result);
         Close();
         return result;
     }
-    if (const int error = SyncData(file_); error != 0) result = {Failure::Write, error};
-    if (result.ok() && temporary_exists_) {
+    close(file_);
+    file_ = -1;
+    sealed_ = true;
+    return result;
+}
+
+Result Replacement::Commit() {
+    if (const Result sealed = Seal(); !sealed.ok()) return sealed;
+    sealed_ = false;
+    Result result;
+    if (temporary_exists_) {
         int error = 0;
         {
             const TerminationSignalsHeld held;
@@ -309,6 +324,7 @@ Result Replacement::CopyIntoPlace() {
 
 Result Replacement::Abandon() {
     Result result;
+    sealed_ = false;
     CloseStream();
     RemoveTemporary(result);
     Close();

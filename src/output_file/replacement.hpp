@@ -65,6 +65,12 @@ public:
     // instead. A failed close is a failed write, and abandons the file.
     Result Commit();
 
+    // The first half of Commit: closes the stream and syncs the written data
+    // (a failure abandons the file), so that Commit, later and from any
+    // thread, has only to put it under the name. The file keeps only its
+    // directory open meanwhile.
+    Result Seal();
+
     // Closes the stream and drops the written data: the temporary is removed
     // and an existing file stays as it was. In place there is nothing left
     // to undo.
@@ -91,6 +97,7 @@ private:
     int file_ = -1;                // a second descriptor of what stream_ writes, for the sync
     int slot_ = -1;                // signal cleanup slot of the temporary
     bool temporary_exists_ = false;
+    bool sealed_ = false;  // closed and synced, not yet under the name
     dev_t temporary_device_ = 0;  // the temporary's identity, checked before it is copied
     ino_t temporary_inode_ = 0;
     std::FILE* stream_ = nullptr;

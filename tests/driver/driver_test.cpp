@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "support/in_process_run.hpp"
@@ -155,6 +157,93 @@ TEST(Run, EndsCancelledWhenAReportAsksToStop) {
     EXPECT_EQ(driver::Run(run, sink), Result::Cancelled);
     EXPECT_GT(reports, 0);
     EXPECT_TRUE(sink.Items.empty());
+}
+
+// Seeds at once.
+
+// Takes the files written ahead into memory, from any thread, and finishes
+// them in the calling thread; the finish numbered FailAt (from 0) fails.
+class AheadSink final : public driver::Sink {
+public:
+    AheadSink(std::size_t slots, std::optional<std::size_t> fail_at = std::nullopt)
+        : Ahead(slots), FailAt(fail_at) {}
+
+    Result Put(const FileItem&, const driver::Content&) override {
+        ADD_FAILURE() << "a run with slots puts nothing";
+        return Result::WriteError;
+    }
+    std::size_t Slots() const override { return Ahead.size(); }
+    Result Write(std::size_t slot, const FileItem& item, const driver::Content& content) override {
+        Ahead[slot] = {item, testsupport::WrittenBytes([&](std::FILE* fp) { return content(fp); })};
+        ++Writes;
+        return Result::Done;
+    }
+    Result Finish(std::size_t slot, Result written) override {
+        EXPECT_EQ(std::this_thread::get_id(), Caller);
+        EXPECT_EQ(written, Result::Done);
+        Items.push_back(Ahead[slot].first);
+        Files.push_back(Ahead[slot].second);
+        return Items.size() - 1 == FailAt ? Result::WriteError : Result::Done;
+    }
+    void Drop(std::size_t) override { ++Drops; }
+
+    std::vector<std::pair<FileItem, std::vector<unsigned char>>> Ahead;
+    std::optional<std::size_t> FailAt;
+    std::thread::id Caller = std::this_thread::get_id();
+    std::atomic<int> Writes{0};
+    int Drops = 0;
+    std::vector<FileItem> Items;
+    std::vector<std::vector<unsigned char>> Files;
+};
+
+constexpr std::array<driver::SeedRange, 2> EightSeeds{{{3, 7}, {11, 13}}};
+
+driver::RunDescription EightSeedRun(world::ThreadPool& pool) {
+    driver::RunDescription run = SmallRun();
+    run.Seeds = EightSeeds;
+    run.Work = {.Threads = 4, .Reports = {}, .Pool = &pool};
+    return run;
+}
+
+// Slots for two seeds and for one: the files finished in the listed order,
+// each with the bytes of the seeds made one after another.
+TEST(RunSeedsAtOnce, FinishesEveryFileInTheListedOrderWithTheBytesOfOneSeedAtATime) {
+    world::ThreadPool pool(3);
+    const driver::RunDescription run = EightSeedRun(pool);
+    RecordingSink one_at_a_time;
+    driver::RunDescription sequential = run;
+    sequential.Work.Pool = nullptr;
+    ASSERT_EQ(driver::Run(sequential, one_at_a_time), Result::Done);
+    for (const std::size_t slots : {14u, 7u}) {
+        AheadSink sink(slots);
+        ASSERT_EQ(driver::Run(run, sink), Result::Done);
+        EXPECT_TRUE(sink.Items == driver::FilesOf(run)) << slots << " slots";
+        EXPECT_TRUE(sink.Files == one_at_a_time.Files) << slots << " slots";
+        EXPECT_EQ(sink.Drops, 0);
+    }
+}
+
+// The failure at the tenth file (seed 4's third): the files before it are
+// finished, every one written ahead after it dropped.
+TEST(RunSeedsAtOnce, StopsAtTheFirstFileThatFailsAndDropsEveryFileWrittenAfterIt) {
+    world::ThreadPool pool(3);
+    AheadSink sink(21, 9);
+    EXPECT_EQ(driver::Run(EightSeedRun(pool), sink), Result::WriteError);
+    EXPECT_EQ(sink.Items.size(), 10u);
+    EXPECT_EQ(sink.Writes, static_cast<int>(sink.Items.size()) + sink.Drops);
+}
+
+TEST(RunSeedsAtOnce, EndsCancelledWhenTheReportOfTheFilesFinishedAsksToStop) {
+    world::ThreadPool pool(3);
+    driver::RunDescription run = EightSeedRun(pool);
+    run.Work.Reports = {.Report = [](void*, world::Stage stage, std::int64_t done, std::int64_t) {
+                            return stage != world::Stage::Writing || done < 14;
+                        },
+                        .Context = nullptr};
+    AheadSink sink(21);
+    EXPECT_EQ(driver::Run(run, sink), Result::Cancelled);
+    EXPECT_EQ(sink.Items.size(), 14u);  // two seeds
+    EXPECT_EQ(sink.Writes, 14 + sink.Drops);
 }
 
 }  // namespace
