@@ -15,8 +15,9 @@ OutputReport WriteOutputData(output_file::Replacement& file, const std::string& 
     return report;
 }
 
-OutputReport PlaceOutputFile(output_file::Replacement& file, OutputReport written) {
-    if (written.Saved()) written.File = file.Commit();
+OutputReport PlaceOutputFile(output_file::Replacement& file, OutputReport written,
+                             bool sync_later) {
+    if (written.Saved()) written.File = sync_later ? file.CommitBeforeSync() : file.Commit();
     return written;
 }
 

@@ -24,11 +24,13 @@ struct OutputReport {
 // directory allows the file to be written in place only.
 OutputReport WriteOutputFile(const std::string& OutputName, const driver::Content& content);
 
-// WriteOutputFile in two halves, through file: the content written and its
-// data synced beside the name (from any thread), then, once Saved() holds,
-// put under the name (PlaceOutputFile), or dropped (file.Abandon()).
+// WriteOutputFile in halves, through file: the content written and its data
+// synced beside the name (from any thread), then, once Saved() holds, put
+// under the name (PlaceOutputFile), or dropped (file.Abandon()). Placed
+// before the sync of its directory, file.SyncDirectory() ends the writing.
 OutputReport WriteOutputData(output_file::Replacement& file, const std::string& OutputName,
                              const driver::Content& content);
-OutputReport PlaceOutputFile(output_file::Replacement& file, OutputReport written);
+OutputReport PlaceOutputFile(output_file::Replacement& file, OutputReport written,
+                             bool sync_later = false);
 
 }  // namespace cli

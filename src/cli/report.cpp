@@ -71,7 +71,9 @@ FileSink::FileSink(FrontEnd front, Naming names, bool verbose, ProgressLine* lin
       Verbose(verbose),
       Line(line),
       SlotCount(slots),
-      Pending(slots > 0 ? std::make_unique<Ahead[]>(slots) : nullptr) {}
+      Pending(slots > 0 ? std::make_unique<Ahead[]>(slots) : nullptr) {
+    Placed.reserve(slots);
+}
 
 world::Result FileSink::Put(const driver::FileItem& item, const driver::Content& content) {
     const std::string name = NameOf(item);
@@ -89,11 +91,24 @@ world::Result FileSink::Write(std::size_t slot, const driver::FileItem& item,
 
 world::Result FileSink::Finish(std::size_t slot, world::Result written) {
     Ahead& ahead = Pending[slot];
-    if (written == world::Result::Done) ahead.Report = PlaceOutputFile(ahead.File, ahead.Report);
+    if (written == world::Result::Done) ahead.Report = PlaceOutputFile(ahead.File, ahead.Report, true);
+    if (ahead.Report.Saved()) {
+        Placed.push_back(slot);
+        return world::Result::Done;
+    }
+    Settle();  // the files before it are saved before it fails
     return Reported(ahead.Name, ahead.Report);
 }
 
 void FileSink::Drop(std::size_t slot) { Pending[slot].File.Abandon(); }
+
+// The renames of several files into a folder need one sync of it; the syncs
+// after the first find nothing left to write.
+void FileSink::Settle() {
+    for (const std::size_t slot : Placed) Pending[slot].File.SyncDirectory();
+    for (const std::size_t slot : Placed) Reported(Pending[slot].Name, Pending[slot].Report);
+    Placed.clear();
+}
 
 world::Result FileSink::Reported(const std::string& name, const OutputReport& report) {
     Erase();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cli/execution.hpp"
 #include "cli/output_stage.hpp"
@@ -58,6 +59,7 @@ public:
                         const driver::Content& content) override;
     world::Result Finish(std::size_t slot, world::Result written) override;
     void Drop(std::size_t slot) override;
+    void Settle() override;
 
     // The exit status of a run that ended with result, whose failure is
     // reported here unless a file has reported it already.
@@ -83,6 +85,7 @@ private:
     bool FailureReported = false;  // the failure that ended the run has its message
     std::size_t SlotCount;
     std::unique_ptr<Ahead[]> Pending;  // one per slot
+    std::vector<std::size_t> Placed;   // finished slots whose folders are not synced yet
 };
 
 }  // namespace cli

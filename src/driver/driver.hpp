@@ -114,6 +114,10 @@ public:
     virtual world::Result Write(std::size_t slot, const FileItem& item, const Content& content);
     virtual world::Result Finish(std::size_t slot, world::Result written);
     virtual void Drop(std::size_t slot) { (void)slot; }
+    // The files finished so far are complete: Finish may leave their last
+    // step (a sync shared by several) and their messages to Settle, which
+    // the run calls before it waits and before it ends.
+    virtual void Settle() {}
 };
 
 // Makes every file of run and hands it to sink, stopping at the first result

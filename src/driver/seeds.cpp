@@ -90,6 +90,11 @@ public:
                 MakeSeed(n);
                 held.lock();
             }
+            if (!WorkOf(n).Ready) {
+                held.unlock();
+                Target.Settle();  // the files so far, while the next seed is made
+                held.lock();
+            }
             Changed.wait(held, [&] { return WorkOf(n).Ready; });
             const SeedWork made = WorkOf(n);
             held.unlock();
@@ -225,6 +230,7 @@ Result RunSeeds(const RunDescription& run, Sink& sink, SeedMaker make) {
                 }
                 result = batch.Lead();
                 batch.Stop();
+                sink.Settle();
             });
             batch.DropUnfinished();
             return result;

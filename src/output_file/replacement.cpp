@@ -156,7 +156,7 @@ int CopyData(int source, int target, char* buffer) {
 }  // namespace
 
 Replacement::~Replacement() {
-    if (file_ >= 0 || temporary_exists_ || sealed_) Abandon();
+    if (file_ >= 0 || temporary_exists_ || sealed_ || directory_ >= 0) Abandon();
 }
 
 char* Replacement::Target() const { return names_.get(); }
@@ -268,6 +268,19 @@ Result Replacement::Seal() {
 }
 
 Result Replacement::Commit() {
+    const Result result = CommitBeforeSync();
+    SyncDirectory();
+    return result;
+}
+
+void Replacement::SyncDirectory() {
+    // A failed sync of the directory goes unreported: the new file is in
+    // place either way, and nothing could be done better.
+    if (directory_ >= 0) fsync(directory_);
+    Close();
+}
+
+Result Replacement::CommitBeforeSync() {
     if (const Result sealed = Seal(); !sealed.ok()) return sealed;
     sealed_ = false;
     Result result;
@@ -289,11 +302,8 @@ Result Replacement::Commit() {
         else if (error != 0)
             result = {Failure::Replace, error};
     }
-    // A failed sync of the directory goes unreported: the new file is in
-    // place either way, and nothing could be done better.
-    if (result.ok()) fsync(directory_);
     RemoveTemporary(result);
-    Close();
+    if (!result.ok()) Close();
     return result;
 }
 

@@ -64,6 +64,11 @@ public:
     // (EPERM, EACCES, EBUSY), the data is copied into the file in place
     // instead. A failed close is a failed write, and abandons the file.
     Result Commit();
+    // Commit short of the sync of the directory, which SyncDirectory then
+    // makes (one sync after the renames of several files covers them all):
+    // until then the object keeps the directory open and begins no file.
+    Result CommitBeforeSync();
+    void SyncDirectory();
 
     // The first half of Commit: closes the stream and syncs the written data
     // (a failure abandons the file), so that Commit, later and from any
