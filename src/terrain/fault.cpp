@@ -40,15 +40,14 @@ float DrawAngle(std::int32_t draw) {
     return RoundToFloat(centred * static_cast<Extended>(world::PI));
 }
 
-// tan(acos(cos A * cos B)); cos A, the product and the inclination are each
-// held as a double, and the result is kept as a float, because these
-// roundings pick the rows.
+// The tilt factor decided in double precision where that is certain, else
+// evaluated literally.
 float TiltFactor(float A, float B) {
-    const double cos_a = RoundToDouble(std::cos(static_cast<Extended>(A)));
-    const Extended cos_b = std::cos(static_cast<Extended>(B));
-    const double product = RoundToDouble(static_cast<Extended>(cos_a) * cos_b);
-    const double inclination = RoundToDouble(world::Acos(product));
-    return RoundToFloat(std::tan(static_cast<Extended>(inclination)));
+    if constexpr (!world::LiteralOnly) {
+        if (const std::optional<float> decided = DecideTiltFactor(A, B)) [[likely]]
+            return *decided;
+    }
+    return LiteralTiltFactor(A, B);
 }
 
 // The column of the equator crossing: B spans one full turn of XRange columns.
@@ -244,6 +243,44 @@ float ScaleOf(const WorldMap& World, RowShape shape) {
 }
 
 }  // namespace
+
+// tan(acos(cos A * cos B)); cos A, the product and the inclination are each
+// held as a double, and the result is kept as a float, because these
+// roundings pick the rows.
+float LiteralTiltFactor(float A, float B) {
+    const double cos_a = RoundToDouble(std::cos(static_cast<Extended>(A)));
+    const Extended cos_b = std::cos(static_cast<Extended>(B));
+    const double product = RoundToDouble(static_cast<Extended>(cos_a) * cos_b);
+    const double inclination = RoundToDouble(world::Acos(product));
+    return RoundToFloat(std::tan(static_cast<Extended>(inclination)));
+}
+
+// With u = 2^-53 and each double cos, acos and tan granted 2 ulps (4u; glibc's
+// and musl's are within 1), each extended one far less: the product differs
+// from the literal one by at most 12u relative (cos A 4u against its nearest
+// double, cos B 4u, the two roundings of the products); the inclination then
+// by ka 12u + 5u, ka = |p| / (sqrt(1 - p^2) acos p) being acos's condition,
+// and the tangent by kt (ka 12u + 5u) + 4u, kt = 2i / sin 2i being tan's.
+// Twice that, and the rounding of the interval's ends, make the band; where
+// the whole band rounds to one float, that is the literal value. The band is
+// wide near a product of 0 or 1 (tilts near 0 or infinity): literal there.
+std::optional<float> DecideTiltFactor(float A, float B) {
+    constexpr double U = 0x1p-53;
+    constexpr double Widest = 0x1p-30;  // wider bands decide nothing
+    const double product = std::cos(static_cast<double>(A)) * std::cos(static_cast<double>(B));
+    const double magnitude = std::fabs(product);
+    if (!(magnitude > 0.0 && magnitude < 1.0)) return std::nullopt;
+    const double inclination = std::acos(product);
+    const double tilt = std::tan(inclination);
+    const double ka = magnitude / (std::sqrt((1.0 - magnitude) * (1.0 + magnitude)) * inclination);
+    const double kt = 2.0 * inclination / std::fabs(std::sin(2.0 * inclination));
+    const double band = 2.0 * (kt * (ka * 12.0 * U + 5.0 * U) + 4.0 * U) + 4.0 * U;
+    if (!(band < Widest)) return std::nullopt;
+    const float low = RoundToFloat(tilt - std::fabs(tilt) * band);
+    const float high = RoundToFloat(tilt + std::fabs(tilt) * band);
+    if (low != high) return std::nullopt;
+    return low;
+}
 
 FaultDraws DrawFault(RandomSource& Random) {
     FaultDraws draws{};

@@ -34,6 +34,12 @@ struct FaultCircle {
 
 FaultCircle MakeFaultCircle(const FaultDraws& draws, std::int32_t XRange);
 
+// The tilt factor of the angles A and B evaluated literally in extended
+// precision, and the same decided in double precision, or nothing where that
+// is not certain.
+float LiteralTiltFactor(float A, float B);
+std::optional<float> DecideTiltFactor(float A, float B);
+
 // x of the circle in column i (0 <= i < XRange / 2): the column's sine times
 // the tilt factor, the argument of the row offset.
 double ColumnArgument(const world::WorldMap& World, const FaultCircle& circle, std::int32_t i);

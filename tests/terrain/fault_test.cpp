@@ -8,7 +8,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,36 @@ constexpr std::array<CircleCase, 10> CircleCases{{
     {"HighestFirstDraw", {0, 2147483647, Level}, 16, 0,
      1.5707963705062866f, 0.0f, -2.2877332e7f, 8},
 }};
+
+// Tilt factors decided in double precision: the literal ones wherever they
+// decide, from uniform draws (hardly one left undecided) and from draws near
+// the ends of the range (steep circles, many left to the literal value), and
+// draws near the middle (tilts near 0).
+TEST(DecideTiltFactor, GivesTheLiteralTiltFactorWhereverItDecides) {
+    std::mt19937 engine(25);
+    const auto draw = [&] { return static_cast<std::int32_t>(engine() >> 1); };
+    const auto near = [&](std::int32_t centre, std::int32_t spread) {
+        return centre + static_cast<std::int32_t>(engine() % static_cast<unsigned>(2 * spread)) - spread;
+    };
+    std::int64_t undecided_uniform = 0;
+    constexpr std::int32_t Circles = 200000;
+    for (std::int32_t n = 0; n < Circles; ++n) {
+        FaultDraws draws{0, draw(), draw()};
+        if (n % 4 == 1) draws.r3 = n % 8 == 1 ? near(0, 4096) : near(2147483647 - 4096, 4096);
+        if (n % 4 == 2) draws.r2 = near(2147483647 - 4096, 4096);
+        if (n % 4 == 3) draws = {0, near(Level, 20000), near(Level, 20000)};
+        const terrain::FaultCircle circle = terrain::MakeFaultCircle(draws, 16);
+        const std::optional<float> decided = terrain::DecideTiltFactor(circle.A, circle.B);
+        if (decided) {
+            ASSERT_EQ(*decided, terrain::LiteralTiltFactor(circle.A, circle.B))
+                << draws.r2 << " " << draws.r3;
+        } else if (n % 4 == 0) {
+            ++undecided_uniform;
+        }
+        EXPECT_EQ(circle.G, terrain::LiteralTiltFactor(circle.A, circle.B)) << draws.r2 << " " << draws.r3;
+    }
+    EXPECT_LE(undecided_uniform, Circles / 4 / 1000);
+}
 
 class MakeFaultCircleCase : public testing::TestWithParam<CircleCase> {};
 

@@ -209,6 +209,31 @@ TEST(LargestRuns, AlmostEveryRowIsDecided) {
         }
 }
 
+// The tilt factors decided in double precision against the literal ones, for
+// draws uniform and near the ends of the range, as the row sweeps make them.
+TEST(TiltFactors, DecidedAreTheLiteralOnes) {
+    std::mt19937_64 engine(25);
+    std::int64_t decided = 0, fallbacks = 0;
+    for (std::int64_t n = 0; n < Scaled(10'000'000); ++n) {
+        terrain::FaultDraws draws{0, static_cast<std::int32_t>(engine() >> 33),
+                                  static_cast<std::int32_t>(engine() >> 33)};
+        if (n % 2 == 1) {
+            draws.r2 = (n % 4 == 1) ? NearAnEnd(draws.r2) : draws.r2;
+            draws.r3 = NearAnEnd(draws.r3);
+        }
+        const terrain::FaultCircle circle = terrain::MakeFaultCircle(draws, 16);
+        const std::optional<float> tilt = terrain::DecideTiltFactor(circle.A, circle.B);
+        if (!tilt) {
+            ++fallbacks;
+            continue;
+        }
+        ++decided;
+        ASSERT_EQ(*tilt, terrain::LiteralTiltFactor(circle.A, circle.B))
+            << draws.r2 << " " << draws.r3;
+    }
+    std::cout << "decided " << decided << ", fallbacks " << fallbacks << "\n";
+}
+
 // Random arguments.
 
 // The scales of the maps of the given heights, and for the Mercator rows also
