@@ -14,7 +14,8 @@ const root = path.resolve(here, '..', '..');
 
 // What the page is made from: the build, the parts of the core that the
 // module links (not the program's front end or the library's interface),
-// the module's glue and the page itself.
+// the module's glue and the page itself, with the versions of the packages
+// it is built with (package-lock.json), not the packages themselves.
 const SourceRoots = [
   'CMakeLists.txt', 'cmake', 'scripts/build-libpng', 'src/CMakeLists.txt',
   ...['driver', 'export', 'gif', 'pipeline', 'projection', 'terrain', 'wasm', 'web', 'world'].map((dir) => `src/${dir}`),
@@ -23,7 +24,8 @@ const SourceRoots = [
 function filesUnder(relative) {
   const full = path.join(root, relative);
   if (!statSync(full).isDirectory()) return [relative];
-  return readdirSync(full).flatMap((name) => filesUnder(path.posix.join(relative, name)));
+  return readdirSync(full).filter((name) => name !== 'node_modules')
+    .flatMap((name) => filesUnder(path.posix.join(relative, name)));
 }
 
 function sourcesHash() {

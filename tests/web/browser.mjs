@@ -23,11 +23,16 @@ function chromiumPath() {
   throw new Error('chromium not found: install Debian\'s chromium or set CHROMIUM');
 }
 
-// A headless browser with a profile of its own, removed by close().
-export async function launch() {
+// A headless browser with a profile of its own, removed by close(). Its GPU
+// process draws in software (SwiftShader), WebGL and the page's compositing
+// alike, as a GPU would, away from the page's main thread; with webgl
+// false there is no WebGL. The screenshots keep the page's sRGB colours.
+export async function launch({ webgl = true } = {}) {
   const profile = mkdtempSync(path.join(tmpdir(), 'brenmoor-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+  const args = ['--headless', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
+                '--force-color-profile=srgb', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+                ...(webgl ? [] : ['--disable-3d-apis'])];
   if (process.getuid?.() === 0) args.push('--no-sandbox');  // chromium refuses root otherwise
   const browser = await puppeteer.launch({ executablePath: chromiumPath(), args, headless: true });
   return {
@@ -173,4 +178,38 @@ export async function offeredFiles(page) {
     files[kind] = { name, bytes: await blobBytes(page, href) };
   }
   return files;
+}
+
+// The colours [r, g, b] of the screen at points [x, y] (CSS pixels of the
+// viewport), read from a screenshot as it is shown.
+export async function pixelsAt(page, points) {
+  const shot = await page.screenshot({ encoding: 'base64' });
+  return page.evaluate(async (data, at) => {
+    const blob = await (await fetch(`data:image/png;base64,${data}`)).blob();
+    const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const scale = bitmap.width / innerWidth;
+    return at.map(([x, y]) => [...context.getImageData(Math.floor(x * scale), Math.floor(y * scale), 1, 1).data.slice(0, 3)]);
+  }, shot, points);
+}
+
+// Starts counting the page's main-thread tasks longer than 50 ms; the
+// returned function gives the durations seen since.
+export async function watchLongTasks(page) {
+  await page.evaluate(() => {
+    window.longTasks = [];
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) window.longTasks.push(entry.duration);
+    }).observe({ type: 'longtask' });
+  });
+  return () => page.evaluate(() => window.longTasks);
+}
+
+// Drags the mouse from one point of the viewport to another in steps.
+export async function drag(page, from, to, steps = 10) {
+  await page.mouse.move(...from);
+  await page.mouse.down();
+  await page.mouse.move(...to, { steps });
+  await page.mouse.up();
 }
