@@ -65,6 +65,9 @@ struct FileItem {
 // the pictures of each of its projections.
 std::vector<FileItem> FilesOf(const RunDescription& run);
 
+// How many files FilesOf(run) lists, counted without listing them.
+std::int64_t FileCount(const RunDescription& run);
+
 // What puts a file's bytes into a stream, which it leaves open: a reference
 // to a callable that outlives the call, so that handing it on allocates
 // nothing.
@@ -111,7 +114,8 @@ world::Result WriteAnimation(std::FILE* fp, const pipeline::Planet& planet, worl
                              std::int32_t frames, std::int32_t delay,
                              const world::Execution& work = {});
 // The heights as a PNG or a PGM.
-world::Result WriteHeightmap(std::FILE* fp, const pipeline::Planet& planet, FileFormat format);
+world::Result WriteHeightmap(std::FILE* fp, const pipeline::Planet& planet, FileFormat format,
+                             const world::Progress& reports = {});
 
 // The lowest height, the sea level and the highest, as the heightmap records
 // them.
