@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace cli {
 using driver::SeedRange;
 
 struct Options {
-    std::vector<SeedRange> Seeds;  // empty: one seed taken from the clock
+    std::vector<SeedRange> Seeds;  // empty: one seed taken at random
     world::Answers Planet;         // every answer but the seed, the rotation and the projection
     std::int32_t Rotation = 0;
     std::vector<world::ProjectionType> Projections;
@@ -26,6 +27,7 @@ struct Options {
     bool Verbose = false;
     std::int32_t Threads = 0;      // threads of each stage; 0: one per core the process may use
     bool Quiet = false;            // no progress line, even on a terminal
+    bool Yes = false;              // a batch of more than world::MaxUnaskedFiles files is meant
 };
 
 // Whether the options ask for pictures: -o given, or no heightmap alone.
@@ -55,6 +57,11 @@ std::string UsageText();
 // How many runs the options ask for (seeds times projections), counting a
 // missing seed as one.
 std::int64_t RunCount(const Options& options);
+
+// The format of a picture named so: PNG for a name ending in .png, in any
+// case; none for the ending of another image format (.jpg, .bmp, .tif, ...),
+// which is not written; GIF for every other name.
+std::optional<driver::FileFormat> PictureFormatOf(const std::string& name);
 
 // True for a name that ends in .png: that picture is written as a PNG.
 bool IsPngName(const std::string& name);
