@@ -13,7 +13,6 @@
 
 #include "cli/execution.hpp"
 #include "cli/report.hpp"
-#include "export/heightmap.hpp"
 
 namespace cli {
 
@@ -34,9 +33,8 @@ std::int32_t RandomSeed() {
 }
 
 driver::FileFormat HeightmapFormat(const std::string& name) {
-    return exports::HeightmapFormatOf(name) == exports::HeightmapFormat::Pgm
-               ? driver::FileFormat::Pgm
-               : driver::FileFormat::Png;
+    return driver::FormatOfName(name) == driver::FileFormat::Pgm ? driver::FileFormat::Pgm
+                                                                 : driver::FileFormat::Png;
 }
 
 // The file a name stands for, as far as its text tells: "./" and doubled

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "export/heightmap.hpp"
 #include "world/world_map.hpp"
 
 #ifndef BRENMOOR_VERSION
@@ -244,7 +243,8 @@ struct Parser {
                 delay_given = true;
                 return Number(Answer::Delay, value, o.Delay);
             case HeightmapOption:
-                if (!exports::HeightmapFormatOf(value))
+                if (const auto format = driver::FormatOfName(value);
+                    format != driver::FileFormat::Png && format != driver::FileFormat::Pgm)
                     return Fail(std::string("--heightmap: '") + value +
                                 "' ends neither in .png nor in .pgm");
                 o.Heightmap = value;
@@ -349,9 +349,8 @@ bool WantsPictures(const Options& options) {
 }
 
 std::optional<driver::FileFormat> PictureFormatOf(const std::string& name) {
-    const std::string ending = Extension(name);
-    if (ending == "png") return driver::FileFormat::Png;
-    if (std::find(UnwrittenFormats.begin(), UnwrittenFormats.end(), ending) !=
+    if (driver::FormatOfName(name) == driver::FileFormat::Png) return driver::FileFormat::Png;
+    if (std::find(UnwrittenFormats.begin(), UnwrittenFormats.end(), Extension(name)) !=
         UnwrittenFormats.end())
         return std::nullopt;
     return driver::FileFormat::Gif;
@@ -366,7 +365,7 @@ Options DefaultOptions() {
     o.Projections = {ProjectionType{world::DefaultOf(Answer::Projection)}};
     o.Frames = world::DefaultOf(Answer::Frames);
     o.Delay = world::DefaultOf(Answer::Delay);
-    o.Output = "planet.gif";
+    o.Output = world::DefaultOutputName;
     return o;
 }
 
@@ -462,7 +461,8 @@ std::string UsageText() {
            world::NamesOf(ProjectionType{world::DefaultOf(Answer::Projection)}).Option + "): " +
            Wrapped(names, 40, 24) +
            "\n"
-           "  -o, --output FILE     the file to write, used as given (default planet.gif);\n"
+           "  -o, --output FILE     the file to write, used as given (default " +
+           std::string(world::DefaultOutputName) + ");\n"
            "                        - writes the image to standard output; %s stands for\n"
            "                        the seed, %p for the projection name (with more than\n"
            "                        one run the name needs them); a name ending in .png\n"

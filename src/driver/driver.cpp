@@ -1,6 +1,8 @@
 // A run: seed by seed, a planet per map kind, its files in a fixed order.
 #include "driver/driver.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "export/heightmap.hpp"
@@ -136,7 +138,23 @@ Result RunPlanet(const RunDescription& run, std::int32_t seed, std::size_t first
     return result;
 }
 
+// Whether name ends in ending (in lower case), in any case.
+bool EndsWithInAnyCase(std::string_view name, std::string_view ending) {
+    return name.size() >= ending.size() &&
+           std::equal(ending.begin(), ending.end(), name.end() - ending.size(),
+                      [](char lower, char c) {
+                          return lower == std::tolower(static_cast<unsigned char>(c));
+                      });
+}
+
 }  // namespace
+
+std::optional<FileFormat> FormatOfName(std::string_view name) {
+    if (EndsWithInAnyCase(name, ".gif")) return FileFormat::Gif;
+    if (EndsWithInAnyCase(name, ".png")) return FileFormat::Png;
+    if (EndsWithInAnyCase(name, ".pgm")) return FileFormat::Pgm;
+    return std::nullopt;
+}
 
 std::vector<FileItem> FilesOf(const RunDescription& run) {
     std::vector<FileItem> files;

@@ -2,7 +2,6 @@
 #include "export/heightmap.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "export/png_writer.hpp"
@@ -49,22 +48,7 @@ world::Result WritePgm(std::FILE* fp, std::int32_t width, std::int32_t height,
     return Finished(fp, reports);
 }
 
-// Whether name ends in ending (lower case), in any case.
-bool EndsWith(const std::string& name, const std::string& ending) {
-    return name.size() >= ending.size() &&
-           std::equal(ending.begin(), ending.end(), name.end() - static_cast<std::ptrdiff_t>(ending.size()),
-                      [](char lower, char c) {
-                          return lower == std::tolower(static_cast<unsigned char>(c));
-                      });
-}
-
 }  // namespace
-
-std::optional<HeightmapFormat> HeightmapFormatOf(const std::string& name) {
-    if (EndsWith(name, ".png")) return HeightmapFormat::Png;
-    if (EndsWith(name, ".pgm")) return HeightmapFormat::Pgm;
-    return std::nullopt;
-}
 
 HeightRange RangeOf(const pipeline::Planet& planet) {
     const pipeline::Grid<std::int32_t> heights = pipeline::HeightsOf(planet);

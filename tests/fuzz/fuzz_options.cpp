@@ -42,8 +42,9 @@ void CheckRun(const cli::Options& o) {
         !InRange(a.ColorMode, 0, 1) || !InRange(o.Rotation, 0, 360))
         Fail("an answer out of range");
     if (o.Projections.empty()) Fail("no projection");
-    for (const world::ProjectionType p : o.Projections) {
-        if (!InRange(static_cast<std::int32_t>(p), 0, 8)) Fail("a projection out of range");
+    for (const world::ProjectionType type : o.Projections) {
+        const auto p = static_cast<std::int32_t>(type);
+        if (!InRange(p, 0, 8)) Fail("a projection out of range");
     }
     for (const cli::SeedRange& range : o.Seeds) {
         if (range.First < 0 || range.Last < range.First) Fail("a bad seed range");
