@@ -37,6 +37,39 @@ driver::FileFormat HeightmapFormat(const std::string& name) {
                                                                  : driver::FileFormat::Png;
 }
 
+// The products the options ask for, each with its file name pattern.
+struct Products {
+    std::vector<driver::Product> Made;
+    std::vector<std::string> Patterns;
+};
+
+Products ProductsOf(const Options& options) {
+    Products products;
+    if (!options.Heightmap.empty()) {
+        products.Made.push_back(
+            {driver::ProductKind::Heightmap, HeightmapFormat(options.Heightmap)});
+        products.Patterns.push_back(options.Heightmap);
+    }
+    if (WantsPictures(options)) {
+        const bool png = options.Output != StandardOutput && IsPngName(options.Output);
+        products.Made.push_back(
+            {driver::ProductKind::Picture, png ? driver::FileFormat::Png : driver::FileFormat::Gif});
+        products.Patterns.push_back(options.Output);
+    }
+    return products;
+}
+
+// The option that names the files of a product.
+const char* OptionOf(driver::ProductKind kind) {
+    switch (kind) {
+        case driver::ProductKind::Picture:
+            return "--output";
+        case driver::ProductKind::Heightmap:
+            return "--heightmap";
+    }
+    return "--output";
+}
+
 // The file a name stands for, as far as its text tells: "./" and doubled
 // slashes dropped.
 std::string SameFile(std::string_view name) {
@@ -66,24 +99,16 @@ double SeedSeconds(const driver::RunDescription& run) {
 
 Batch::Batch(const Options& options, std::vector<SeedRange> seeds)
     : Seeds(std::move(seeds)), Projections(options.Projections) {
-    if (!options.Heightmap.empty()) {
-        Products.push_back({driver::ProductKind::Heightmap, HeightmapFormat(options.Heightmap)});
-        Patterns.push_back(options.Heightmap);
-        OptionNames.push_back("--heightmap");
-    }
-    if (WantsPictures(options)) {
-        Products.push_back({driver::ProductKind::Picture,
-                            PictureFormatOf(options.Output).value_or(driver::FileFormat::Gif)});
-        Patterns.push_back(options.Output);
-        OptionNames.push_back("--output");
-    }
+    Products products = ProductsOf(options);
+    Made = std::move(products.Made);
+    Patterns = std::move(products.Patterns);
     Description.Planet = options.Planet;
     Description.Seeds = Seeds;
     Description.Projections = Projections;
     Description.Rotation = options.Rotation;
     Description.Frames = options.Frames;
     Description.Delay = options.Delay;
-    Description.Products = Products;
+    Description.Products = Made;
     Description.Work.Threads = options.Threads != 0 ? options.Threads : DefaultThreads();
 }
 
@@ -103,7 +128,8 @@ std::string Batch::Refusal(bool confirmed) const {
 
 std::string Batch::NameClash() const {
     const std::vector<driver::FileItem> files = driver::FilesOf(Description);
-    std::unordered_map<std::string, std::size_t> first;  // the file a name stands for -> its first item
+    // The file each name stands for, and the first item under it.
+    std::unordered_map<std::string, std::size_t> first;
     first.reserve(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string name = NameOf(files[i]);
@@ -120,8 +146,8 @@ std::string Batch::NameClash() const {
 
 // "--output for seed 7 (square)"
 std::string Batch::Described(const driver::FileItem& item) const {
-    return std::string(OptionNames[item.Product]) + " for seed " + std::to_string(item.Seed) +
-           " (" + world::NamesOf(item.Projection).Option + ")";
+    return std::string(OptionOf(Made[item.Product].Kind)) + " for seed " +
+           std::to_string(item.Seed) + " (" + world::NamesOf(item.Projection).Option + ")";
 }
 
 int RunBatch(const Options& options) {

@@ -38,9 +38,8 @@ private:
 
     std::vector<SeedRange> Seeds;
     std::vector<world::ProjectionType> Projections;
-    std::vector<driver::Product> Products;
-    std::vector<std::string> Patterns;     // the name pattern of each product
-    std::vector<const char*> OptionNames;  // the option that names each product's files
+    std::vector<driver::Product> Made;  // the products of every run
+    std::vector<std::string> Patterns;  // the name pattern of each product
     driver::RunDescription Description;
 };
 

@@ -109,8 +109,8 @@ std::string OptionName(Answer which) { return std::string("--") + world::RuleOf(
 // The endings of image formats that a picture is not written in: such a name
 // would get a GIF under another format's name.
 constexpr std::array<std::string_view, 16> UnwrittenFormats = {
-    "jpg", "jpeg", "jpe", "bmp", "tif", "tiff", "webp", "avif",
-    "heic", "jxl", "jp2", "ppm", "pgm", "pnm", "tga", "ico"};
+    "jpg",  "jpeg", "jpe", "bmp", "tif", "tiff", "webp", "avif",
+    "heic", "jxl",  "jp2", "ppm", "pgm", "pnm",  "tga",  "ico"};
 
 // The ending of name after its last dot, in lower case; empty without one.
 std::string Extension(const std::string& name) {
@@ -142,7 +142,8 @@ struct Parser {
     bool Number(Answer which, std::string_view text, std::int32_t& value) {
         const std::string name = OptionName(which);
         const world::Range range = world::RuleOf(which).Options;
-        if (!IsNumber(text)) return Fail(name + ": not a whole number: '" + std::string(text) + "'");
+        if (!IsNumber(text))
+            return Fail(name + ": not a whole number: '" + std::string(text) + "'");
         std::int64_t parsed = 0;
         const auto error = std::from_chars(text.data(), text.data() + text.size(), parsed).ec;
         if (error == std::errc::result_out_of_range || !range.Contains(parsed))
@@ -171,7 +172,8 @@ struct Parser {
             const std::size_t dash = item.find('-', 1);
             if (dash != std::string_view::npos &&
                 (!IsNumber(item.substr(0, dash)) || !IsNumber(item.substr(dash + 1))))
-                return Fail("--seed: '" + std::string(item) + "' is not a seed or a range of seeds");
+                return Fail("--seed: '" + std::string(item) +
+                            "' is not a seed or a range of seeds");
             SeedRange range{};
             if (!Number(Answer::Seed, item.substr(0, dash), range.First)) return false;
             range.Last = range.First;
@@ -324,7 +326,8 @@ std::vector<std::string_view> Abbreviated(std::string_view word) {
     if (!word.starts_with("--")) return names;
     word = word.substr(2, word.find('=') - 2);
     for (const option& o : LongOptions) {
-        if (o.name != nullptr && std::string_view(o.name).starts_with(word)) names.push_back(o.name);
+        if (o.name != nullptr && std::string_view(o.name).starts_with(word))
+            names.push_back(o.name);
     }
     return names;
 }
