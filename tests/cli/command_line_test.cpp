@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -135,7 +136,14 @@ TEST(CommandLine, HelpAndVersionPrintOnStandardOutputAndWriteNothing) {
 
     const ProgramResult version = RunWith(dir, {"--version"});
     EXPECT_EQ(version.exit_status, 0);
-    EXPECT_EQ(version.out, "brenmoor 1.1\n");
+    // GNU style: the release, its copyright and licence, no warranty.
+    const std::regex version_text(
+        "brenmoor [0-9]+\\.[0-9]+\\.[0-9]+\n"
+        "Copyright \\(C\\) [0-9]{4} The Brenmoor developers\\.\n"
+        "License MIT: .*\n"
+        "This is free software: you are free to change and redistribute it\\.\n"
+        "There is NO WARRANTY, to the extent permitted by law\\.\n");
+    EXPECT_TRUE(std::regex_match(version.out, version_text)) << version.out;
     EXPECT_EQ(dir.Files(), Files{});
 }
 
