@@ -110,3 +110,7 @@ install(CODE "set(BRENMOOR_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/brenmoor.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
         COMPONENT development)
 brenmoor_install_documents(brenmoor-dev development)
+set(BRENMOOR_LIBRARY_PACKAGE libbrenmoor${PROJECT_VERSION_MAJOR})
+if(BRENMOOR_LIBRARY_TYPE STREQUAL "SHARED_LIBRARY")
+  brenmoor_install_documents(${BRENMOOR_LIBRARY_PACKAGE} library)
+endif()

@@ -38,14 +38,18 @@ every file the program writes, in threads at once. This package holds the
 library, its header, a CMake package for find_package(Brenmoor) and a
 pkg-config file.")
 
+# A shared build's library package: its shlibs file for the packages built
+# on it, and ldconfig run by a trigger.
 if(BRENMOOR_LIBRARY_TYPE STREQUAL "SHARED_LIBRARY")
-  set(library_package libbrenmoor${PROJECT_VERSION_MAJOR})
   list(APPEND CPACK_COMPONENTS_ALL library)
-  set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME ${library_package})
+  set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME ${BRENMOOR_LIBRARY_PACKAGE})
   set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+  file(WRITE ${PROJECT_BINARY_DIR}/debian/triggers "activate-noawait ldconfig\n")
+  set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian/triggers)
   set(CPACK_DEBIAN_LIBRARY_DESCRIPTION "library that invents planets
 The shared library of the planets of the brenmoor program.")
-  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${library_package} (= ${PROJECT_VERSION})")
+  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${BRENMOOR_LIBRARY_PACKAGE} (= ${PROJECT_VERSION})")
 endif()
 
 set(CPACK_SOURCE_GENERATOR TGZ)
