@@ -8,7 +8,6 @@
 
 #include "cli/execution.hpp"
 #include "cli/report.hpp"
-#include "export/heightmap.hpp"
 
 namespace cli {
 
@@ -17,9 +16,8 @@ namespace {
 std::int32_t ClockSeed() { return static_cast<std::int32_t>(std::time(nullptr) & 0x7FFFFFFF); }
 
 driver::FileFormat HeightmapFormat(const std::string& name) {
-    return exports::HeightmapFormatOf(name) == exports::HeightmapFormat::Pgm
-               ? driver::FileFormat::Pgm
-               : driver::FileFormat::Png;
+    return driver::FormatOfName(name) == driver::FileFormat::Pgm ? driver::FileFormat::Pgm
+                                                                 : driver::FileFormat::Png;
 }
 
 // The products the options ask for, each with its file name pattern.

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "export/heightmap.hpp"
 #include "world/world_map.hpp"
 
 namespace cli {
@@ -227,7 +226,8 @@ struct Parser {
                 delay_given = true;
                 return Number(Answer::Delay, value, o.Delay);
             case HeightmapOption:
-                if (!exports::HeightmapFormatOf(value))
+                if (const auto format = driver::FormatOfName(value);
+                    format != driver::FileFormat::Png && format != driver::FileFormat::Pgm)
                     return Fail(std::string("--heightmap: '") + value +
                                 "' ends neither in .png nor in .pgm");
                 o.Heightmap = value;
@@ -297,7 +297,7 @@ bool WantsPictures(const Options& options) {
 }
 
 bool IsPngName(const std::string& name) {
-    return exports::HeightmapFormatOf(name) == exports::HeightmapFormat::Png;
+    return driver::FormatOfName(name) == driver::FileFormat::Png;
 }
 
 std::vector<CommandLineOption> OptionList() {
@@ -318,7 +318,7 @@ Options DefaultOptions() {
     o.Projections = {ProjectionType{world::DefaultOf(Answer::Projection)}};
     o.Frames = world::DefaultOf(Answer::Frames);
     o.Delay = world::DefaultOf(Answer::Delay);
-    o.Output = "planet.gif";
+    o.Output = world::DefaultOutputName;
     return o;
 }
 
@@ -414,7 +414,8 @@ std::string UsageText() {
            world::NamesOf(ProjectionType{world::DefaultOf(Answer::Projection)}).Option + "): " +
            Wrapped(names, 40, 24) +
            "\n"
-           "  -o, --output FILE     the file to write, used as given (default planet.gif);\n"
+           "  -o, --output FILE     the file to write, used as given (default " +
+           std::string(world::DefaultOutputName) + ");\n"
            "                        - writes the image to standard output; %s stands for\n"
            "                        the seed, %p for the projection name (with more than\n"
            "                        one run the name needs them); a name ending in .png\n"

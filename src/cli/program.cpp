@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include "brenmoor/version.hpp"
 #include "cli/batch.hpp"
 #include "cli/dialogue.hpp"
 #include "cli/execution.hpp"
@@ -19,6 +18,10 @@
 #include "output_file/signal_cleanup.hpp"
 
 
+#ifndef BRENMOOR_VERSION
+#error "BRENMOOR_VERSION must come from the build"
+#endif
+
 namespace cli {
 
 namespace {
@@ -26,7 +29,7 @@ namespace {
 constexpr int UsageStatus = 2;
 
 constexpr const char* VersionText =
-    "brenmoor " BRENMOOR_VERSION_STRING "\n"
+    "brenmoor " BRENMOOR_VERSION "\n"
     "Copyright (C) 2026 The Brenmoor developers.\n"
     "License MIT: the MIT License <https://opensource.org/license/mit>.\n"
     "This is free software: you are free to change and redistribute it.\n"
