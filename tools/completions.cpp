@@ -37,22 +37,26 @@ std::string ProjectionNames() {
     return names;
 }
 
-// What a number option takes, with its range where the answers table has it.
-std::string NumberText(const CommandLineOption& o) {
+// The range of a number option, " L to H", where the answers table has it.
+std::string RangeText(const CommandLineOption& o) {
     for (const world::AnswerRule& rule : world::AnswerRules) {
         if (o.Long == rule.Option)
-            return std::string(rule.Option) + ", " + std::to_string(rule.Options.Low) + " to " +
-                   std::to_string(rule.Options.High);
+            return std::string(" ")
+                .append(std::to_string(rule.Options.Low))
+                .append(" to ")
+                .append(std::to_string(rule.Options.High));
     }
-    return "a number";
+    return "";
 }
 
+// What an option's value is, as zsh and fish describe it (with no colon,
+// which ends a message of zsh).
 std::string ValueText(const CommandLineOption& o) {
     switch (o.Value) {
         case ValueKind::Seeds:
-            return "seeds: " + NumberText(o);
+            return "seeds" + RangeText(o) + ", as N, N-M or a list";
         case ValueKind::Number:
-            return NumberText(o);
+            return std::string(o.Long).append(RangeText(o));
         case ValueKind::Projections:
             return "projections";
         case ValueKind::FileName:
