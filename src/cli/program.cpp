@@ -18,6 +18,7 @@
 #include "driver/driver.hpp"
 #include "output_file/signal_cleanup.hpp"
 
+
 #ifndef BRENMOOR_VERSION
 #error "BRENMOOR_VERSION must come from the build"
 #endif
@@ -42,6 +43,13 @@ void HoldClosedStandardDescriptors() {
         if (held >= 0 && held != standard.fd) close(held);
     }
 }
+
+constexpr const char* VersionText =
+    "brenmoor " BRENMOOR_VERSION "\n"
+    "Copyright (C) 2026 The Brenmoor developers.\n"
+    "License MIT: the MIT License <https://opensource.org/license/mit>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 // Flushes and closes standard output. The prompts are flushed as they are
 // shown, so a write may have failed before; its reason is that of this last
@@ -106,7 +114,7 @@ int RunCommandLine(int argc, char* const* argv) {
             std::fputs(UsageText().c_str(), stdout);
             return 0;
         case Action::Version:
-            std::puts("brenmoor " BRENMOOR_VERSION);
+            std::fputs(VersionText, stdout);
             return 0;
         case Action::UsageError:
             return ReportUsageError(parsed.Error);
