@@ -189,7 +189,8 @@ void PutScene(tinygltf::Model& model, tinygltf::Primitive& primitive) {
     model.asset.generator = "Brenmoor";
 }
 
-world::Result WriteModel(std::FILE* fp, SphereMesh& sphere, const pipeline::Planet& planet) {
+world::Result WriteModel(std::FILE* fp, SphereMesh& sphere, const pipeline::Planet& planet,
+                         const world::Progress& reports) {
     tinygltf::Model model;
     tinygltf::Primitive primitive;
     const world::Result buffered = PutBuffer(sphere, planet, model, primitive);
@@ -199,24 +200,28 @@ world::Result WriteModel(std::FILE* fp, SphereMesh& sphere, const pipeline::Plan
     std::ostream stream(&output);
     tinygltf::TinyGLTF gltf;
     gltf.WriteGltfSceneToStream(&model, stream, false, true);
-    return Flushed(fp);
+    return Finished(fp, reports);
 }
 
 }  // namespace
 
-world::Result WriteMesh(std::FILE* fp, const pipeline::Planet& planet, const MeshOptions& options) {
+world::Result WriteMesh(std::FILE* fp, const pipeline::Planet& planet, const MeshOptions& options,
+                        const world::Progress& reports) {
     const HeightRange range = RangeOf(planet);
     const SurfaceRelief relief{.Heights = pipeline::HeightsOf(planet),
                                .Lowest = range.Lowest,
                                .SeaLevel = range.SeaLevel,
                                .Highest = range.Highest,
                                .Exaggeration = options.Relief};
+    // The sphere, then the file: two steps of the stage Writing.
+    if (!reports(world::Stage::Writing, 0, 2)) return world::Result::Cancelled;
     SphereMesh sphere;
     const world::Result built = BuildSphereMesh(options.Detail, relief, sphere);
     if (built != world::Result::Done) return built;
+    if (!reports(world::Stage::Writing, 1, 2)) return world::Result::Cancelled;
     // tinygltf's model and its copy of the buffer live in the standard containers.
     try {
-        return WriteModel(fp, sphere, planet);
+        return WriteModel(fp, sphere, planet, reports);
     } catch (const std::bad_alloc&) {
         return world::Result::OutOfMemory;
     }

@@ -8,6 +8,7 @@
 
 #include "export/cube_sphere.hpp"
 #include "pipeline/planet.hpp"
+#include "world/execution.hpp"
 #include "world/result.hpp"
 
 namespace exports {
@@ -20,7 +21,9 @@ struct MeshOptions {
 // Writes the mesh of planet, which is coloured with its heights kept
 // (pipeline::HeightsOf, pipeline::ColoursOf), to fp. Its map is of any kind
 // but Mercator's, whose rows are not equal steps of latitude. Every byte is
-// the same on every target. The stream stays open.
-world::Result WriteMesh(std::FILE* fp, const pipeline::Planet& planet, const MeshOptions& options);
+// the same on every target. The stream stays open. The sphere and the file
+// are reported as made, in the stage Writing.
+world::Result WriteMesh(std::FILE* fp, const pipeline::Planet& planet, const MeshOptions& options,
+                        const world::Progress& reports = {});
 
 }  // namespace exports
