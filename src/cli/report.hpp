@@ -74,6 +74,7 @@ private:
     Naming NameOf;
     bool Verbose;
     ProgressLine* Line;
+    output_file::Replacement File;  // each file in turn
     bool Reported = false;  // the failure that ended the run has its message
 };
 
