@@ -8,14 +8,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <new>
 #include <vector>
 
 #include "pipeline/run_sequence.hpp"
+#include "support/child_process.hpp"
 #include "support/in_process_run.hpp"
 #include "support/memory_stream.hpp"
 #include "support/mesh_read.hpp"
@@ -259,5 +264,43 @@ TEST(MeshWrite, OnAFullDeviceReportsAWriteError) {
     EXPECT_EQ(exports::WriteMesh(full, planet, {.Detail = 16, .Relief = 1}), world::Result::WriteError);
     std::fclose(full);
 }
+
+// Lets the address space of this process grow by headroom bytes at most.
+void LimitAddressSpace(rlim_t headroom) {
+    rlim_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;  // the address space in use, in pages
+    const rlim_t in_use = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    const rlimit limit{in_use + headroom, RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+struct Shortage {
+    const char* name;
+    std::int32_t detail;
+    rlim_t headroom;
+};
+
+// Detail 1024: the sphere's arrays alone take 200 MB. Detail 512: its 88 MB
+// of arrays fit, the file's buffer of as much again does not.
+constexpr Shortage Shortages[] = {
+    {"NoRoomForTheSphere", 1024, 64 << 20},
+    {"NoRoomForTheFilesBuffer", 512, 120 << 20},
+};
+
+class MeshShortOfMemory : public testing::TestWithParam<Shortage> {};
+
+TEST_P(MeshShortOfMemory, ReportsOutOfMemory) {
+    if (testsupport::Sanitized) GTEST_SKIP() << "the sanitizers reserve far more address space";
+    const pipeline::Planet planet = MeshPlanet(SmallSquare);
+    const auto written = testsupport::InChild([&] {
+        std::FILE* null = std::fopen("/dev/null", "wb");
+        LimitAddressSpace(GetParam().headroom);
+        return exports::WriteMesh(null, planet, {.Detail = GetParam().detail, .Relief = 1});
+    });
+    EXPECT_EQ(written, world::Result::OutOfMemory);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shortages, MeshShortOfMemory, testing::ValuesIn(Shortages),
+                         CaseName<Shortage>);
 
 }  // namespace
