@@ -7,11 +7,18 @@ import { fileURLToPath } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 
-export async function globeScript() {
+// A module's text (its imports found from here) as one script that defines
+// the global name.
+export async function scriptOf(source, name) {
   const { build } = await import('esbuild');
   const result = await build({
-    entryPoints: [path.join(here, 'globe_view.js')], bundle: true, format: 'iife', globalName: 'BrenmoorGlobe',
-    minify: true, legalComments: 'eof', target: 'es2020', write: false, logLevel: 'silent',
+    stdin: { contents: source, resolveDir: here, sourcefile: `${name}.js` }, bundle: true,
+    format: 'iife', globalName: name, minify: true, legalComments: 'eof', target: 'es2020',
+    write: false, logLevel: 'silent',
   });
   return result.outputFiles[0].text;
+}
+
+export function globeScript() {
+  return scriptOf("export * from './globe_view.js';", 'BrenmoorGlobe');
 }
