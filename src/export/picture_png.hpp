@@ -1,14 +1,27 @@
-// A picture as an indexed PNG: the GIF's pixels and palette, index 0 transparent.
+// A picture as a PNG: an indexed one with the GIF's pixels and palette, index
+// 0 transparent; or, shaded, an RGBA one, each pixel's colour lit by the
+// hillshade of the cell it shows and the background transparent.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
+#include "export/relief.hpp"
 #include "pipeline/planet.hpp"
+#include "world/palette.hpp"
 #include "world/result.hpp"
 
 namespace exports {
 
-// Writes picture to fp; the stream stays open.
-world::Result WritePicturePng(std::FILE* fp, const pipeline::Picture& picture);
+// Writes picture to fp in colours; the stream stays open.
+world::Result WritePicturePng(std::FILE* fp, const pipeline::Picture& picture,
+                              const world::Palette& colours);
+
+// Writes picture, drawn from planet (whose heights are kept,
+// pipeline::HeightsOf), in colours lit by the hillshade of relief; the rows
+// are shared among threads. The stream stays open.
+world::Result WriteShadedPicturePng(std::FILE* fp, const pipeline::Picture& picture,
+                                    const pipeline::Planet& planet, const world::Palette& colours,
+                                    double relief, std::int32_t threads);
 
 }  // namespace exports

@@ -5,9 +5,11 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <csetjmp>
 
+#include "world/execution.hpp"
 #include "world/heap.hpp"
 
 namespace exports {
@@ -28,7 +30,24 @@ struct Header {
 
 void OnWarning(png_structp, png_const_charp) {}
 
-world::Result WriteRows(std::FILE* fp, const Header& header, RowSource rows, png_bytep row) {
+// Rows held at once: filled together, then handed to libpng in order.
+struct Band {
+    std::int32_t Rows = 1;
+    std::size_t RowBytes = 0;
+    heap::Block<std::uint8_t> Bytes;
+
+    png_bytep Row(std::int32_t k) { return Bytes.data() + static_cast<std::size_t>(k) * RowBytes; }
+};
+
+// Rows first to first + count - 1 into the band, shared among the source's threads.
+void FillBand(RowSource rows, std::int32_t first, std::int32_t count, Band& band) {
+    world::ForEachChunk(rows.Threads, count, [&](std::int32_t, world::Chunk chunk) {
+        for (std::int32_t k = chunk.First; k < chunk.End; ++k)
+            rows.Fill(rows.Context, first + k, band.Row(k));
+    });
+}
+
+world::Result WriteRows(std::FILE* fp, const Header& header, RowSource rows, Band& band) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     if (png == nullptr) return world::Result::OutOfMemory;
     png_infop info = png_create_info_struct(png);
@@ -51,22 +70,28 @@ world::Result WriteRows(std::FILE* fp, const Header& header, RowSource rows, png
     }
     if (header.text_count > 0) png_set_text(png, info, header.text, header.text_count);
     png_write_info(png, info);
-    for (std::int32_t y = 0; y < header.height; ++y) {
-        rows.Fill(rows.Context, y, row);
-        png_write_row(png, row);
+    for (std::int32_t first = 0; first < header.height; first += band.Rows) {
+        const std::int32_t count = std::min(band.Rows, header.height - first);
+        FillBand(rows, first, count, band);
+        for (std::int32_t k = 0; k < count; ++k) png_write_row(png, band.Row(k));
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return Flushed(fp);
 }
 
-// A row buffer of bytes_per_pixel * width bytes, then the rows.
-world::Result WithRow(std::FILE* fp, const Header& header, std::size_t bytes_per_pixel,
-                      RowSource rows) {
-    heap::Block<std::uint8_t> row;
-    if (!row.Allocate(bytes_per_pixel * static_cast<std::size_t>(header.width)))
+// Rows of a band, filled by threads, then written.
+constexpr std::int32_t ThreadedBandRows = 64;
+
+// A band of rows of bytes_per_pixel * width bytes each, then the rows.
+world::Result WithRows(std::FILE* fp, const Header& header, std::size_t bytes_per_pixel,
+                       RowSource rows) {
+    Band band;
+    band.Rows = rows.Threads > 1 ? std::min(ThreadedBandRows, std::max(header.height, 1)) : 1;
+    band.RowBytes = bytes_per_pixel * static_cast<std::size_t>(header.width);
+    if (!band.Bytes.Allocate(band.RowBytes * static_cast<std::size_t>(band.Rows)))
         return world::Result::OutOfMemory;
-    return WriteRows(fp, header, rows, row.data());
+    return WriteRows(fp, header, rows, band);
 }
 
 }  // namespace
@@ -88,7 +113,7 @@ world::Result WriteGreyPng(std::FILE* fp, std::int32_t width, std::int32_t heigh
     }
     const Header header{width, height, 16, PNG_COLOR_TYPE_GRAY, nullptr, chunks.data(),
                         static_cast<int>(chunks.size())};
-    return WithRow(fp, header, 2, rows);
+    return WithRows(fp, header, 2, rows);
 }
 
 world::Result WriteIndexedPng(std::FILE* fp, std::int32_t width, std::int32_t height, RowSource rows,
@@ -97,7 +122,14 @@ world::Result WriteIndexedPng(std::FILE* fp, std::int32_t width, std::int32_t he
     for (std::size_t i = 0; i < palette.size(); ++i)
         palette[i] = {rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]};
     const Header header{width, height, 8, PNG_COLOR_TYPE_PALETTE, palette.data(), nullptr, 0};
-    return WithRow(fp, header, 1, rows);
+    return WithRows(fp, header, 1, rows);
+}
+
+world::Result WriteColourPng(std::FILE* fp, std::int32_t width, std::int32_t height, RowSource rows,
+                             bool alpha) {
+    const Header header{width, height, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                        nullptr, nullptr, 0};
+    return WithRows(fp, header, alpha ? 4 : 3, rows);
 }
 
 }  // namespace exports

@@ -65,6 +65,7 @@ Grid<std::int32_t> ColoursOf(const Planet& planet);
 // A planet drawn in one projection at one rotation, with the parameter text
 // of its file.
 struct Picture {
+    world::ViewChoice View;  // the projection and rotation it is drawn in
     world::OutputGeometry Output;
     projection::Raster Image;
 };
