@@ -9,6 +9,7 @@
 #include "cli/execution.hpp"
 #include "cli/report.hpp"
 #include "export/heightmap.hpp"
+#include "world/world_map.hpp"
 
 namespace cli {
 
@@ -17,9 +18,17 @@ namespace {
 std::int32_t ClockSeed() { return static_cast<std::int32_t>(std::time(nullptr) & 0x7FFFFFFF); }
 
 driver::FileFormat HeightmapFormat(const std::string& name) {
-    return exports::HeightmapFormatOf(name) == exports::HeightmapFormat::Pgm
-               ? driver::FileFormat::Pgm
-               : driver::FileFormat::Png;
+    switch (*exports::HeightmapFormatOf(name)) {
+        case exports::HeightmapFormat::Pgm:
+            return driver::FileFormat::Pgm;
+        case exports::HeightmapFormat::Raw:
+            return driver::FileFormat::Raw;
+        case exports::HeightmapFormat::GeoTiff:
+            return driver::FileFormat::GeoTiff;
+        case exports::HeightmapFormat::Png:
+            break;
+    }
+    return driver::FileFormat::Png;
 }
 
 // The products the options ask for, each with its file name pattern.
@@ -30,11 +39,17 @@ struct Products {
 
 Products ProductsOf(const Options& options) {
     Products products;
-    if (!options.Heightmap.empty()) {
-        products.Made.push_back(
-            {driver::ProductKind::Heightmap, HeightmapFormat(options.Heightmap)});
-        products.Patterns.push_back(options.Heightmap);
-    }
+    const auto of_the_map = [&](driver::ProductKind kind, driver::FileFormat format,
+                                const std::string& pattern) {
+        if (pattern.empty()) return;
+        products.Made.push_back({kind, format});
+        products.Patterns.push_back(pattern);
+    };
+    if (!options.Heightmap.empty())
+        of_the_map(driver::ProductKind::Heightmap, HeightmapFormat(options.Heightmap),
+                   options.Heightmap);
+    of_the_map(driver::ProductKind::NormalMap, driver::FileFormat::Png, options.NormalMap);
+    of_the_map(driver::ProductKind::Texture, driver::FileFormat::Png, options.Texture);
     if (WantsPictures(options)) {
         const bool png = options.Output != StandardOutput && IsPngName(options.Output);
         products.Made.push_back(
@@ -42,6 +57,16 @@ Products ProductsOf(const Options& options) {
         products.Patterns.push_back(options.Output);
     }
     return products;
+}
+
+// The size of a raw heightmap, which its file does not tell, for its line
+// in --verbose; nothing for any other file.
+std::string RawSize(const driver::Product& product, std::int32_t MapHeight,
+                    world::ProjectionType projection) {
+    if (product.Format != driver::FileFormat::Raw) return {};
+    const world::MapSize size = world::SizeMap(MapHeight, projection);
+    return " (" + std::to_string(size.XRange) + " x " + std::to_string(size.YRange) +
+           " samples, 16-bit little-endian)";
 }
 
 // About how long the runs of one seed take, in seconds.
@@ -73,6 +98,8 @@ int RunBatch(const Options& options) {
     run.Frames = options.Frames;
     run.Delay = options.Delay;
     run.Products = products.Made;
+    run.Scale = options.Scale;
+    run.Look = {.Colours = options.Colours, .Shade = options.Shade, .Relief = options.Relief};
     run.Work = {.Threads = threads, .Reports = line.Reports()};
     const std::vector<std::string>& patterns = products.Patterns;
     FileSink files(
@@ -82,7 +109,10 @@ int RunBatch(const Options& options) {
             return pattern == StandardOutput ? pattern
                                              : ExpandPattern(pattern, item.Seed, item.Projection);
         },
-        options.Verbose, &line);
+        options.Verbose, &line,
+        [&](const driver::FileItem& item) {
+            return RawSize(products.Made[item.Product], options.Planet.MapHeight, item.Projection);
+        });
     return files.StatusOf(driver::Run(run, files));
 }
 
