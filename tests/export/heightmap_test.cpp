@@ -62,7 +62,7 @@ pipeline::Planet PlanetOf(const HandMap& map) {
 
 std::vector<unsigned char> Written(const pipeline::Planet& planet, HeightmapFormat format) {
     return testsupport::WrittenBytes(
-        [&](std::FILE* stream) { return exports::WriteHeightmap(stream, planet, format); });
+        [&](std::FILE* stream) { return exports::WriteHeightmap(stream, planet, format, world::HeightmapScale::Steps); });
 }
 
 std::vector<std::uint16_t> Expected(const HandMap& map) {
@@ -132,7 +132,12 @@ const NameCase NameCases[] = {
     {"Pgm", "maps/heights.pgm", HeightmapFormat::Pgm},
     {"PatternEndingInPng", "h-%s-%p.png", HeightmapFormat::Png},
     {"Gif", "heights.gif", std::nullopt},
-    {"PngInTheMiddle", "heights.png.tif", std::nullopt},
+    {"PngInTheMiddle", "heights.png.jpg", std::nullopt},
+    {"R16", "heights.r16", HeightmapFormat::Raw},
+    {"Raw", "h-%s.raw", HeightmapFormat::Raw},
+    {"Tif", "heights.tif", HeightmapFormat::GeoTiff},
+    {"Tiff", "heights.tiff", HeightmapFormat::GeoTiff},
+    {"TifInTheMiddle", "heights.tif.txt", std::nullopt},
     {"NoDot", "heightspng", std::nullopt},
     {"DirectoryCalledPng", "x.png/heights", std::nullopt},
 };
@@ -165,7 +170,8 @@ TEST_P(HeightmapWriteFailure, OnAFullDeviceReturnsFalseAndPrintsNothing) {
     std::FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
     testing::internal::CaptureStderr();
-    const world::Result written = exports::WriteHeightmap(full, planet, GetParam().format);
+    const world::Result written = exports::WriteHeightmap(full, planet, GetParam().format,
+                                                          world::HeightmapScale::Steps);
     const std::string printed = testing::internal::GetCapturedStderr();
     std::fclose(full);
     EXPECT_EQ(written, world::Result::WriteError);
