@@ -6,7 +6,7 @@
 # heights, and that every file of the consumer is the program's.
 #   cmake -DBUILD_DIR=... -DCONFIG=... -DEXAMPLES_DIR=... -DCONSUMER_DIR=... -DWORK_DIR=...
 #         -DGENERATOR=... -DCXX_COMPILER=... -DCXX_FLAGS=... -DLINK_FLAGS=...
-#         -DBRENMOOR_EXE=... -P install_two_planets.cmake
+#         -DBRENMOOR_EXE=... -DPALETTE=a.gpl -P install_two_planets.cmake
 cmake_minimum_required(VERSION 3.25)
 
 # Runs the command, failing the test unless it exits with status 0.
@@ -69,15 +69,26 @@ set(program "${BRENMOOR_EXE}" ${answers})
 run_checked(${program} --projection square -o program/square.png
             --heightmap program/square-heights.png
             WORKING_DIRECTORY "${dir}")
-run_checked(${program} --heightmap program/square-heights.pgm
+run_checked(${program} --heightmap program/square-heights.pgm --heightmap-scale steps
             WORKING_DIRECTORY "${dir}")
+run_checked(${program} --heightmap program/square-heights.r16 WORKING_DIRECTORY "${dir}")
+run_checked(${program} --heightmap program/square-heights.tif --texture program/square-texture.png
+            --normal-map program/square-normals.png --relief 2.5 WORKING_DIRECTORY "${dir}")
+run_checked(${program} --palette "${PALETTE}" --shade --texture program/square-texture-shaded.png
+            WORKING_DIRECTORY "${dir}")
+run_checked(${program} --projection square --shade --relief 0.5 -o program/square-shaded.png
+            WORKING_DIRECTORY "${dir}")
+run_checked(${program} --projection orthographic-np --rotation 30 --palette "${PALETTE}"
+            -o program/globe-palette.gif WORKING_DIRECTORY "${dir}")
 run_checked(${program} --projection orthographic-np --rotation 30 -o program/globe.gif
             WORKING_DIRECTORY "${dir}")
 run_checked(${program} --projection spherical --rotation 10 --frames 6 --delay 12
             -o program/turning.gif WORKING_DIRECTORY "${dir}")
 run_checked("${WORK_DIR}/consumer/consumer" 23 70 600 55 15 program/square-heights.pgm
-            WORKING_DIRECTORY "${dir}")
-foreach(name square.png square-heights.png square-heights.pgm globe.gif turning.gif)
+            "${PALETTE}" WORKING_DIRECTORY "${dir}")
+foreach(name square.png square-heights.png square-heights.pgm square-heights.r16
+             square-heights.tif square-texture.png square-normals.png
+             square-texture-shaded.png square-shaded.png globe.gif globe-palette.gif turning.gif)
   expect_same_file("${dir}/${name}" "${dir}/program/${name}")
 endforeach()
 set(two_planets "${WORK_DIR}/examples/two_planets")
