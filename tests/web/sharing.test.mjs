@@ -10,7 +10,8 @@ import {
 } from './browser.mjs';
 
 const ControlIds = ['seed', 'height', 'iterations', 'water', 'ice', 'rotation', 'colour-mode',
-                    'projection', 'frames', 'delay', 'heightmap-format'];
+                    'projection', 'frames', 'delay', 'heightmap-format', 'heightmap-scale', 'relief',
+                    'palette'];
 
 let chromium;
 before(async () => { chromium = await launch(); });
@@ -24,6 +25,7 @@ test('a shared link gives the same planet in a fresh tab, as fragment or as quer
   await setAnswers(page, {
     seed: 4242, height: 150, iterations: 1700, water: 55, ice: 15, rotation: 123,
     'colour-mode': 1, projection: 'stereographic-sp', frames: 0, 'heightmap-format': 'pgm',
+    'heightmap-scale': 'steps', relief: '4.5', shade: true, palette: 'red-desert',
   });
   await waitForRender(page);
   const link = new URL(page.url());
@@ -33,6 +35,7 @@ test('a shared link gives the same planet in a fresh tab, as fragment or as quer
     const fresh = await openPage(chromium.browser, address);
     await waitForRender(fresh.page);
     assert.deepEqual(await valuesOf(fresh.page), await valuesOf(page), address);
+    assert.equal(await fresh.page.$eval('#shade', (box) => box.checked), true, address);
     assert.ok((await previewOf(fresh.page)).equals(expected), `${address} drew another planet`);
     await fresh.page.close();
   }
