@@ -69,6 +69,11 @@ world::Result WriteRows(std::FILE* fp, const Header& header, RowSource rows, Ban
         png_set_tRNS(png, info, &transparent, 1, nullptr);
     }
     if (header.text_count > 0) png_set_text(png, info, header.text, header.text_count);
+    // Colour images take the Sub filter on every row instead of libpng's
+    // choice among the five per row: as small or smaller for these maps,
+    // and written in about half the time.
+    if (header.colour_type != PNG_COLOR_TYPE_GRAY && header.colour_type != PNG_COLOR_TYPE_PALETTE)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_write_info(png, info);
     for (std::int32_t first = 0; first < header.height; first += band.Rows) {
         const std::int32_t count = std::min(band.Rows, header.height - first);
