@@ -8,7 +8,6 @@
 
 #include "cli/execution.hpp"
 #include "cli/report.hpp"
-#include "export/heightmap.hpp"
 #include "world/world_map.hpp"
 
 namespace cli {
@@ -18,17 +17,8 @@ namespace {
 std::int32_t ClockSeed() { return static_cast<std::int32_t>(std::time(nullptr) & 0x7FFFFFFF); }
 
 driver::FileFormat HeightmapFormat(const std::string& name) {
-    switch (*exports::HeightmapFormatOf(name)) {
-        case exports::HeightmapFormat::Pgm:
-            return driver::FileFormat::Pgm;
-        case exports::HeightmapFormat::Raw:
-            return driver::FileFormat::Raw;
-        case exports::HeightmapFormat::GeoTiff:
-            return driver::FileFormat::GeoTiff;
-        case exports::HeightmapFormat::Png:
-            break;
-    }
-    return driver::FileFormat::Png;
+    // The options take only the names of heightmaps.
+    return driver::FormatOfName(name).value_or(driver::FileFormat::Png);
 }
 
 // The products the options ask for, each with its file name pattern.

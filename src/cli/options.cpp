@@ -13,7 +13,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "export/heightmap.hpp"
 #include "world/world_map.hpp"
 
 #ifndef BRENMOOR_VERSION
@@ -320,7 +319,8 @@ struct Parser {
                 delay_given = true;
                 return Number(Answer::Delay, value, o.Delay);
             case HeightmapOption:
-                if (!exports::HeightmapFormatOf(value))
+                if (const auto format = driver::FormatOfName(value);
+                    !format || *format == driver::FileFormat::Gif)
                     return Fail(std::string("--heightmap: '") + value +
                                 "' ends in none of .png, .pgm, .r16, .raw, .tif");
                 o.Heightmap = value;
@@ -368,7 +368,7 @@ struct Parser {
             return Fail("--frames: an animation is written as a GIF, not as '" + o.Output + "'");
         if (o.Shade && WantsPictures(o) && (o.Output == StandardOutput || !IsPngName(o.Output)))
             return Fail("--shade: a GIF is not shaded: name a PNG picture with -o NAME.png");
-        if (exports::HeightmapFormatOf(o.Heightmap) == exports::HeightmapFormat::GeoTiff)
+        if (driver::FormatOfName(o.Heightmap) == driver::FileFormat::GeoTiff)
             return GeographicRows();
         return true;
     }
@@ -434,7 +434,7 @@ bool WantsPictures(const Options& options) {
 }
 
 bool IsPngName(const std::string& name) {
-    return exports::HeightmapFormatOf(name) == exports::HeightmapFormat::Png;
+    return driver::FormatOfName(name) == driver::FileFormat::Png;
 }
 
 Options DefaultOptions() {
@@ -446,7 +446,7 @@ Options DefaultOptions() {
     o.Delay = world::DefaultOf(Answer::Delay);
     o.Scale = world::HeightmapScale{world::DefaultOf(Answer::HeightmapScale)};
     o.Relief = world::DefaultOf(Answer::Relief);
-    o.Output = "planet.gif";
+    o.Output = world::DefaultOutputName;
     return o;
 }
 
@@ -545,7 +545,8 @@ std::string UsageText() {
            world::NamesOf(ProjectionType{world::DefaultOf(Answer::Projection)}).Option + "): " +
            Wrapped(names, 40, 24) +
            "\n"
-           "  -o, --output FILE     the file to write, used as given (default planet.gif);\n"
+           "  -o, --output FILE     the file to write, used as given (default " +
+           std::string(world::DefaultOutputName) + ");\n"
            "                        - writes the image to standard output; %s stands for\n"
            "                        the seed, %p for the projection name (with more than\n"
            "                        one run the name needs them); a name ending in .png\n"

@@ -199,6 +199,15 @@ Result RunPlanet(const RunDescription& run, std::int32_t seed, std::size_t first
 
 }  // namespace
 
+std::optional<FileFormat> FormatOfName(std::string_view name) {
+    if (name.ends_with(".gif")) return FileFormat::Gif;
+    if (name.ends_with(".png")) return FileFormat::Png;
+    if (name.ends_with(".pgm")) return FileFormat::Pgm;
+    if (name.ends_with(".r16") || name.ends_with(".raw")) return FileFormat::Raw;
+    if (name.ends_with(".tif") || name.ends_with(".tiff")) return FileFormat::GeoTiff;
+    return std::nullopt;
+}
+
 std::vector<FileItem> FilesOf(const RunDescription& run) {
     std::vector<FileItem> files;
     EverySeed(run, [&](std::int32_t seed) {

@@ -55,6 +55,10 @@ struct Colouring {
 // are equal steps of latitude (every kind but Mercator's).
 bool HasGeographicRows(world::ProjectionType projection);
 
+// The format a file name names by its ending (.gif, .png, .pgm, .r16 or
+// .raw, .tif or .tiff), if any.
+std::optional<FileFormat> FormatOfName(std::string_view name);
+
 // The lists of a description are the caller's, and stay with it for the run:
 // a run allocates nothing but its planets, pictures and writers, each of
 // which reports running short.
@@ -79,6 +83,8 @@ struct FileItem {
     // The picture's projection; for the map itself, the first projection
     // asked for of its map kind.
     world::ProjectionType Projection = world::ProjectionType::Square;
+
+    bool operator==(const FileItem&) const = default;
 };
 
 // The files of run in the order Run makes them: seed by seed; for each map

@@ -15,10 +15,6 @@ namespace exports {
 
 enum class HeightmapFormat { Png, Pgm, Raw, GeoTiff };
 
-// The format a file name asks for by its ending: .png, .pgm, .r16 or .raw,
-// .tif or .tiff.
-std::optional<HeightmapFormat> HeightmapFormatOf(const std::string& name);
-
 // What a heightmap records besides its samples.
 struct HeightRange {
     std::int32_t Lowest = 0;    // the lowest height of any cell: sample 0

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "export/png_writer.hpp"
-#include "projection/drawing.hpp"
 
 namespace exports {
 
@@ -21,7 +20,7 @@ void FillPictureRow(const void* context, std::int32_t y, std::uint8_t* row) {
 
 struct ShadedRows {
     const pipeline::Picture& Picture;
-    projection::Scene Scene;
+    const pipeline::Planet& Planet;
     pipeline::Grid<std::int32_t> Heights;
     const world::Palette& Colours;
     double Relief;
@@ -37,7 +36,8 @@ void FillShadedRow(const void* context, std::int32_t y, std::uint8_t* row) {
     const std::uint8_t* pixels = image.Pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.Width);
     for (std::int32_t x = 0; x < image.Width; ++x) {
         const auto index = static_cast<std::size_t>(pixels[x]);
-        const std::optional<projection::MapCell> cell = projection::CellOf(rows.Scene, x, y);
+        const std::optional<projection::MapCell> cell =
+            pipeline::CellShown(rows.Planet, rows.Picture, x, y);
         const std::int32_t rgb[3] = {palette.Red[index], palette.Green[index], palette.Blue[index]};
         if (!cell) {
             for (const std::int32_t channel : rgb) *row++ = static_cast<std::uint8_t>(channel);
@@ -61,11 +61,7 @@ world::Result WritePicturePng(std::FILE* fp, const pipeline::Picture& picture,
 world::Result WriteShadedPicturePng(std::FILE* fp, const pipeline::Picture& picture,
                                     const pipeline::Planet& planet, const world::Palette& colours,
                                     double relief, std::int32_t threads) {
-    const ShadedRows rows{picture,
-                          {.World = planet.World, .View = picture.View, .Output = picture.Output},
-                          pipeline::HeightsOf(planet),
-                          colours,
-                          relief};
+    const ShadedRows rows{picture, planet, pipeline::HeightsOf(planet), colours, relief};
     return WriteColourPng(fp, picture.Image.Width, picture.Image.Height,
                           {FillShadedRow, &rows, threads}, true);
 }

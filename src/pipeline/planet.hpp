@@ -5,7 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
+#include "projection/drawing.hpp"
 #include "projection/raster.hpp"
 #include "world/answers.hpp"
 #include "world/world_map.hpp"
@@ -69,5 +71,10 @@ struct Picture {
     world::OutputGeometry Output;
     projection::Raster Image;
 };
+
+// The cell of planet's map that pixel (x, y) of picture, drawn from it,
+// shows; none for a pixel outside the disc.
+std::optional<projection::MapCell> CellShown(const Planet& planet, const Picture& picture,
+                                             std::int32_t x, std::int32_t y);
 
 }  // namespace pipeline

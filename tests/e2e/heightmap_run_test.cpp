@@ -178,8 +178,19 @@ TEST_P(Heightmap, HoldsEveryCellsHeightAboveTheLowestAndTheRange) {
     }
 }
 
-TEST_P(Heightmap, PillowReadsTheSameSamples) {
-    if (!IsPng(GetParam()) && !IsPgm(GetParam())) GTEST_SKIP() << "raw samples have no format to read";
+// The cases of the image formats, which Pillow reads (raw samples have no
+// format to read).
+class ImageHeightmap : public Heightmap {};
+
+std::vector<HeightmapCase> ImageCases() {
+    std::vector<HeightmapCase> cases;
+    for (const HeightmapCase& c : Heightmaps) {
+        if (IsPng(c) || IsPgm(c)) cases.push_back(c);
+    }
+    return cases;
+}
+
+TEST_P(ImageHeightmap, PillowReadsTheSameSamples) {
     const testsupport::ReadImage read = testsupport::ReadWithPillow(path());
     EXPECT_EQ(read.width, expected_.width);
     EXPECT_EQ(read.height, expected_.height);
@@ -195,6 +206,8 @@ TEST_P(Heightmap, LeavesTheGifAsItIsWithoutOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MapKinds, Heightmap, testing::ValuesIn(Heightmaps),
+                         testsupport::CaseName<HeightmapCase>);
+INSTANTIATE_TEST_SUITE_P(MapKinds, ImageHeightmap, testing::ValuesIn(ImageCases()),
                          testsupport::CaseName<HeightmapCase>);
 
 constexpr testsupport::RunAnswers Small{3, 30, 100, 65, 8, 0, 0, 2};
