@@ -60,7 +60,8 @@ std::FILE* OpenCountingStream(std::size_t& count) {
 // per unit (a cell or a pixel).
 template <class Write>
 void PerUnit(benchmark::State& state, double units, Write write) {
-    const world::Execution work{.Threads = static_cast<std::int32_t>(state.range(0)), .Reports = {}};
+    const world::Execution work{.Threads = static_cast<std::int32_t>(state.range(0)),
+                                .Reports = {}};
     std::size_t bytes = 0;
     for (auto _ : state) {
         bytes = 0;
@@ -80,9 +81,15 @@ void BM_Heightmap(benchmark::State& state, driver::FileFormat format) {
         return driver::WriteHeightmap(stream, Largest(), format, world::HeightmapScale::Full);
     });
 }
-BENCHMARK_CAPTURE(BM_Heightmap, Png, driver::FileFormat::Png)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Heightmap, Raw, driver::FileFormat::Raw)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Heightmap, GeoTiff, driver::FileFormat::GeoTiff)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Heightmap, Png, driver::FileFormat::Png)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Heightmap, Raw, driver::FileFormat::Raw)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Heightmap, GeoTiff, driver::FileFormat::GeoTiff)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Texture(benchmark::State& state, bool shade) {
     const driver::Colouring look{.Colours = world::BuiltInPalette, .Shade = shade, .Relief = 1.0};

@@ -222,20 +222,23 @@ Status Planet::WriteHeightmap(std::FILE* stream, HeightmapFormat format,
     if (!planet_) return Status::NotBuilt;
     if (format == HeightmapFormat::GeoTiff && !driver::HasGeographicRows(planet_->ProjectionType))
         return Status::WrongMapKind;
-    return StatusOf(driver::WriteHeightmap(stream, *planet_, FormatOf(format),
-                                           world::HeightmapScale{static_cast<std::int32_t>(scale)}));
+    const world::HeightmapScale samples{static_cast<std::int32_t>(scale)};
+    return StatusOf(driver::WriteHeightmap(stream, *planet_, FormatOf(format), samples));
 }
 
 Status Planet::WriteTexture(std::FILE* stream, const Look& look, std::int32_t threads) const {
-    if (!ValidRelief(look.Relief) || !InRange(Answer::Threads, threads)) return Status::InvalidAnswer;
+    if (!ValidRelief(look.Relief) || !InRange(Answer::Threads, threads))
+        return Status::InvalidAnswer;
     if (!planet_) return Status::NotBuilt;
-    return StatusOf(driver::WriteTexture(stream, *planet_, ColouringOf(look), {.Threads = threads, .Reports = {}}));
+    return StatusOf(driver::WriteTexture(stream, *planet_, ColouringOf(look),
+                                         {.Threads = threads, .Reports = {}}));
 }
 
 Status Planet::WriteNormalMap(std::FILE* stream, double relief, std::int32_t threads) const {
     if (!ValidRelief(relief) || !InRange(Answer::Threads, threads)) return Status::InvalidAnswer;
     if (!planet_) return Status::NotBuilt;
-    return StatusOf(driver::WriteNormalMap(stream, *planet_, relief, {.Threads = threads, .Reports = {}}));
+    return StatusOf(
+        driver::WriteNormalMap(stream, *planet_, relief, {.Threads = threads, .Reports = {}}));
 }
 
 Picture::Picture() = default;
@@ -290,7 +293,8 @@ Status Picture::WriteGif(std::FILE* stream, const Look& look, const Progress& pr
 
 Status Picture::WritePng(std::FILE* stream, const Planet& planet, const Look& look,
                          std::int32_t threads) const {
-    if (!ValidRelief(look.Relief) || !InRange(Answer::Threads, threads)) return Status::InvalidAnswer;
+    if (!ValidRelief(look.Relief) || !InRange(Answer::Threads, threads))
+        return Status::InvalidAnswer;
     if (!picture_) return Status::NotBuilt;
     if (!look.Shade)
         return StatusOf(driver::WritePicture(stream, *picture_, driver::FileFormat::Png, {},
@@ -298,8 +302,9 @@ Status Picture::WritePng(std::FILE* stream, const Planet& planet, const Look& lo
     if (!planet.planet_) return Status::NotBuilt;
     if (!world::SameMapKind(picture_->View.ProjectionType, planet.planet_->ProjectionType))
         return Status::WrongMapKind;
-    return StatusOf(driver::WriteShadedPicture(stream, *planet.planet_, *picture_,
-                                               ColouringOf(look), {.Threads = threads, .Reports = {}}));
+    const world::Execution work{.Threads = threads, .Reports = {}};
+    return StatusOf(
+        driver::WriteShadedPicture(stream, *planet.planet_, *picture_, ColouringOf(look), work));
 }
 
 Status WriteAnimation(std::FILE* stream, const Planet& planet, Projection projection,

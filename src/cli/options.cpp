@@ -124,7 +124,9 @@ struct MapFile {
 };
 
 std::array<MapFile, 3> MapFiles(const Options& o) {
-    return {{{"--heightmap", o.Heightmap}, {"--texture", o.Texture}, {"--normal-map", o.NormalMap}}};
+    return {{{"--heightmap", o.Heightmap},
+             {"--texture", o.Texture},
+             {"--normal-map", o.NormalMap}}};
 }
 
 // The words of "L to H", or of the decimal range "above L, at most H".
@@ -228,7 +230,8 @@ struct Parser {
         if (!ReadText(file, text, reason))
             return Fail("--palette: cannot read " + file + ": " + reason);
         world::Palette colours = world::BuiltInPalette;
-        if (const std::optional<driver::PaletteProblem> problem = driver::ReadPalette(text, colours))
+        if (const std::optional<driver::PaletteProblem> problem =
+                driver::ReadPalette(text, colours))
             return Fail("--palette: " + file + ":" + std::to_string(problem->Line) + ": " +
                         problem->Reason);
         result.Given.Colours = colours;

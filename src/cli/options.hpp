@@ -23,7 +23,7 @@ struct Options {
     bool OutputGiven = false;
     std::int32_t Frames = 0;       // 2 to 360 for a rotating globe, 0 for one picture
     std::int32_t Delay = 8;        // centiseconds per frame
-    std::string Heightmap;         // a .png, .pgm, .r16, .raw or .tif name or pattern; empty for none
+    std::string Heightmap;         // a .png, .pgm, .r16, .raw or .tif name or pattern, or none
     world::HeightmapScale Scale = world::HeightmapScale::Full;
     std::string Texture;           // a .png name or pattern; empty for none
     std::string NormalMap;         // a .png name or pattern; empty for none

@@ -180,14 +180,17 @@ Result RunPlanet(const RunDescription& run, std::int32_t seed, std::size_t first
     answers.Seed = seed;
     pipeline::Planet planet;
     Result result = pipeline::BuildHeights(planet, answers, projection, run.Work);
-    if (KeepsHeights(run)) result = Then(result, [&] { return pipeline::KeepHeights(planet, run.Work); });
-    result = Then(result, [&] { return PutOfTheMap(run, planet, Phase::Heights, projection, sink); });
+    if (KeepsHeights(run))
+        result = Then(result, [&] { return pipeline::KeepHeights(planet, run.Work); });
+    result =
+        Then(result, [&] { return PutOfTheMap(run, planet, Phase::Heights, projection, sink); });
     if (result != Result::Done) return result;
     if (!Wants(run, Phase::Colours) && !Wants(run, Phase::Pictures) && !run.KeepPlanets)
         return Result::Done;
     result = pipeline::ColourWorldMap(planet, run.Work);
     if (run.KeepPlanets) result = Then(result, [&] { return pipeline::KeepColours(planet, run.Work); });
-    result = Then(result, [&] { return PutOfTheMap(run, planet, Phase::Colours, projection, sink); });
+    result =
+        Then(result, [&] { return PutOfTheMap(run, planet, Phase::Colours, projection, sink); });
     if (result == Result::Done) {
         result = EveryProjectionOfItsKind(run, first, [&](ProjectionType shown) {
             return PutPictures(run, planet, shown, sink);

@@ -70,7 +70,7 @@ struct RunDescription {
     std::int32_t Frames = 0;  // 0: one picture; 2 or more: the GIF pictures turn
     std::int32_t Delay = 8;   // hundredths of a second per frame
     std::span<const Product> Products;
-    world::HeightmapScale Scale = world::HeightmapScale{world::DefaultOf(world::Answer::HeightmapScale)};
+    world::HeightmapScale Scale{world::DefaultOf(world::Answer::HeightmapScale)};
     Colouring Look;
     bool KeepPlanets = false;  // hand every planet, its heights and colours kept, to the sink
     world::Execution Work;     // the threads of every stage, and where they report

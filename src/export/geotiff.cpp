@@ -80,8 +80,8 @@ MemoryFile& FileOf(thandle_t handle) { return *static_cast<MemoryFile*>(handle);
 
 tmsize_t ReadProc(thandle_t handle, void* buffer, tmsize_t size) {
     MemoryFile& file = FileOf(handle);
-    const std::size_t count = file.At >= file.Size ? 0
-                              : std::min(static_cast<std::size_t>(size), file.Size - file.At);
+    const std::size_t count =
+        file.At >= file.Size ? 0 : std::min(static_cast<std::size_t>(size), file.Size - file.At);
     if (count > 0) std::memcpy(buffer, file.Data + file.At, count);
     file.At += count;
     return static_cast<tmsize_t>(count);
@@ -178,7 +178,8 @@ bool WriteFile(TIFF* tiff, std::int32_t width, std::int32_t height, FloatRows ro
     if (!SetTags(tiff, width, height, metadata)) return false;
     for (std::int32_t y = 0; y < height; ++y) {
         rows.Fill(rows.Context, y, row.data());
-        if (TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0) != 1) return false;
+        if (TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0) != 1)
+            return false;
     }
     return TIFFFlush(tiff) == 1;
 }

@@ -41,7 +41,8 @@ Colour ColourOf(std::string_view line) {
         const std::string_view word = NextWord(line);
         std::int64_t number = 0;
         const auto [rest, error] = std::from_chars(word.data(), word.data() + word.size(), number);
-        if (word.empty() || error == std::errc::invalid_argument || rest != word.data() + word.size()) {
+        if (word.empty() || error == std::errc::invalid_argument ||
+            rest != word.data() + word.size()) {
             colour.Problem = "expected red, green and blue, three whole numbers, not '" +
                              std::string(word) + "'";
             return colour;
@@ -71,7 +72,8 @@ std::optional<PaletteProblem> ReadGimpPalette(std::string_view text, world::Pale
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         ++number;
         if (number == 1) {
-            if (line != Header) return PaletteProblem{number, "the first line is not 'GIMP Palette'"};
+            if (line != Header)
+                return PaletteProblem{number, "the first line is not 'GIMP Palette'"};
             continue;
         }
         if (line.empty() || line.front() == '#') continue;

@@ -33,7 +33,8 @@ void FillShadedRow(const void* context, std::int32_t y, std::uint8_t* row) {
     const auto& rows = *static_cast<const ShadedRows*>(context);
     const projection::Raster& image = rows.Picture.Image;
     const world::Palette& palette = rows.Colours;
-    const std::uint8_t* pixels = image.Pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.Width);
+    const std::uint8_t* pixels =
+        image.Pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.Width);
     for (std::int32_t x = 0; x < image.Width; ++x) {
         const auto index = static_cast<std::size_t>(pixels[x]);
         const std::optional<projection::MapCell> cell =

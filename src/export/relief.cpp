@@ -85,7 +85,9 @@ std::array<std::uint8_t, 3> NormalOf(const pipeline::Grid<std::int32_t>& heights
     const double nx = -relief * east / 2.0;
     const double ny = -relief * north / 2.0;
     const double length = std::sqrt(nx * nx + ny * ny + 1.0);
-    const auto channel = [&](double n) { return Rounded(Clamped((n / length + 1.0) * 127.5, 0.0, 255.0)); };
+    const auto channel = [&](double n) {
+        return Rounded(Clamped((n / length + 1.0) * 127.5, 0.0, 255.0));
+    };
     return {channel(nx), channel(ny), channel(1.0)};
 }
 

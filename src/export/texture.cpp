@@ -36,7 +36,8 @@ struct NormalRows {
 void FillNormalRow(const void* context, std::int32_t y, std::uint8_t* row) {
     const auto& rows = *static_cast<const NormalRows*>(context);
     for (std::int32_t x = 0; x < rows.Heights.Width; ++x) {
-        for (const std::uint8_t channel : NormalOf(rows.Heights, x, y, rows.Relief)) *row++ = channel;
+        for (const std::uint8_t channel : NormalOf(rows.Heights, x, y, rows.Relief))
+            *row++ = channel;
     }
 }
 

@@ -24,8 +24,9 @@ Grid<std::int32_t> ColoursOf(const Planet& planet) {
 
 std::optional<projection::MapCell> CellShown(const Planet& planet, const Picture& picture,
                                              std::int32_t x, std::int32_t y) {
-    return projection::CellOf({.World = planet.World, .View = picture.View, .Output = picture.Output},
-                              x, y);
+    const projection::Scene scene{
+        .World = planet.World, .View = picture.View, .Output = picture.Output};
+    return projection::CellOf(scene, x, y);
 }
 
 }  // namespace pipeline

@@ -199,7 +199,8 @@ std::string Greys(int count) {
 const PaletteCase PaletteCases[] = {
     {"Empty", "", "1: the first line is not 'GIMP Palette'"},
     {"WrongHeader", "GIMP palette\n0 0 0\n", "1: the first line is not 'GIMP Palette'"},
-    {"ValueAbove255", "GIMP Palette\n0 0 0\n10 256 0 too bright\n", "3: 256 is out of range (0 to 255)"},
+    {"ValueAbove255", "GIMP Palette\n0 0 0\n10 256 0 too bright\n",
+     "3: 256 is out of range (0 to 255)"},
     {"NegativeValue", "GIMP Palette\n#\n-1 0 0\n", "3: -1 is out of range (0 to 255)"},
     {"TwoValues", "GIMP Palette\n1 2\n",
      "2: expected red, green and blue, three whole numbers, not ''"},
@@ -233,7 +234,8 @@ TEST(ParseCommandLine, PalettesOfEveryLengthUpTo256AreTaken) {
         }
     }
     const cli::Parsed missing = Parse({"--palette", "/nonexistent/p.gpl"});
-    EXPECT_EQ(missing.Error, "--palette: cannot read /nonexistent/p.gpl: No such file or directory");
+    EXPECT_EQ(missing.Error,
+              "--palette: cannot read /nonexistent/p.gpl: No such file or directory");
 }
 
 TEST(ParseCommandLine, HelpAndVersionWinOverTheRest) {

@@ -171,7 +171,8 @@ TEST_P(Heightmap, HoldsEveryCellsHeightAboveTheLowestAndTheRange) {
         EXPECT_EQ(bytes.size(), 2 * expected_.samples.size()) << "no header, nothing after";
         EXPECT_TRUE(RawSamples(bytes) == expected_.samples);
     }
-    const auto [lowest, highest] = std::minmax_element(expected_.samples.begin(), expected_.samples.end());
+    const auto [lowest, highest] =
+        std::minmax_element(expected_.samples.begin(), expected_.samples.end());
     EXPECT_EQ(*lowest, 0);
     if (IsFull(GetParam()) && expected_.recorded[0].second != expected_.recorded[2].second) {
         EXPECT_EQ(*highest, 65535);

@@ -56,8 +56,8 @@ struct Cells {
 
 Cells CellsInProcess(const RunAnswers& a) {
     pipeline::Planet planet;
-    if (pipeline::BuildHeights(planet, inprocess::PlanetAnswers(a), inprocess::TypeOf(a.ProjectionType)) !=
-            world::Result::Done ||
+    if (pipeline::BuildHeights(planet, inprocess::PlanetAnswers(a),
+                               inprocess::TypeOf(a.ProjectionType)) != world::Result::Done ||
         pipeline::KeepHeights(planet) != world::Result::Done ||
         pipeline::ColourWorldMap(planet) != world::Result::Done)
         throw std::bad_alloc();
@@ -66,7 +66,8 @@ Cells CellsInProcess(const RunAnswers& a) {
     cells.height = planet.World.YRange;
     cells.heights.assign(planet.KeptHeights.begin(), planet.KeptHeights.end());
     for (std::int32_t y = 0; y < cells.height; ++y) {
-        for (std::int32_t x = 0; x < cells.width; ++x) cells.colours.push_back(planet.World.Cell(x, y));
+        for (std::int32_t x = 0; x < cells.width; ++x)
+            cells.colours.push_back(planet.World.Cell(x, y));
     }
     const auto [lowest, highest] = std::minmax_element(cells.heights.begin(), cells.heights.end());
     cells.lowest = *lowest;
@@ -75,7 +76,8 @@ Cells CellsInProcess(const RunAnswers& a) {
     return cells;
 }
 
-ProgramResult RunWith(const TempDir& dir, const RunAnswers& a, const std::vector<std::string>& more) {
+ProgramResult RunWith(const TempDir& dir, const RunAnswers& a,
+                      const std::vector<std::string>& more) {
     return testsupport::RunWithOptions(dir, Joined(testsupport::OptionWords(a), more));
 }
 
@@ -113,8 +115,8 @@ TEST_P(GeoTiff, GdalReadsEveryHeightOnLongitudeAndLatitude) {
     EXPECT_EQ(raster.type, "Float32");
     EXPECT_EQ(raster.epsg, "4326");
     // the corner at (-180, 90), a cell 360 / width by 180 / height degrees
-    const std::array<double, 6> transform = {-180.0, 360.0 / cells_.width, 0.0,
-                                             90.0,   0.0,                  -180.0 / cells_.height};
+    const std::array<double, 6> transform = {-180.0, 360.0 / cells_.width,  0.0, 90.0,
+                                             0.0,    -180.0 / cells_.height};
     for (std::size_t i = 0; i < transform.size(); ++i)
         EXPECT_DOUBLE_EQ(raster.transform[i], transform[i]) << i;
     const std::vector<std::pair<std::string, std::string>> metadata = {
@@ -159,8 +161,9 @@ struct OwnPalette {
             colours.Red[index] = 5 * i % 256;
             colours.Green[index] = 255 - i;
             colours.Blue[index] = 37 * i % 256;
-            text += std::to_string(colours.Red[index]) + " " + std::to_string(colours.Green[index]) +
-                    " " + std::to_string(colours.Blue[index]) + " colour\n";
+            text += std::to_string(colours.Red[index]) + " " +
+                    std::to_string(colours.Green[index]) + " " +
+                    std::to_string(colours.Blue[index]) + " colour\n";
         }
     }
 };
@@ -205,10 +208,11 @@ TEST(Texture, IsTheColourOfEveryCellInTheBuiltInPaletteOrOnesOwn) {
     TempDir dir;
     testsupport::WriteFileBytes(dir / "own.gpl", own.text);
     ASSERT_EQ(RunWith(dir, Textured, {"--texture", "t.png"}).exit_status, 0);
-    const ProgramResult r = RunWith(dir, Textured, {"--texture", "own.png", "--palette", "own.gpl"});
+    const ProgramResult r =
+        RunWith(dir, Textured, {"--texture", "own.png", "--palette", "own.gpl"});
     ASSERT_EQ(r.exit_status, 0) << r.err;
-    for (const auto& [file, colours] : {std::pair{"t.png", world::BuiltInPalette},
-                                        std::pair{"own.png", own.colours}}) {
+    for (const auto& [file, colours] :
+         {std::pair{"t.png", world::BuiltInPalette}, std::pair{"own.png", own.colours}}) {
         const testsupport::DecodedPng png =
             testsupport::DecodePng(testsupport::ReadFileBytes(dir / file));
         ExpectRgbPng(png, cells);
@@ -257,14 +261,18 @@ TEST_P(NormalMap, HoldsEveryCellsNormalGreenNorthWithinOne) {
     if (c.relief != nullptr) more = Joined(more, {"--relief", c.relief});
     ASSERT_EQ(RunWith(dir, c.answers, more).exit_status, 0);
     ASSERT_EQ(dir.Files(), Files{"n.png"});
-    const testsupport::DecodedPng png = testsupport::DecodePng(testsupport::ReadFileBytes(dir / "n.png"));
+    const testsupport::DecodedPng png =
+        testsupport::DecodePng(testsupport::ReadFileBytes(dir / "n.png"));
     ExpectRgbPng(png, cells);
     ASSERT_EQ(png.samples.size(), 3 * cells.heights.size());
     for (std::int32_t y = 0; y < cells.height; ++y) {
         for (std::int32_t x = 0; x < cells.width; ++x) {
             const std::array<long double, 3> expected = NormalOf(cells, x, y, c.value);
             for (std::size_t k = 0; k < 3; ++k) {
-                const std::size_t i = 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(cells.width) + static_cast<std::size_t>(x)) + k;
+                const std::size_t i =
+                    3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(cells.width) +
+                         static_cast<std::size_t>(x)) +
+                    k;
                 ASSERT_LE(std::abs(png.samples[i] - expected[k]), 1.0L)
                     << "cell (" << x << ", " << y << ") channel " << k;
             }
@@ -298,20 +306,24 @@ TEST_P(Shading, LightsEachCellAsGdaldemsHillshade) {
     const ShadeCase& c = GetParam();
     const Cells cells = CellsInProcess(c.answers);
     TempDir dir;
-    const ProgramResult r = RunWith(dir, c.answers, {"--shade", "--relief", c.relief, "--texture",
-                                                 "t.png", "-o", "p.png"});
+    const ProgramResult r = RunWith(
+        dir, c.answers, {"--shade", "--relief", c.relief, "--texture", "t.png", "-o", "p.png"});
     ASSERT_EQ(r.exit_status, 0) << r.err;
     const std::vector<std::uint8_t> shades =
         testsupport::GdaldemHillshade(cells.heights, cells.width, cells.height, c.relief);
-    const testsupport::DecodedPng texture = testsupport::DecodePng(testsupport::ReadFileBytes(dir / "t.png"));
-    const testsupport::DecodedPng picture = testsupport::DecodePng(testsupport::ReadFileBytes(dir / "p.png"));
+    const testsupport::DecodedPng texture =
+        testsupport::DecodePng(testsupport::ReadFileBytes(dir / "t.png"));
+    const testsupport::DecodedPng picture =
+        testsupport::DecodePng(testsupport::ReadFileBytes(dir / "p.png"));
     ExpectRgbPng(texture, cells);
     EXPECT_EQ(picture.colour_type, PNG_COLOR_TYPE_RGB_ALPHA);
     const std::vector<std::uint16_t> flat = TextureOf(cells, world::BuiltInPalette);
     int compared = 0;
     for (std::int32_t y = 0; y < cells.height; ++y) {
         for (std::int32_t x = 0; x < cells.width; ++x) {
-            const std::size_t cell = static_cast<std::size_t>(y) * static_cast<std::size_t>(cells.width) + static_cast<std::size_t>(x);
+            const std::size_t cell =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(cells.width) +
+                static_cast<std::size_t>(x);
             for (std::size_t k = 0; k < 3; ++k) {
                 EXPECT_EQ(picture.samples[4 * cell + k], texture.samples[3 * cell + k]);
             }
@@ -323,7 +335,8 @@ TEST_P(Shading, LightsEachCellAsGdaldemsHillshade) {
             for (std::size_t k = 0; k < 3; ++k) {
                 const double expected = flat[3 * cell + k] * (0.25 + 0.75 * s);
                 ASSERT_LE(std::abs(texture.samples[3 * cell + k] - expected), 2.0)
-                    << "cell (" << x << ", " << y << ") channel " << k << ", gdaldem " << int{shades[cell]};
+                    << "cell (" << x << ", " << y << ") channel " << k << ", gdaldem "
+                    << int{shades[cell]};
             }
             ++compared;
         }
@@ -341,8 +354,10 @@ TEST(ShadedPicture, KeepsTheBackgroundTransparentAndDimsTheDisc) {
     TempDir dir;
     ASSERT_EQ(RunWith(dir, globe, {"--shade", "-o", "shaded.png"}).exit_status, 0);
     ASSERT_EQ(RunWith(dir, globe, {"-o", "flat.png"}).exit_status, 0);
-    const testsupport::DecodedPng shaded = testsupport::DecodePng(testsupport::ReadFileBytes(dir / "shaded.png"));
-    const testsupport::DecodedPng flat = testsupport::DecodePng(testsupport::ReadFileBytes(dir / "flat.png"));
+    const testsupport::DecodedPng shaded =
+        testsupport::DecodePng(testsupport::ReadFileBytes(dir / "shaded.png"));
+    const testsupport::DecodedPng flat =
+        testsupport::DecodePng(testsupport::ReadFileBytes(dir / "flat.png"));
     ASSERT_EQ(shaded.colour_type, PNG_COLOR_TYPE_RGB_ALPHA);
     ASSERT_EQ(flat.colour_type, PNG_COLOR_TYPE_PALETTE);
     ASSERT_EQ(shaded.samples.size(), 4 * flat.samples.size());
@@ -380,18 +395,23 @@ TEST(Palette, ColoursEveryPictureAndLeavesItsPixels) {
     TempDir dir;
     testsupport::WriteFileBytes(dir / "own.gpl", own.text);
     for (const char* file : {"own.gif", "own.png"})
-        ASSERT_EQ(RunWith(dir, planet, {"--palette", "own.gpl", "-o", file}).exit_status, 0) << file;
-    ASSERT_EQ(RunWith(dir, planet, {"--palette", "own.gpl", "--frames", "3", "-o", "turning.gif"}).exit_status, 0);
+        ASSERT_EQ(RunWith(dir, planet, {"--palette", "own.gpl", "-o", file}).exit_status, 0)
+            << file;
+    ASSERT_EQ(RunWith(dir, planet, {"--palette", "own.gpl", "--frames", "3", "-o", "turning.gif"})
+                  .exit_status,
+              0);
     ASSERT_EQ(RunWith(dir, planet, {"-o", "built-in.png"}).exit_status, 0);
-    const testsupport::DecodedPng png = testsupport::DecodePng(testsupport::ReadFileBytes(dir / "own.png"));
+    const testsupport::DecodedPng png =
+        testsupport::DecodePng(testsupport::ReadFileBytes(dir / "own.png"));
     const testsupport::DecodedPng built_in =
         testsupport::DecodePng(testsupport::ReadFileBytes(dir / "built-in.png"));
     EXPECT_TRUE(png.samples == built_in.samples);
     ASSERT_EQ(png.alpha, std::vector<std::uint8_t>{0}) << "index 0 stays transparent";
     for (std::size_t i = 0; i < world::PaletteSize; ++i) {
-        const std::array<std::uint8_t, 3> expected = {static_cast<std::uint8_t>(own.colours.Red[i]),
-                                                      static_cast<std::uint8_t>(own.colours.Green[i]),
-                                                      static_cast<std::uint8_t>(own.colours.Blue[i])};
+        const std::array<std::uint8_t, 3> expected = {
+            static_cast<std::uint8_t>(own.colours.Red[i]),
+            static_cast<std::uint8_t>(own.colours.Green[i]),
+            static_cast<std::uint8_t>(own.colours.Blue[i])};
         EXPECT_EQ(png.palette[i], expected) << i;
     }
     const std::vector<std::uint8_t> indices(built_in.samples.begin(), built_in.samples.end());

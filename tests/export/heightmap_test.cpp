@@ -62,7 +62,9 @@ pipeline::Planet PlanetOf(const HandMap& map) {
 
 std::vector<unsigned char> Written(const pipeline::Planet& planet, HeightmapFormat format) {
     return testsupport::WrittenBytes(
-        [&](std::FILE* stream) { return exports::WriteHeightmap(stream, planet, format, world::HeightmapScale::Steps); });
+        [&](std::FILE* stream) {
+            return exports::WriteHeightmap(stream, planet, format, world::HeightmapScale::Steps);
+        });
 }
 
 std::vector<std::uint16_t> Expected(const HandMap& map) {

@@ -29,7 +29,9 @@ TEST_P(PicturePng, HasTheGifsPaletteTransparencyAndPixels) {
     pipeline::Picture picture;
     ASSERT_TRUE(inprocess::DrawInProcess(GetParam().answers, picture));
     const testsupport::DecodedPng png = testsupport::DecodePng(testsupport::WrittenBytes(
-        [&](std::FILE* stream) { return exports::WritePicturePng(stream, picture, world::BuiltInPalette); }));
+        [&](std::FILE* stream) {
+            return exports::WritePicturePng(stream, picture, world::BuiltInPalette);
+        }));
     const testsupport::DecodedGif gif =
         testsupport::DecodeGif(testsupport::WrittenBytes([&](std::FILE* stream) {
             return pipeline::WritePicture(stream, picture) == world::Result::Done;

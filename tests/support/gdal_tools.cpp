@@ -85,7 +85,8 @@ std::vector<std::uint8_t> GdaldemHillshade(const std::vector<std::int32_t>& heig
     std::string bytes;
     for (const std::int32_t h : heights) {
         const auto bits = static_cast<std::uint32_t>(h);
-        for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((bits >> shift) & 0xFF);
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes += static_cast<char>((bits >> shift) & 0xFF);
     }
     WriteFileBytes(dir / "heights", bytes);
     Run(BRENMOOR_TEST_PYTHON,

@@ -14,11 +14,11 @@ namespace testsupport {
 struct GdalRaster {
     int width = 0, height = 0;
     int bands = 0;
-    std::string type;                  // GDAL's name of band 1's type, such as Float32
-    std::string epsg;                  // the EPSG code of the coordinate system, or "none"
+    std::string type;                   // GDAL's name of band 1's type, such as Float32
+    std::string epsg;                   // the EPSG code of the coordinate system, or "none"
     std::array<double, 6> transform{};  // the geotransform
     std::vector<std::pair<std::string, std::string>> metadata;  // sorted by key
-    std::vector<float> values;         // band 1, row by row from the top
+    std::vector<float> values;                                  // band 1, row by row from the top
 };
 
 // Each throws std::runtime_error with the program's messages when it fails.

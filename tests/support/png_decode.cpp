@@ -78,7 +78,8 @@ bool ReadInto(png_structp png, png_infop info, DecodedPng& out, std::vector<png_
     png_read_end(png, info);
 
     for (std::size_t y = 0; y < height; ++y) {
-        const auto samples = static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.channels);
+        const auto samples =
+            static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.channels);
         for (std::size_t x = 0; x < samples; ++x)
             out.samples.push_back(SampleOf(image.data() + y * row_bytes, x, out.bit_depth));
     }

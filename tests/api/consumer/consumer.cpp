@@ -143,18 +143,20 @@ void WriteMapFiles(const brenmoor::Planet& square, const brenmoor::Picture& flat
     brenmoor::Look shaded;
     shaded.Shade = true;
     shaded.Relief = 0.5;
-    WriteFile("square-shaded.png", [&](std::FILE* f) { return flat.WritePng(f, square, shaded, 4); });
+    WriteFile("square-shaded.png",
+              [&](std::FILE* f) { return flat.WritePng(f, square, shaded, 4); });
     Expect(flat.WriteGif(stdout, shaded), brenmoor::Status::InvalidAnswer, "a shaded GIF");
     Expect(square.WriteNormalMap(stdout, 0.0), brenmoor::Status::InvalidAnswer, "relief 0");
     shaded.Relief = 1000.5;
-    Expect(square.WriteTexture(stdout, shaded), brenmoor::Status::InvalidAnswer, "relief past 1000");
+    Expect(square.WriteTexture(stdout, shaded), brenmoor::Status::InvalidAnswer,
+           "relief past 1000");
     brenmoor::PlanetAnswers small;
     small.MapHeight = 20;
     small.Iterations = 50;
     brenmoor::Planet mercator;
     Expect(mercator.Build(small, brenmoor::Projection::Mercator), brenmoor::Status::Ok, "Mercator");
-    Expect(mercator.WriteHeightmap(stdout, HeightmapFormat::GeoTiff), brenmoor::Status::WrongMapKind,
-           "a GeoTIFF of the Mercator map");
+    Expect(mercator.WriteHeightmap(stdout, HeightmapFormat::GeoTiff),
+           brenmoor::Status::WrongMapKind, "a GeoTIFF of the Mercator map");
 }
 
 // A build stopped from its progress callback ends Cancelled, with no planet.
@@ -177,7 +179,8 @@ void CheckCancel(const brenmoor::PlanetAnswers& answers) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 8) Fail("usage: consumer SEED MAP_HEIGHT ITERATIONS WATER ICE STEPS.pgm PALETTE.gpl");
+    if (argc != 8)
+        Fail("usage: consumer SEED MAP_HEIGHT ITERATIONS WATER ICE STEPS.pgm PALETTE.gpl");
     brenmoor::PlanetAnswers answers;
     answers.Seed = std::atoi(argv[1]);
     answers.MapHeight = std::atoi(argv[2]);
