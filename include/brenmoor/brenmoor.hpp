@@ -19,6 +19,9 @@
 #include <string>
 #include <string_view>
 
+#include "brenmoor/export.hpp"
+#include "brenmoor/version.hpp"
+
 namespace pipeline {
 struct Planet;
 struct Picture;
@@ -26,8 +29,12 @@ struct Picture;
 
 namespace brenmoor {
 
+// The version of the library linked, "MAJOR.MINOR.PATCH";
+// BRENMOOR_VERSION_STRING is that of this header.
+BRENMOOR_EXPORT const char* Version();
+
 // Frees what Planet and Picture hold.
-struct Release {
+struct BRENMOOR_EXPORT Release {
     void operator()(pipeline::Planet* planet) const;
     void operator()(pipeline::Picture* picture) const;
 };
@@ -51,7 +58,7 @@ enum class Answer {
 
 // The default of an answer, as the command line takes it (0 for the seed,
 // which the command line takes at random, and 1 for the threads).
-std::int32_t DefaultOf(Answer answer);
+BRENMOOR_EXPORT std::int32_t DefaultOf(Answer answer);
 
 // The lowest and highest value of an answer that the library accepts: those
 // of the command line (the dialogue asks for map heights up to 512 and up to
@@ -60,7 +67,7 @@ struct Range {
     std::int32_t Low;
     std::int32_t High;
 };
-Range RangeOf(Answer answer);
+BRENMOOR_EXPORT Range RangeOf(Answer answer);
 
 // The answers that shape a planet, each taking the command line's default.
 struct PlanetAnswers {
@@ -96,11 +103,12 @@ enum class Status {
 };
 
 // A short English description of status, such as "out of memory".
-const char* Describe(Status status);
+BRENMOOR_EXPORT const char* Describe(Status status);
 
 // Ok when Planet::Build and Picture::Draw accept these answers, projection
 // and rotation, else InvalidAnswer.
-Status Check(const PlanetAnswers& answers, Projection projection, std::int32_t rotation);
+BRENMOOR_EXPORT Status Check(const PlanetAnswers& answers, Projection projection,
+                             std::int32_t rotation);
 
 // The most threads that any call takes.
 inline constexpr std::int32_t MaxThreads = 256;
@@ -129,7 +137,7 @@ enum class HeightmapScale { Full, Steps };
 using PaletteColours = std::array<std::uint8_t, 768>;
 
 // The built-in palette.
-PaletteColours DefaultColours();
+BRENMOOR_EXPORT PaletteColours DefaultColours();
 
 // Reads a GIMP palette file's text ("GIMP Palette", optional "Name:" and
 // "Columns:" lines and "#" comments, then "R G B [name]" lines): colours
@@ -137,7 +145,8 @@ PaletteColours DefaultColours();
 // ones. InvalidAnswer, colours unchanged and, if problem is given, the line
 // at fault and why in it, when the text is not such a palette (a value
 // outside 0 to 255, more than 256 entries).
-Status ReadPalette(std::string_view text, PaletteColours& colours, std::string* problem = nullptr);
+BRENMOOR_EXPORT Status ReadPalette(std::string_view text, PaletteColours& colours,
+                                   std::string* problem = nullptr);
 
 // How pictures, animations and textures are coloured.
 struct Look {
@@ -150,7 +159,7 @@ struct Look {
 };
 
 // The finished map of one planet.
-class Planet {
+class BRENMOOR_EXPORT Planet {
 public:
     Planet();
     ~Planet();
@@ -173,8 +182,10 @@ public:
 
     // The summed heights of the cells, row by row from the North Pole,
     // MapWidth() x MapHeight() of them, and the palette index of every cell
-    // in the same order. Both stay valid until the planet is built again,
-    // moved from or destroyed; empty before a Build.
+    // in the same order; empty before a Build. Both point into the planet:
+    // they stop being valid at the next Build of this planet (whether it
+    // succeeds or fails), when the planet is moved from, assigned to or
+    // destroyed. Copy the values to keep them longer.
     std::span<const std::int32_t> Heights() const;
     std::span<const std::uint8_t> Colours() const;
 
@@ -187,7 +198,9 @@ public:
     // stream, which stays open: 16-bit samples in scale as a PNG with the
     // three heights (and a Full scale) in its text, a PGM with them in its
     // comment or raw samples; or the heights as a GeoTIFF with the three
-    // heights as its metadata (WrongMapKind for a Mercator map).
+    // heights as its metadata (WrongMapKind for a Mercator map). Like every
+    // call that writes, WriteError for a null stream or one that reports an
+    // error.
     Status WriteHeightmap(std::FILE* stream, HeightmapFormat format,
                           HeightmapScale scale = HeightmapScale::Full) const;
 
@@ -210,7 +223,7 @@ private:
 
 // A planet drawn in one projection: one palette index per pixel, row by row
 // from the top; index 0 is the transparent background outside a disc.
-class Picture {
+class BRENMOOR_EXPORT Picture {
 public:
     Picture();
     ~Picture();
@@ -225,8 +238,11 @@ public:
 
     std::int32_t Width() const;
     std::int32_t Height() const;
-    // Valid until the picture is drawn again, moved from or destroyed; empty
-    // before a Draw.
+    // Width() x Height() palette indices; empty before a Draw. They point
+    // into the picture: they stop being valid at the next Draw of this
+    // picture (whether it succeeds or fails), when the picture is moved
+    // from, assigned to or destroyed. Drawing another picture of the same
+    // planet leaves them as they are.
     std::span<const std::uint8_t> Pixels() const;
 
     // Writes the picture as a GIF file, or as an indexed PNG with the same
@@ -249,15 +265,17 @@ private:
 // open: frames pictures (2 to 360) in projection, the first turned by
 // rotation degrees and each next one by a whole number of degrees more, each
 // shown for delay hundredths of a second (2 to 65535), looping forever.
-Status WriteAnimation(std::FILE* stream, const Planet& planet, Projection projection,
-                      std::int32_t rotation, std::int32_t frames, std::int32_t delay,
-                      std::int32_t threads = 1, const Progress& progress = {});
+BRENMOOR_EXPORT Status WriteAnimation(std::FILE* stream, const Planet& planet,
+                                      Projection projection, std::int32_t rotation,
+                                      std::int32_t frames, std::int32_t delay,
+                                      std::int32_t threads = 1, const Progress& progress = {});
 // The same in look's colours (shaded is InvalidAnswer).
-Status WriteAnimation(std::FILE* stream, const Planet& planet, Projection projection,
-                      std::int32_t rotation, std::int32_t frames, std::int32_t delay,
-                      const Look& look, std::int32_t threads = 1, const Progress& progress = {});
+BRENMOOR_EXPORT Status WriteAnimation(std::FILE* stream, const Planet& planet,
+                                      Projection projection, std::int32_t rotation,
+                                      std::int32_t frames, std::int32_t delay, const Look& look,
+                                      std::int32_t threads = 1, const Progress& progress = {});
 
 // The palette: red, green and blue of colour index i at 3i, 3i + 1, 3i + 2.
-std::span<const std::uint8_t, 768> Palette();
+BRENMOOR_EXPORT std::span<const std::uint8_t, 768> Palette();
 
 }  // namespace brenmoor

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -14,10 +15,6 @@
 #include <string_view>
 
 #include "world/world_map.hpp"
-
-#ifndef BRENMOOR_VERSION
-#error "BRENMOOR_VERSION must come from the build"
-#endif
 
 namespace cli {
 
@@ -41,6 +38,7 @@ enum LongOnly : int {
     DelayOption,
     HeightmapOption,
     ThreadsOption,
+    YesOption,
     HeightmapScaleOption,
     TextureOption,
     NormalMapOption,
@@ -49,33 +47,52 @@ enum LongOnly : int {
     PaletteOption,
 };
 
-constexpr std::array<option, 25> LongOptions = {{
-    {"seed", required_argument, nullptr, SeedOption},
-    {"height", required_argument, nullptr, HeightOption},
-    {"iterations", required_argument, nullptr, IterationsOption},
-    {"water", required_argument, nullptr, WaterOption},
-    {"ice", required_argument, nullptr, IceOption},
-    {"rotation", required_argument, nullptr, RotationOption},
-    {"colour-mode", required_argument, nullptr, ColourModeOption},
-    {"color-mode", required_argument, nullptr, ColourModeOption},
-    {"projection", required_argument, nullptr, ProjectionOption},
-    {"output", required_argument, nullptr, 'o'},
-    {"frames", required_argument, nullptr, FramesOption},
-    {"delay", required_argument, nullptr, DelayOption},
-    {"heightmap", required_argument, nullptr, HeightmapOption},
-    {"heightmap-scale", required_argument, nullptr, HeightmapScaleOption},
-    {"texture", required_argument, nullptr, TextureOption},
-    {"normal-map", required_argument, nullptr, NormalMapOption},
-    {"relief", required_argument, nullptr, ReliefOption},
-    {"shade", no_argument, nullptr, ShadeOption},
-    {"palette", required_argument, nullptr, PaletteOption},
-    {"threads", required_argument, nullptr, ThreadsOption},
-    {"verbose", no_argument, nullptr, 'v'},
-    {"quiet", no_argument, nullptr, 'q'},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, VersionOption},
-    {nullptr, 0, nullptr, 0},
+// Every option with the kind of value it takes; getopt_long's table is made
+// from it.
+struct OptionRow {
+    option Getopt;
+    ValueKind Value;
+};
+
+constexpr std::array<OptionRow, 25> OptionRows = {{
+    {{"seed", required_argument, nullptr, SeedOption}, ValueKind::Seeds},
+    {{"height", required_argument, nullptr, HeightOption}, ValueKind::Number},
+    {{"iterations", required_argument, nullptr, IterationsOption}, ValueKind::Number},
+    {{"water", required_argument, nullptr, WaterOption}, ValueKind::Number},
+    {{"ice", required_argument, nullptr, IceOption}, ValueKind::Number},
+    {{"rotation", required_argument, nullptr, RotationOption}, ValueKind::Number},
+    {{"colour-mode", required_argument, nullptr, ColourModeOption}, ValueKind::Number},
+    {{"color-mode", required_argument, nullptr, ColourModeOption}, ValueKind::Number},
+    {{"projection", required_argument, nullptr, ProjectionOption}, ValueKind::Projections},
+    {{"output", required_argument, nullptr, 'o'}, ValueKind::FileName},
+    {{"frames", required_argument, nullptr, FramesOption}, ValueKind::Number},
+    {{"delay", required_argument, nullptr, DelayOption}, ValueKind::Number},
+    {{"heightmap", required_argument, nullptr, HeightmapOption}, ValueKind::FileName},
+    {{"heightmap-scale", required_argument, nullptr, HeightmapScaleOption}, ValueKind::Choice},
+    {{"texture", required_argument, nullptr, TextureOption}, ValueKind::FileName},
+    {{"normal-map", required_argument, nullptr, NormalMapOption}, ValueKind::FileName},
+    {{"relief", required_argument, nullptr, ReliefOption}, ValueKind::Number},
+    {{"shade", no_argument, nullptr, ShadeOption}, ValueKind::None},
+    {{"palette", required_argument, nullptr, PaletteOption}, ValueKind::FileName},
+    {{"threads", required_argument, nullptr, ThreadsOption}, ValueKind::Number},
+    {{"verbose", no_argument, nullptr, 'v'}, ValueKind::None},
+    {{"quiet", no_argument, nullptr, 'q'}, ValueKind::None},
+    {{"yes", no_argument, nullptr, YesOption}, ValueKind::None},
+    {{"help", no_argument, nullptr, 'h'}, ValueKind::None},
+    {{"version", no_argument, nullptr, VersionOption}, ValueKind::None},
 }};
+
+// An option takes a value exactly when its row names a kind of value.
+static_assert(std::all_of(OptionRows.begin(), OptionRows.end(), [](const OptionRow& row) {
+    return (row.Getopt.has_arg == no_argument) == (row.Value == ValueKind::None);
+}));
+
+// getopt_long's table: the options of the rows, then a row of zeros.
+constexpr std::array<option, OptionRows.size() + 1> LongOptions = [] {
+    std::array<option, OptionRows.size() + 1> options{};
+    for (std::size_t i = 0; i < OptionRows.size(); ++i) options[i] = OptionRows[i].Getopt;
+    return options;
+}();
 constexpr const char* ShortOptions = "+:o:vqh";  // stop at the first operand; report missing values
 
 // words, a list separated by ", ", broken after a comma into lines of at
@@ -107,8 +124,31 @@ std::string Wrapped(const std::string& words, std::size_t first, std::size_t ind
     return text;
 }
 
+// Whether text is a whole decimal number, in range or not.
+bool IsNumber(std::string_view text) {
+    std::int64_t parsed = 0;
+    const char* end = text.data() + text.size();
+    const auto [rest, error] = std::from_chars(text.data(), end, parsed);
+    return !text.empty() && error != std::errc::invalid_argument && rest == end;
+}
+
 // The option of an answer as it is written, with its dashes.
 std::string OptionName(Answer which) { return std::string("--") + world::RuleOf(which).Option; }
+
+// The endings of image formats that a picture is not written in: such a name
+// would get a GIF under another format's name.
+constexpr std::array<std::string_view, 16> UnwrittenFormats = {
+    "jpg",  "jpeg", "jpe", "bmp", "tif", "tiff", "webp", "avif",
+    "heic", "jxl",  "jp2", "ppm", "pgm", "pnm",  "tga",  "ico"};
+
+// The ending of name after its last dot, in lower case; empty without one.
+std::string Extension(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.find('/', dot) != std::string::npos) return {};
+    std::string ending = name.substr(dot + 1);
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ending;
+}
 
 // Projections whose planets differ in shape, each with a heightmap of its own.
 bool ManyMapKinds(const std::vector<ProjectionType>& projections) {
@@ -178,11 +218,10 @@ struct Parser {
     bool Number(Answer which, std::string_view text, std::int32_t& value) {
         const std::string name = OptionName(which);
         const world::Range range = world::RuleOf(which).Options;
-        std::int64_t parsed = 0;
-        const char* end = text.data() + text.size();
-        const auto [rest, error] = std::from_chars(text.data(), end, parsed);
-        if (text.empty() || error == std::errc::invalid_argument || rest != end)
+        if (!IsNumber(text))
             return Fail(name + ": not a whole number: '" + std::string(text) + "'");
+        std::int64_t parsed = 0;
+        const auto error = std::from_chars(text.data(), text.data() + text.size(), parsed).ec;
         if (error == std::errc::result_out_of_range || !range.Contains(parsed))
             return Fail(name + ": " + std::string(text) + " is out of range (" +
                         std::to_string(range.Low) + " to " + std::to_string(range.High) + ")");
@@ -255,6 +294,10 @@ struct Parser {
         result.Given.Seeds.clear();
         return EachItem("--seed", list, [&](std::string_view item) {
             const std::size_t dash = item.find('-', 1);
+            if (dash != std::string_view::npos &&
+                (!IsNumber(item.substr(0, dash)) || !IsNumber(item.substr(dash + 1))))
+                return Fail("--seed: '" + std::string(item) +
+                            "' is not a seed or a range of seeds");
             SeedRange range{};
             if (!Number(Answer::Seed, item.substr(0, dash), range.First)) return false;
             range.Last = range.First;
@@ -313,6 +356,10 @@ struct Parser {
                 return Projections(value);
             case 'o':
                 if (*value == '\0') return Fail("--output: empty file name");
+                if (!PictureFormatOf(value))
+                    return Fail(std::string("--output: '") + value +
+                                "' is not a format brenmoor writes: a picture is a GIF, or a "
+                                "PNG for a name ending in .png");
                 o.Output = value;
                 o.OutputGiven = true;
                 return true;
@@ -353,6 +400,9 @@ struct Parser {
             case 'q':
                 o.Quiet = true;
                 return true;
+            case YesOption:
+                o.Yes = true;
+                return true;
             case 'h':
                 result.Do = Action::Help;
                 return true;
@@ -367,7 +417,9 @@ struct Parser {
     bool CheckCombinations() {
         const Options& o = result.Given;
         if (delay_given && o.Frames == 0) return Fail("--delay: only an animation (--frames) has a delay");
-        if (o.Frames != 0 && WantsPictures(o) && IsPngName(o.Output))
+        if (o.Frames != 0 && !WantsPictures(o))
+            return Fail("--frames: only a picture (-o) has frames, not the files of the map alone");
+        if (o.Frames != 0 && IsPngName(o.Output))
             return Fail("--frames: an animation is written as a GIF, not as '" + o.Output + "'");
         if (o.Shade && WantsPictures(o) && (o.Output == StandardOutput || !IsPngName(o.Output)))
             return Fail("--shade: a GIF is not shaded: name a PNG picture with -o NAME.png");
@@ -410,8 +462,13 @@ struct Parser {
                             "in the file name pattern");
         }
         if (!WantsPictures(o) || (!many_seeds && !many_projections)) return true;
-        if (!o.OutputGiven || o.Output == StandardOutput)
-            return Fail("--output: more than one run needs a file name pattern with %s and %p");
+        if (!o.OutputGiven || o.Output == StandardOutput) {
+            if (many_seeds && many_projections)
+                return Fail("--output: more than one run needs a file name pattern with %s and %p");
+            return Fail(many_seeds ? "--output: several seeds need a file name pattern with %s"
+                                   : "--output: several projections need a file name pattern "
+                                     "with %p");
+        }
         if (many_seeds && o.Output.find("%s") == std::string::npos)
             return Fail("--output: several seeds need %s in the file name pattern");
         if (many_projections && o.Output.find("%p") == std::string::npos)
@@ -428,6 +485,32 @@ std::string Written(char* const* argv, int index, int short_option) {
     return argv[index - 1];
 }
 
+// The long options a word of argv could abbreviate ("--hea" or "--hea=5"):
+// each whose name begins with the word's.
+std::vector<std::string_view> Abbreviated(std::string_view word) {
+    std::vector<std::string_view> names;
+    if (!word.starts_with("--")) return names;
+    word = word.substr(2, word.find('=') - 2);
+    for (const option& o : LongOptions) {
+        if (o.name != nullptr && std::string_view(o.name).starts_with(word))
+            names.push_back(o.name);
+    }
+    return names;
+}
+
+// The message of an option getopt_long did not take: an abbreviation of
+// several long options lists them.
+std::string UnknownOption(char* const* argv, int index, int short_option) {
+    const std::string written = Written(argv, index, short_option);
+    const std::vector<std::string_view> names =
+        short_option == 0 ? Abbreviated(written) : std::vector<std::string_view>{};
+    if (names.size() < 2) return "unknown option '" + written + "'";
+    std::string message = "option '" + written.substr(0, written.find('=')) +
+                          "' is ambiguous; possibilities:";
+    for (const std::string_view name : names) message += " --" + std::string(name);
+    return message;
+}
+
 }  // namespace
 
 bool WantsPictures(const Options& options) {
@@ -436,8 +519,25 @@ bool WantsPictures(const Options& options) {
            std::all_of(files.begin(), files.end(), [](const MapFile& f) { return f.Name.empty(); });
 }
 
-bool IsPngName(const std::string& name) {
-    return driver::FormatOfName(name) == driver::FileFormat::Png;
+std::optional<driver::FileFormat> PictureFormatOf(const std::string& name) {
+    if (driver::FormatOfName(name) == driver::FileFormat::Png) return driver::FileFormat::Png;
+    if (std::find(UnwrittenFormats.begin(), UnwrittenFormats.end(), Extension(name)) !=
+        UnwrittenFormats.end())
+        return std::nullopt;
+    return driver::FileFormat::Gif;
+}
+
+bool IsPngName(const std::string& name) { return PictureFormatOf(name) == driver::FileFormat::Png; }
+
+std::vector<CommandLineOption> OptionList() {
+    std::vector<CommandLineOption> list;
+    for (const OptionRow& row : OptionRows) {
+        const bool letter = row.Getopt.val < SeedOption;
+        list.push_back({.Long = row.Getopt.name,
+                        .Short = letter ? static_cast<char>(row.Getopt.val) : '\0',
+                        .Value = row.Value});
+    }
+    return list;
 }
 
 Options DefaultOptions() {
@@ -463,7 +563,7 @@ Parsed ParseCommandLine(int argc, char* const* argv) {
         const int code = getopt_long(argc, argv, ShortOptions, LongOptions.data(), &index);
         if (code == -1) break;
         if (code == '?') {
-            parser.Fail("unknown option '" + Written(argv, optind, optopt) + "'");
+            parser.Fail(UnknownOption(argv, optind, optopt));
             return parser.result;
         }
         if (code == ':') {
@@ -529,7 +629,7 @@ std::string UsageText() {
            "\n"
            "      --seed LIST       seeds " + range(Answer::Seed) +
            ": N, N-M, or a list such as 3,9,27\n"
-           "                        (default: taken from the clock and printed on stderr)\n"
+           "                        (default: taken at random and printed on stderr)\n"
            "      --height N        map height " + range(Answer::MapHeight) + " (default " +
            given(Answer::MapHeight) + ")\n"
            "      --iterations N    great-circle cuts " + range(Answer::Iterations) +
@@ -553,7 +653,8 @@ std::string UsageText() {
            "                        - writes the image to standard output; %s stands for\n"
            "                        the seed, %p for the projection name (with more than\n"
            "                        one run the name needs them); a name ending in .png\n"
-           "                        gives a PNG, any other a GIF\n"
+           "                        (in any case) gives a PNG; .jpg, .bmp, .tif and\n"
+           "                        other image formats are refused; any other gives a GIF\n"
            "      --frames N        a rotating globe of N frames, " + range(Answer::Frames) +
            ", in one GIF\n"
            "      --delay CS        centiseconds per frame, at least " + low(Answer::Delay) +
@@ -583,12 +684,17 @@ std::string UsageText() {
            "  -v, --verbose         print 'NAME file saved.' on stderr for each file\n"
            "  -q, --quiet           never show the progress line (shown on stderr when it\n"
            "                        is a terminal and a run takes more than about a second)\n"
+           "      --yes             write a batch of more than " +
+           std::to_string(world::MaxUnaskedFiles) + " files\n"
            "  -h, --help            print this help and exit\n"
-           "      --version         print the version and exit\n"
+           "      --version         print the version, copyright and licence and exit\n"
            "\n"
            "Examples:\n"
            "  brenmoor --seed 42 --projection spherical -o globe.gif\n"
            "  brenmoor --seed 1-10 --projection 0,2 -o 'planet-%s-%p.gif'\n"
+           "\n"
+           "Every file of a batch needs a name of its own, and a file that may not be\n"
+           "written is left alone.\n"
            "\n"
            "Exit status: 0 when every file was written, 1 when a run failed,\n"
            "2 for a usage error.\n";

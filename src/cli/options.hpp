@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/driver.hpp"
@@ -15,7 +17,7 @@ namespace cli {
 using driver::SeedRange;
 
 struct Options {
-    std::vector<SeedRange> Seeds;  // empty: one seed taken from the clock
+    std::vector<SeedRange> Seeds;  // empty: one seed taken at random
     world::Answers Planet;         // every answer but the seed, the rotation and the projection
     std::int32_t Rotation = 0;
     std::vector<world::ProjectionType> Projections;
@@ -33,6 +35,7 @@ struct Options {
     bool Verbose = false;
     std::int32_t Threads = 0;      // threads of each stage; 0: one per core the process may use
     bool Quiet = false;            // no progress line, even on a terminal
+    bool Yes = false;              // a batch of more than world::MaxUnaskedFiles files is meant
 };
 
 // Whether the options ask for pictures: -o given, or no file of the map
@@ -53,6 +56,19 @@ struct Parsed {
     std::string Error;  // for UsageError: the reason, naming the option
 };
 
+// What follows an option, as the shell completions offer it: a Choice is
+// one of the names of the answers table's rule of the same option.
+enum class ValueKind { None, Number, Seeds, Projections, FileName, Choice };
+
+struct CommandLineOption {
+    std::string_view Long;  // without its dashes
+    char Short;             // its letter, or '\0' for none
+    ValueKind Value;
+};
+
+// Every option the command line takes.
+std::vector<CommandLineOption> OptionList();
+
 // Parses argv[1] to argv[argc - 1]. Reads no global state: it may be called
 // any number of times.
 Parsed ParseCommandLine(int argc, char* const* argv);
@@ -63,6 +79,11 @@ std::string UsageText();
 // How many runs the options ask for (seeds times projections), counting a
 // missing seed as one.
 std::int64_t RunCount(const Options& options);
+
+// The format of a picture named so: PNG for a name ending in .png, in any
+// case; none for the ending of another image format (.jpg, .bmp, .tif, ...),
+// which is not written; GIF for every other name.
+std::optional<driver::FileFormat> PictureFormatOf(const std::string& name);
 
 // True for a name that ends in .png: that picture is written as a PNG.
 bool IsPngName(const std::string& name);

@@ -1,6 +1,8 @@
 // A run: seed by seed, a planet per map kind, its files in a fixed order.
 #include "driver/driver.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "export/heightmap.hpp"
@@ -147,7 +149,7 @@ Result WriteOfTheMap(std::FILE* fp, const RunDescription& run, const pipeline::P
                      const Product& product) {
     switch (product.Kind) {
         case ProductKind::Heightmap:
-            return driver::WriteHeightmap(fp, planet, product.Format, run.Scale);
+            return driver::WriteHeightmap(fp, planet, product.Format, run.Scale, run.Work.Reports);
         case ProductKind::NormalMap:
             return driver::WriteNormalMap(fp, planet, run.Look.Relief, run.Work);
         case ProductKind::Texture:
@@ -200,14 +202,24 @@ Result RunPlanet(const RunDescription& run, std::int32_t seed, std::size_t first
     return result;
 }
 
+// Whether name ends in ending (in lower case), in any case.
+bool EndsWithInAnyCase(std::string_view name, std::string_view ending) {
+    return name.size() >= ending.size() &&
+           std::equal(ending.begin(), ending.end(), name.end() - ending.size(),
+                      [](char lower, char c) {
+                          return lower == std::tolower(static_cast<unsigned char>(c));
+                      });
+}
+
 }  // namespace
 
 std::optional<FileFormat> FormatOfName(std::string_view name) {
-    if (name.ends_with(".gif")) return FileFormat::Gif;
-    if (name.ends_with(".png")) return FileFormat::Png;
-    if (name.ends_with(".pgm")) return FileFormat::Pgm;
-    if (name.ends_with(".r16") || name.ends_with(".raw")) return FileFormat::Raw;
-    if (name.ends_with(".tif") || name.ends_with(".tiff")) return FileFormat::GeoTiff;
+    if (EndsWithInAnyCase(name, ".gif")) return FileFormat::Gif;
+    if (EndsWithInAnyCase(name, ".png")) return FileFormat::Png;
+    if (EndsWithInAnyCase(name, ".pgm")) return FileFormat::Pgm;
+    if (EndsWithInAnyCase(name, ".r16") || EndsWithInAnyCase(name, ".raw")) return FileFormat::Raw;
+    if (EndsWithInAnyCase(name, ".tif") || EndsWithInAnyCase(name, ".tiff"))
+        return FileFormat::GeoTiff;
     return std::nullopt;
 }
 
@@ -232,6 +244,17 @@ std::vector<FileItem> FilesOf(const RunDescription& run) {
     return files;
 }
 
+std::int64_t FileCount(const RunDescription& run) {
+    if (run.Seeds.empty()) return 0;
+    std::int64_t seeds = 0;
+    for (const SeedRange& range : run.Seeds) seeds += std::int64_t{range.Last} - range.First + 1;
+    // Every seed has the files of the first.
+    RunDescription one = run;
+    const SeedRange first[] = {{run.Seeds.front().First, run.Seeds.front().First}};
+    one.Seeds = first;
+    return seeds * static_cast<std::int64_t>(FilesOf(one).size());
+}
+
 Result Run(const RunDescription& run, Sink& sink) {
     return EverySeed(run, [&](std::int32_t seed) {
         return EveryMapKind(run, [&](std::size_t first) { return RunPlanet(run, seed, first, sink); });
@@ -246,7 +269,7 @@ Result Draw(const pipeline::Planet& planet, world::ViewChoice view, pipeline::Pi
 Result WritePicture(std::FILE* fp, const pipeline::Picture& picture, FileFormat format,
                     const world::Progress& reports, const world::Palette& colours) {
     if (fp == nullptr) return Result::WriteError;
-    if (format == FileFormat::Png) return exports::WritePicturePng(fp, picture, colours);
+    if (format == FileFormat::Png) return exports::WritePicturePng(fp, picture, colours, reports);
     return pipeline::WritePicture(fp, picture, reports, colours);
 }
 
@@ -254,8 +277,7 @@ Result WriteShadedPicture(std::FILE* fp, const pipeline::Planet& planet,
                           const pipeline::Picture& picture, const Colouring& look,
                           const world::Execution& work) {
     if (fp == nullptr) return Result::WriteError;
-    return exports::WriteShadedPicturePng(fp, picture, planet, look.Colours, look.Relief,
-                                          work.Threads);
+    return exports::WriteShadedPicturePng(fp, picture, planet, look.Colours, look.Relief, work);
 }
 
 Result WriteAnimation(std::FILE* fp, const pipeline::Planet& planet, world::ViewChoice view,
@@ -266,7 +288,7 @@ Result WriteAnimation(std::FILE* fp, const pipeline::Planet& planet, world::View
 }
 
 Result WriteHeightmap(std::FILE* fp, const pipeline::Planet& planet, FileFormat format,
-                      world::HeightmapScale scale) {
+                      world::HeightmapScale scale, const world::Progress& reports) {
     if (fp == nullptr) return Result::WriteError;
     const auto heightmap = [&] {
         switch (format) {
@@ -282,20 +304,19 @@ Result WriteHeightmap(std::FILE* fp, const pipeline::Planet& planet, FileFormat 
         }
         return exports::HeightmapFormat::Png;
     };
-    return exports::WriteHeightmap(fp, planet, heightmap(), scale);
+    return exports::WriteHeightmap(fp, planet, heightmap(), scale, reports);
 }
 
 Result WriteTexture(std::FILE* fp, const pipeline::Planet& planet, const Colouring& look,
                     const world::Execution& work) {
     if (fp == nullptr) return Result::WriteError;
-    return exports::WriteTexture(fp, planet, look.Colours, {look.Shade, look.Relief},
-                                 work.Threads);
+    return exports::WriteTexture(fp, planet, look.Colours, {look.Shade, look.Relief}, work);
 }
 
 Result WriteNormalMap(std::FILE* fp, const pipeline::Planet& planet, double relief,
                       const world::Execution& work) {
     if (fp == nullptr) return Result::WriteError;
-    return exports::WriteNormalMap(fp, planet, relief, work.Threads);
+    return exports::WriteNormalMap(fp, planet, relief, work);
 }
 
 std::optional<PaletteProblem> ReadPalette(std::string_view text, world::Palette& colours) {

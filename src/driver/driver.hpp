@@ -56,7 +56,7 @@ struct Colouring {
 bool HasGeographicRows(world::ProjectionType projection);
 
 // The format a file name names by its ending (.gif, .png, .pgm, .r16 or
-// .raw, .tif or .tiff), if any.
+// .raw, .tif or .tiff, in any case), if any.
 std::optional<FileFormat> FormatOfName(std::string_view name);
 
 // The lists of a description are the caller's, and stay with it for the run:
@@ -92,6 +92,9 @@ struct FileItem {
 // (heightmaps, normal maps), of its colours (textures), then the pictures of
 // each of its projections.
 std::vector<FileItem> FilesOf(const RunDescription& run);
+
+// How many files FilesOf(run) lists, counted without listing them.
+std::int64_t FileCount(const RunDescription& run);
 
 // What puts a file's bytes into a stream, which it leaves open: a reference
 // to a callable that outlives the call, so that handing it on allocates
@@ -146,7 +149,7 @@ world::Result WriteAnimation(std::FILE* fp, const pipeline::Planet& planet, worl
                              const world::Palette& colours = world::BuiltInPalette);
 // The heights as a PNG, a PGM or raw samples in scale, or as a GeoTIFF.
 world::Result WriteHeightmap(std::FILE* fp, const pipeline::Planet& planet, FileFormat format,
-                             world::HeightmapScale scale);
+                             world::HeightmapScale scale, const world::Progress& reports = {});
 // The colours of a coloured planet's map (shaded: its heights kept).
 world::Result WriteTexture(std::FILE* fp, const pipeline::Planet& planet, const Colouring& look,
                            const world::Execution& work = {});

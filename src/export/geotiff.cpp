@@ -173,32 +173,36 @@ bool SetTags(TIFF* tiff, std::int32_t width, std::int32_t height, const std::str
 
 // The whole file into memory. libtiff turns the rows into the file's byte
 // order itself, in the row buffer, which it may overwrite.
-bool WriteFile(TIFF* tiff, std::int32_t width, std::int32_t height, FloatRows rows,
-               const std::string& metadata, heap::Block<float>& row) {
-    if (!SetTags(tiff, width, height, metadata)) return false;
+world::Result WriteFile(TIFF* tiff, std::int32_t width, std::int32_t height, FloatRows rows,
+                        const std::string& metadata, heap::Block<float>& row,
+                        const world::Progress& reports) {
+    if (!SetTags(tiff, width, height, metadata)) return world::Result::WriteError;
     for (std::int32_t y = 0; y < height; ++y) {
+        if (!reports(world::Stage::Writing, y, height)) return world::Result::Cancelled;
         rows.Fill(rows.Context, y, row.data());
         if (TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0) != 1)
-            return false;
+            return world::Result::WriteError;
     }
-    return TIFFFlush(tiff) == 1;
+    return TIFFFlush(tiff) == 1 ? world::Result::Done : world::Result::WriteError;
 }
 
 }  // namespace
 
 world::Result WriteGeoTiff(std::FILE* fp, std::int32_t width, std::int32_t height, FloatRows rows,
-                           const TextChunks& metadata) {
+                           const TextChunks& metadata, const world::Progress& reports) {
     heap::Block<float> row;
     if (!row.Allocate(static_cast<std::size_t>(width))) return world::Result::OutOfMemory;
     MemoryFile file;
     TIFF* tiff = Open(file);
     if (tiff == nullptr) return world::Result::OutOfMemory;
-    const bool written = WriteFile(tiff, width, height, rows, GdalMetadata(metadata), row);
+    const world::Result made =
+        WriteFile(tiff, width, height, rows, GdalMetadata(metadata), row, reports);
     TIFFClose(tiff);
     if (file.ShortOfMemory) return world::Result::OutOfMemory;
-    if (!written || file.Failed) return world::Result::WriteError;
+    if (made != world::Result::Done) return made;
+    if (file.Failed) return world::Result::WriteError;
     std::fwrite(file.Data, 1, file.Size, fp);
-    return Flushed(fp);
+    return Finished(fp, reports);
 }
 
 }  // namespace exports

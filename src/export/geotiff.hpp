@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "export/png_writer.hpp"
+#include "world/execution.hpp"
 #include "world/result.hpp"
 
 namespace exports {
@@ -23,7 +24,8 @@ struct FloatRows {
 // the file; the stream stays open. The file is put together in memory (libtiff
 // goes back to what it wrote first, and fp need not seek): OutOfMemory when
 // that memory is short, and nothing is written.
+// Rows are reported as they are put together, in the stage Writing.
 world::Result WriteGeoTiff(std::FILE* fp, std::int32_t width, std::int32_t height, FloatRows rows,
-                           const TextChunks& metadata);
+                           const TextChunks& metadata, const world::Progress& reports = {});
 
 }  // namespace exports

@@ -60,27 +60,29 @@ TextChunks RecordedText(const HeightRange& range, world::HeightmapScale scale) {
     return text;
 }
 
-// head, then every row of source, one after the other. Nothing is written
-// when the row cannot be allocated.
+// head, then every row of source, one after the other, each reported as
+// written. Nothing is written when the row cannot be allocated.
 world::Result WriteBareRows(std::FILE* fp, std::int32_t width, std::int32_t height,
-                            RowSource rows, const std::string& head = {}) {
+                            RowSource rows, const world::Progress& reports,
+                            const std::string& head = {}) {
     world::HeapBlock<std::uint8_t> row;
     if (!row.Allocate(2 * static_cast<std::size_t>(width))) return world::Result::OutOfMemory;
     std::fputs(head.c_str(), fp);
     for (std::int32_t y = 0; y < height; ++y) {
+        if (!reports(world::Stage::Writing, y, height)) return world::Result::Cancelled;
         rows.Fill(rows.Context, y, row.data());
         std::fwrite(row.data(), 1, row.size(), fp);
     }
-    return Flushed(fp);
+    return Finished(fp, reports);
 }
 
 world::Result WritePgm(std::FILE* fp, std::int32_t width, std::int32_t height,
-                       const TextChunks& text, RowSource rows) {
+                       const TextChunks& text, RowSource rows, const world::Progress& reports) {
     std::string head = "P5\n#";
     for (const auto& [key, value] : text) head.append(" ").append(key).append(" ").append(value);
     head.append("\n").append(std::to_string(width)).append(" ").append(std::to_string(height));
     head.append("\n").append(std::to_string(MaxSample)).append("\n");
-    return WriteBareRows(fp, width, height, rows, head);
+    return WriteBareRows(fp, width, height, rows, reports, head);
 }
 
 }  // namespace
@@ -103,22 +105,23 @@ std::uint16_t SampleOf(std::int32_t h, const HeightRange& range, world::Heightma
 }
 
 world::Result WriteHeightmap(std::FILE* fp, const pipeline::Planet& planet, HeightmapFormat format,
-                             world::HeightmapScale scale) {
+                             world::HeightmapScale scale, const world::Progress& reports) {
     const pipeline::Grid<std::int32_t> heights = pipeline::HeightsOf(planet);
     const HeightRange range = RangeOf(planet);
     const Rows rows{heights, range, scale};
     switch (format) {
         case HeightmapFormat::Png:
             return WriteGreyPng(fp, heights.Width, heights.Height, {FillBigEndianRow, &rows},
-                                RecordedText(range, scale));
+                                RecordedText(range, scale), HeightmapCompression, reports);
         case HeightmapFormat::Pgm:
             return WritePgm(fp, heights.Width, heights.Height, RecordedText(range, scale),
-                            {FillBigEndianRow, &rows});
+                            {FillBigEndianRow, &rows}, reports);
         case HeightmapFormat::Raw:
-            return WriteBareRows(fp, heights.Width, heights.Height, {FillLittleEndianRow, &rows});
+            return WriteBareRows(fp, heights.Width, heights.Height, {FillLittleEndianRow, &rows},
+                                 reports);
         case HeightmapFormat::GeoTiff:
             return WriteGeoTiff(fp, heights.Width, heights.Height, {FillFloatRow, &heights},
-                                RecordedText(range, world::HeightmapScale::Steps));
+                                RecordedText(range, world::HeightmapScale::Steps), reports);
     }
     return world::Result::WriteError;
 }

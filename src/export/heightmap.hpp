@@ -9,6 +9,7 @@
 
 #include "pipeline/planet.hpp"
 #include "world/answers.hpp"
+#include "world/execution.hpp"
 #include "world/result.hpp"
 
 namespace exports {
@@ -39,8 +40,9 @@ std::uint16_t SampleOf(std::int32_t h, const HeightRange& range, world::Heightma
 // (PNG, PGM: most significant byte first; raw: least significant first, no
 // header), or the heights themselves as 32-bit floats (GeoTIFF). The PNG and
 // the PGM record the range, and the scale when it is Full; the GeoTIFF the
-// range. The stream stays open.
+// range. The stream stays open. Rows are reported as written, in the stage
+// Writing.
 world::Result WriteHeightmap(std::FILE* fp, const pipeline::Planet& planet, HeightmapFormat format,
-                             world::HeightmapScale scale);
+                             world::HeightmapScale scale, const world::Progress& reports = {});
 
 }  // namespace exports

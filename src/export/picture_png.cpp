@@ -54,17 +54,17 @@ void FillShadedRow(const void* context, std::int32_t y, std::uint8_t* row) {
 }  // namespace
 
 world::Result WritePicturePng(std::FILE* fp, const pipeline::Picture& picture,
-                              const world::Palette& colours) {
+                              const world::Palette& colours, const world::Progress& reports) {
     return WriteIndexedPng(fp, picture.Image.Width, picture.Image.Height,
-                           {FillPictureRow, &picture.Image}, world::PackedOf(colours));
+                           {FillPictureRow, &picture.Image}, world::PackedOf(colours), reports);
 }
 
 world::Result WriteShadedPicturePng(std::FILE* fp, const pipeline::Picture& picture,
                                     const pipeline::Planet& planet, const world::Palette& colours,
-                                    double relief, std::int32_t threads) {
+                                    double relief, const world::Execution& work) {
     const ShadedRows rows{picture, planet, pipeline::HeightsOf(planet), colours, relief};
     return WriteColourPng(fp, picture.Image.Width, picture.Image.Height,
-                          {FillShadedRow, &rows, threads}, true);
+                          {FillShadedRow, &rows, work.Threads}, true, work.Reports);
 }
 
 }  // namespace exports

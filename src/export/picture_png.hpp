@@ -8,20 +8,23 @@
 
 #include "export/relief.hpp"
 #include "pipeline/planet.hpp"
+#include "world/execution.hpp"
 #include "world/palette.hpp"
 #include "world/result.hpp"
 
 namespace exports {
 
-// Writes picture to fp in colours; the stream stays open.
+// Writes picture to fp in colours; the stream stays open. Rows are reported
+// as written, in the stage Writing.
 world::Result WritePicturePng(std::FILE* fp, const pipeline::Picture& picture,
-                              const world::Palette& colours);
+                              const world::Palette& colours, const world::Progress& reports = {});
 
 // Writes picture, drawn from planet (whose heights are kept,
 // pipeline::HeightsOf), in colours lit by the hillshade of relief; the rows
-// are shared among threads. The stream stays open.
+// are shared among work's threads and reported to its reports. The stream
+// stays open.
 world::Result WriteShadedPicturePng(std::FILE* fp, const pipeline::Picture& picture,
                                     const pipeline::Planet& planet, const world::Palette& colours,
-                                    double relief, std::int32_t threads);
+                                    double relief, const world::Execution& work);
 
 }  // namespace exports

@@ -44,18 +44,19 @@ void FillNormalRow(const void* context, std::int32_t y, std::uint8_t* row) {
 }  // namespace
 
 world::Result WriteTexture(std::FILE* fp, const pipeline::Planet& planet,
-                           const world::Palette& colours, Shading shading, std::int32_t threads) {
+                           const world::Palette& colours, Shading shading,
+                           const world::Execution& work) {
     const TextureRows rows{pipeline::ColoursOf(planet), pipeline::HeightsOf(planet), colours,
                            shading};
     return WriteColourPng(fp, rows.Colours.Width, rows.Colours.Height,
-                          {FillTextureRow, &rows, threads}, false);
+                          {FillTextureRow, &rows, work.Threads}, false, work.Reports);
 }
 
 world::Result WriteNormalMap(std::FILE* fp, const pipeline::Planet& planet, double relief,
-                             std::int32_t threads) {
+                             const world::Execution& work) {
     const NormalRows rows{pipeline::HeightsOf(planet), relief};
     return WriteColourPng(fp, rows.Heights.Width, rows.Heights.Height,
-                          {FillNormalRow, &rows, threads}, false);
+                          {FillNormalRow, &rows, work.Threads}, false, work.Reports);
 }
 
 }  // namespace exports

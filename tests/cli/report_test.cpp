@@ -47,11 +47,12 @@ TEST_P(AllocationFailure, PrintsItsTextOnTheFrontEndsStream) {
 INSTANTIATE_TEST_SUITE_P(Blocks, AllocationFailure, testing::ValuesIn(AllocationCases),
                          testsupport::CaseName<AllocationCase>);
 
-std::string Messages(const output_file::Result& result) {
+std::string Messages(const output_file::Result& result,
+                     cli::FrontEnd front = cli::FrontEnd::Dialogue) {
     char* text = nullptr;
     std::size_t size = 0;
     std::FILE* out = open_memstream(&text, &size);
-    cli::WriteMessages(out, result, "out.gif");
+    cli::WriteMessages(out, result, "out.gif", front);
     std::fclose(out);
     std::string messages(text, size);
     std::free(text);
@@ -68,5 +69,43 @@ TEST(WriteMessages, NameTheFileAndATemporaryLeftBehind) {
     EXPECT_EQ(Messages({Failure::Write, EIO, "t", EPERM}),
               "error writing output file\nbrenmoor: cannot remove t: Operation not permitted\n");
 }
+
+struct MessageCase {
+    const char* name;
+    output_file::Result result;
+    cli::FrontEnd front;
+    const char* text;
+};
+
+using output_file::Failure;
+constexpr cli::FrontEnd Options = cli::FrontEnd::CommandLine;
+constexpr cli::FrontEnd Dialogue = cli::FrontEnd::Dialogue;
+
+// With options every failure names the program, the file and the reason;
+// the dialogue keeps its words: a failed open, the encoder's write error.
+const MessageCase MessageCases[] = {
+    {"ProtectedFileWithOptions", {Failure::Protected, EACCES}, Options,
+     "brenmoor: cannot write out.gif: Permission denied\n"},
+    {"ProtectedFileInTheDialogue", {Failure::Protected, EACCES}, Dialogue,
+     "brenmoor: cannot create out.gif: Permission denied\n"},
+    {"FailedWriteWithOptions", {Failure::Write, ENOSPC}, Options,
+     "brenmoor: cannot write out.gif: No space left on device\n"},
+    {"FailedWriteInTheDialogue", {Failure::Write, ENOSPC}, Dialogue, "error writing output file"},
+    {"FailedWriteAndATemporaryWithOptions", {Failure::Write, EIO, "t", EPERM}, Options,
+     "brenmoor: cannot write out.gif: Input/output error\n"
+     "brenmoor: cannot remove t: Operation not permitted\n"},
+    {"MissingFolderWithOptions", {Failure::Create, ENOENT}, Options,
+     "brenmoor: cannot create out.gif: No such file or directory\n"},
+};
+
+class FrontEndMessages : public testing::TestWithParam<MessageCase> {};
+
+TEST_P(FrontEndMessages, AreTheFrontEndsOwn) {
+    const MessageCase& c = GetParam();
+    EXPECT_EQ(Messages(c.result, c.front), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FrontEndMessages, testing::ValuesIn(MessageCases),
+                         testsupport::CaseName<MessageCase>);
 
 }  // namespace

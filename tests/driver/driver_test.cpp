@@ -42,6 +42,10 @@ const NameCase NameCases[] = {
     {"TifInTheMiddle", "heights.tif.txt", std::nullopt},
     {"NoDot", "heightspng", std::nullopt},
     {"DirectoryCalledPng", "x.png/heights", std::nullopt},
+    // the ending's case does not matter
+    {"PngInCapitals", "HEIGHTS.PNG", FileFormat::Png},
+    {"PgmInMixedCase", "heights.Pgm", FileFormat::Pgm},
+    {"GifInCapitals", "planet.GIF", FileFormat::Gif},
 };
 
 class FormatOfName : public testing::TestWithParam<NameCase> {};

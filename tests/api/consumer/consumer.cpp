@@ -7,8 +7,9 @@
 // a cancelled build, and writes square.png, square-heights.png (.pgm, .r16,
 // .tif), square-texture.png, square-normals.png, square-texture-shaded.png
 // and square-shaded.png, globe.gif and globe-palette.gif (in PALETTE's
-// colours) and turning.gif for the test to compare with the program's files.
-// Exit 1, with the reason, on the first difference.
+// colours) and turning.gif for the test to compare with the program's files;
+// the library's version must be its header's. Exit 1, with the reason, on the
+// first difference.
 #include <brenmoor/brenmoor.hpp>
 
 #include <algorithm>
@@ -159,6 +160,16 @@ void WriteMapFiles(const brenmoor::Planet& square, const brenmoor::Picture& flat
            brenmoor::Status::WrongMapKind, "a GeoTIFF of the Mercator map");
 }
 
+// The library linked is the one this header came with.
+void CheckVersion() {
+    const std::string header = std::to_string(BRENMOOR_VERSION_MAJOR) + "." +
+                               std::to_string(BRENMOOR_VERSION_MINOR) + "." +
+                               std::to_string(BRENMOOR_VERSION_PATCH);
+    Check(header == BRENMOOR_VERSION_STRING && header == brenmoor::Version(),
+          std::string("the library's version ") + brenmoor::Version() + ", the header's " +
+              BRENMOOR_VERSION_STRING + " (" + header + ")");
+}
+
 // A build stopped from its progress callback ends Cancelled, with no planet.
 void CheckCancel(const brenmoor::PlanetAnswers& answers) {
     brenmoor::Planet planet;
@@ -181,6 +192,7 @@ void CheckCancel(const brenmoor::PlanetAnswers& answers) {
 int main(int argc, char** argv) {
     if (argc != 8)
         Fail("usage: consumer SEED MAP_HEIGHT ITERATIONS WATER ICE STEPS.pgm PALETTE.gpl");
+    CheckVersion();
     brenmoor::PlanetAnswers answers;
     answers.Seed = std::atoi(argv[1]);
     answers.MapHeight = std::atoi(argv[2]);
