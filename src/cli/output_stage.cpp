@@ -6,8 +6,8 @@
 
 namespace cli {
 
-OutputReport WriteOutputFile(const std::string& OutputName, const driver::Content& content) {
-    output_file::Replacement file;
+OutputReport WriteOutputFile(output_file::Replacement& file, const std::string& OutputName,
+                             const driver::Content& content) {
     OutputReport report;
     report.File = file.Begin(OutputName.c_str());
     if (!report.File.ok()) return report;

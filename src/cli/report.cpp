@@ -64,7 +64,7 @@ world::Result FileSink::Put(const driver::FileItem& item, const driver::Content&
 
 world::Result FileSink::Written(const driver::FileItem& item, const std::string& name,
                                 const driver::Content& content) {
-    const OutputReport report = WriteOutputFile(name, content);
+    const OutputReport report = WriteOutputFile(File, name, content);
     Erase();
     if (ReportOutput(report, name, Front) != 0) {
         Reported = true;

@@ -81,6 +81,7 @@ private:
     Naming DetailOf;
     bool Verbose;
     ProgressLine* Line;
+    output_file::Replacement File;  // each file in turn
     bool Reported = false;  // the failure that ended the run has its message
 };
 

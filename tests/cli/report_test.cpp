@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/run_program.hpp"
 #include "support/test_cases.hpp"
 
 namespace {
@@ -107,5 +108,32 @@ TEST_P(FrontEndMessages, AreTheFrontEndsOwn) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FrontEndMessages, testing::ValuesIn(MessageCases),
                          testsupport::CaseName<MessageCase>);
+
+// A failed file whose temporary cannot be removed (its directory turned
+// append-only while it was written) is reported with the temporary's name,
+// which outlives the file's writing.
+TEST(FileSink, NamesATemporaryItCouldNotRemove) {
+    const testsupport::TempDir dir;
+    const std::string quoted = "'" + dir.path() + "'";
+    cli::FileSink sink(
+        cli::FrontEnd::CommandLine, [&](const driver::FileItem&) { return dir / "out.gif"; }, false,
+        nullptr);
+    bool append_only = false;
+    const auto content = [&](std::FILE*) {
+        append_only = std::system(("chattr +a " + quoted + " 2>/dev/null").c_str()) == 0;
+        return world::Result::WriteError;
+    };
+    testing::internal::CaptureStderr();
+    const world::Result result = sink.Put({}, content);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    const std::vector<std::string> files = dir.Files();
+    if (append_only) std::system(("chattr -a " + quoted).c_str());
+    if (!append_only) GTEST_SKIP() << "chattr +a is not supported here";
+    EXPECT_EQ(result, world::Result::WriteError);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(printed, "brenmoor: cannot write " + (dir / "out.gif") +
+                           ": Input/output error\nbrenmoor: cannot remove " + (dir / files[0]) +
+                           ": Operation not permitted\n");
+}
 
 }  // namespace
