@@ -122,8 +122,10 @@ std::string BashChoices(const OptionList& options) {
     std::string branches;
     for (const CommandLineOption& o : options) {
         if (o.Value != ValueKind::Choice) continue;
-        branches += BashBranch(Long(o), "            mapfile -t COMPREPLY < <(compgen -W '" +
-                                            ChoiceNames(o) + "' -- \"$cur\")\n");
+        const std::string body = std::string("            mapfile -t COMPREPLY < <(compgen -W '")
+                                     .append(ChoiceNames(o))
+                                     .append("' -- \"$cur\")\n");
+        branches += BashBranch(Long(o), body);
     }
     return branches;
 }
@@ -167,7 +169,7 @@ std::string ZshAction(const CommandLineOption& o) {
         case ValueKind::FileName:
             return "_files";
         case ValueKind::Choice:
-            return "(" + ChoiceNames(o) + ")";
+            return std::string("(").append(ChoiceNames(o)).append(")");
         default:
             return "";
     }
@@ -212,7 +214,7 @@ std::string Fish(const OptionList& options) {
                 text += " -r -F";
                 break;
             case ValueKind::Choice:
-                text += " -x -a '" + ChoiceNames(o) + "'";
+                text.append(" -x -a '").append(ChoiceNames(o)).append("'");
                 break;
             case ValueKind::Number:
             case ValueKind::Seeds:
