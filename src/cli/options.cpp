@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -36,6 +39,12 @@ enum LongOnly : int {
     HeightmapOption,
     ThreadsOption,
     YesOption,
+    HeightmapScaleOption,
+    TextureOption,
+    NormalMapOption,
+    ReliefOption,
+    ShadeOption,
+    PaletteOption,
 };
 
 // Every option with the kind of value it takes; getopt_long's table is made
@@ -45,7 +54,7 @@ struct OptionRow {
     ValueKind Value;
 };
 
-constexpr std::array<OptionRow, 19> OptionRows = {{
+constexpr std::array<OptionRow, 25> OptionRows = {{
     {{"seed", required_argument, nullptr, SeedOption}, ValueKind::Seeds},
     {{"height", required_argument, nullptr, HeightOption}, ValueKind::Number},
     {{"iterations", required_argument, nullptr, IterationsOption}, ValueKind::Number},
@@ -59,6 +68,12 @@ constexpr std::array<OptionRow, 19> OptionRows = {{
     {{"frames", required_argument, nullptr, FramesOption}, ValueKind::Number},
     {{"delay", required_argument, nullptr, DelayOption}, ValueKind::Number},
     {{"heightmap", required_argument, nullptr, HeightmapOption}, ValueKind::FileName},
+    {{"heightmap-scale", required_argument, nullptr, HeightmapScaleOption}, ValueKind::Choice},
+    {{"texture", required_argument, nullptr, TextureOption}, ValueKind::FileName},
+    {{"normal-map", required_argument, nullptr, NormalMapOption}, ValueKind::FileName},
+    {{"relief", required_argument, nullptr, ReliefOption}, ValueKind::Number},
+    {{"shade", no_argument, nullptr, ShadeOption}, ValueKind::None},
+    {{"palette", required_argument, nullptr, PaletteOption}, ValueKind::FileName},
     {{"threads", required_argument, nullptr, ThreadsOption}, ValueKind::Number},
     {{"verbose", no_argument, nullptr, 'v'}, ValueKind::None},
     {{"quiet", no_argument, nullptr, 'q'}, ValueKind::None},
@@ -142,6 +157,53 @@ bool ManyMapKinds(const std::vector<ProjectionType>& projections) {
     });
 }
 
+// The files of the map the options ask for, each by its option.
+struct MapFile {
+    const char* Option;
+    const std::string& Name;
+};
+
+std::array<MapFile, 3> MapFiles(const Options& o) {
+    return {{{"--heightmap", o.Heightmap},
+             {"--texture", o.Texture},
+             {"--normal-map", o.NormalMap}}};
+}
+
+// The words of "L to H", or of the decimal range "above L, at most H".
+std::string RangeWords(Answer which) {
+    const world::AnswerRule& rule = world::RuleOf(which);
+    const std::string low = std::to_string(rule.Options.Low);
+    const std::string high = std::to_string(rule.Options.High);
+    if (rule.Form == world::AnswerForm::Decimal) return "above " + low + ", at most " + high;
+    return low + " to " + high;
+}
+
+// The choices of an answer, as "a|b".
+std::string ChoiceWords(Answer which, const char* between) {
+    std::string words;
+    for (const char* name : world::RuleOf(which).Choices) {
+        if (!words.empty()) words += between;
+        words += name;
+    }
+    return words;
+}
+
+// The text of a file, or the system's reason why it cannot be read.
+bool ReadText(const std::string& name, std::string& text, std::string& reason) {
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (file == nullptr) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    char buffer[4096];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
+    const bool read = std::ferror(file) == 0;
+    if (!read) reason = std::strerror(errno);
+    std::fclose(file);
+    return read;
+}
+
 struct Parser {
     Parsed result;
     bool delay_given = false;
@@ -164,6 +226,54 @@ struct Parser {
             return Fail(name + ": " + std::string(text) + " is out of range (" +
                         std::to_string(range.Low) + " to " + std::to_string(range.High) + ")");
         value = static_cast<std::int32_t>(parsed);
+        return true;
+    }
+
+    // A decimal number in the option's range of which.
+    bool Decimal(Answer which, std::string_view text, double& value) {
+        const std::string name = OptionName(which);
+        double parsed = 0.0;
+        const char* end = text.data() + text.size();
+        const auto [rest, error] = std::from_chars(text.data(), end, parsed);
+        if (text.empty() || error == std::errc::invalid_argument || rest != end ||
+            !std::isfinite(parsed))
+            return Fail(name + ": not a decimal number: '" + std::string(text) + "'");
+        if (error == std::errc::result_out_of_range || !world::AcceptsDecimal(which, parsed))
+            return Fail(name + ": " + std::string(text) + " is out of range (" + RangeWords(which) +
+                        ")");
+        value = parsed;
+        return true;
+    }
+
+    // One of the names of which.
+    bool Choice(Answer which, std::string_view text, std::int32_t& value) {
+        const std::optional<std::int32_t> named = world::ChoiceNamed(which, text);
+        if (!named)
+            return Fail(OptionName(which) + ": '" + std::string(text) + "' is neither " +
+                        ChoiceWords(which, " nor "));
+        value = *named;
+        return true;
+    }
+
+    // A file name of the map that ends in .png.
+    bool PngName(const char* option, const char* value, std::string& name) {
+        if (!IsPngName(value))
+            return Fail(std::string(option) + ": '" + value + "' does not end in .png");
+        name = value;
+        return true;
+    }
+
+    // The palette of a GIMP palette file.
+    bool Palette(const std::string& file) {
+        std::string text, reason;
+        if (!ReadText(file, text, reason))
+            return Fail("--palette: cannot read " + file + ": " + reason);
+        world::Palette colours = world::BuiltInPalette;
+        if (const std::optional<driver::PaletteProblem> problem =
+                driver::ReadPalette(text, colours))
+            return Fail("--palette: " + file + ":" + std::to_string(problem->Line) + ": " +
+                        problem->Reason);
+        result.Given.Colours = colours;
         return true;
     }
 
@@ -260,11 +370,28 @@ struct Parser {
                 return Number(Answer::Delay, value, o.Delay);
             case HeightmapOption:
                 if (const auto format = driver::FormatOfName(value);
-                    format != driver::FileFormat::Png && format != driver::FileFormat::Pgm)
+                    !format || *format == driver::FileFormat::Gif)
                     return Fail(std::string("--heightmap: '") + value +
-                                "' ends neither in .png nor in .pgm");
+                                "' ends in none of .png, .pgm, .r16, .raw, .tif");
                 o.Heightmap = value;
                 return true;
+            case HeightmapScaleOption: {
+                std::int32_t scale = 0;
+                if (!Choice(Answer::HeightmapScale, value, scale)) return false;
+                o.Scale = world::HeightmapScale{scale};
+                return true;
+            }
+            case TextureOption:
+                return PngName("--texture", value, o.Texture);
+            case NormalMapOption:
+                return PngName("--normal-map", value, o.NormalMap);
+            case ReliefOption:
+                return Decimal(Answer::Relief, value, o.Relief);
+            case ShadeOption:
+                o.Shade = true;
+                return true;
+            case PaletteOption:
+                return Palette(value);
             case ThreadsOption:
                 return Number(Answer::Threads, value, o.Threads);
             case 'v':
@@ -291,9 +418,31 @@ struct Parser {
         const Options& o = result.Given;
         if (delay_given && o.Frames == 0) return Fail("--delay: only an animation (--frames) has a delay");
         if (o.Frames != 0 && !WantsPictures(o))
-            return Fail("--frames: only a picture (-o) has frames, not a heightmap alone");
+            return Fail("--frames: only a picture (-o) has frames, not the files of the map alone");
         if (o.Frames != 0 && IsPngName(o.Output))
             return Fail("--frames: an animation is written as a GIF, not as '" + o.Output + "'");
+        if (o.Shade && WantsPictures(o) && (o.Output == StandardOutput || !IsPngName(o.Output)))
+            return Fail("--shade: a GIF is not shaded: name a PNG picture with -o NAME.png");
+        if (driver::FormatOfName(o.Heightmap) == driver::FileFormat::GeoTiff)
+            return GeographicRows();
+        return true;
+    }
+
+    // A GeoTIFF places the map on longitude and latitude, in rows of equal
+    // steps of latitude, which Mercator's map does not have.
+    bool GeographicRows() {
+        std::string kinds;
+        for (const world::ProjectionNames& p : world::ProjectionTable) {
+            if (!driver::HasGeographicRows(*world::ProjectionNamed(p.Option))) continue;
+            kinds += kinds.empty() ? "" : ", ";
+            kinds += p.Option;
+        }
+        for (const ProjectionType p : result.Given.Projections) {
+            if (!driver::HasGeographicRows(p))
+                return Fail(std::string("--heightmap: the ") + world::NamesOf(p).Option +
+                            " map's rows are not equal steps of latitude, so it has no GeoTIFF; "
+                            "these have: " + kinds);
+        }
         return true;
     }
 
@@ -302,11 +451,14 @@ struct Parser {
         const Options& o = result.Given;
         const bool many_seeds = RunCount(o) / static_cast<std::int64_t>(o.Projections.size()) > 1;
         const bool many_projections = o.Projections.size() > 1;
-        if (!o.Heightmap.empty()) {
-            if (many_seeds && o.Heightmap.find("%s") == std::string::npos)
-                return Fail("--heightmap: several seeds need %s in the file name pattern");
-            if (ManyMapKinds(o.Projections) && o.Heightmap.find("%p") == std::string::npos)
-                return Fail("--heightmap: projections with maps of different shapes need %p "
+        for (const MapFile& file : MapFiles(o)) {
+            if (file.Name.empty()) continue;
+            if (many_seeds && file.Name.find("%s") == std::string::npos)
+                return Fail(std::string(file.Option) +
+                            ": several seeds need %s in the file name pattern");
+            if (ManyMapKinds(o.Projections) && file.Name.find("%p") == std::string::npos)
+                return Fail(std::string(file.Option) +
+                            ": projections with maps of different shapes need %p "
                             "in the file name pattern");
         }
         if (!WantsPictures(o) || (!many_seeds && !many_projections)) return true;
@@ -362,7 +514,9 @@ std::string UnknownOption(char* const* argv, int index, int short_option) {
 }  // namespace
 
 bool WantsPictures(const Options& options) {
-    return options.OutputGiven || options.Heightmap.empty();
+    const std::array<MapFile, 3> files = MapFiles(options);
+    return options.OutputGiven ||
+           std::all_of(files.begin(), files.end(), [](const MapFile& f) { return f.Name.empty(); });
 }
 
 std::optional<driver::FileFormat> PictureFormatOf(const std::string& name) {
@@ -393,6 +547,8 @@ Options DefaultOptions() {
     o.Projections = {ProjectionType{world::DefaultOf(Answer::Projection)}};
     o.Frames = world::DefaultOf(Answer::Frames);
     o.Delay = world::DefaultOf(Answer::Delay);
+    o.Scale = world::HeightmapScale{world::DefaultOf(Answer::HeightmapScale)};
+    o.Relief = world::DefaultOf(Answer::Relief);
     o.Output = world::DefaultOutputName;
     return o;
 }
@@ -457,6 +613,9 @@ std::string UsageText() {
     };
     const auto low = [](Answer which) { return std::to_string(world::RuleOf(which).Options.Low); };
     const auto given = [](Answer which) { return std::to_string(world::DefaultOf(which)); };
+    const auto scale = [](world::HeightmapScale s) {
+        return std::string(world::HeightmapScales[static_cast<std::size_t>(s)]);
+    };
     std::string names;
     for (const world::ProjectionNames& p : world::ProjectionTable) {
         names += names.empty() ? "" : ", ";
@@ -500,9 +659,25 @@ std::string UsageText() {
            ", in one GIF\n"
            "      --delay CS        centiseconds per frame, at least " + low(Answer::Delay) +
            " (default " + given(Answer::Delay) + ")\n"
-           "      --heightmap FILE  the heights of the map as a 16-bit image: FILE ends\n"
-           "                        in .png or .pgm; %s and %p as for -o; without -o it\n"
-           "                        is the only file written\n"
+           "      --heightmap FILE  the heights of the map: FILE ends in .png or .pgm (a\n"
+           "                        16-bit image), .r16 or .raw (16-bit samples,\n"
+           "                        little-endian, no header) or .tif (a GeoTIFF of the\n"
+           "                        heights themselves); %s and %p as for -o\n"
+           "      --heightmap-scale SCALE\n"
+           "                        " + scale(world::HeightmapScale::Full) +
+           ": the lowest cell 0, the highest 65535; " + scale(world::HeightmapScale::Steps) +
+           ":\n"
+           "                        each cell's height less the lowest (default " +
+           scale(world::HeightmapScale{world::DefaultOf(Answer::HeightmapScale)}) + ")\n"
+           "      --texture FILE    the colour of every map cell as an RGB PNG\n"
+           "      --normal-map FILE the normals of the heights as an RGB PNG (green north)\n"
+           "                        (without -o, the files of the map are the only ones)\n"
+           "      --relief K        height exaggeration of the normals and the shading,\n"
+           "                        " + RangeWords(Answer::Relief) + " (default " +
+           given(Answer::Relief) + ")\n"
+           "      --shade           light the PNG picture and the texture by the hillshade\n"
+           "      --palette FILE    colours from a GIMP palette file in place of the\n"
+           "                        built-in ones: 1-15 sea, 16-31 land, 32-48 ice\n"
            "      --threads N       threads to share the work, " + range(Answer::Threads) +
            " (default: one per\n"
            "                        core the program may use); the files do not depend on it\n"

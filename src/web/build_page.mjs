@@ -12,12 +12,13 @@ import { fileURLToPath } from 'node:url';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..', '..');
 
-// What the page is made from: the build, the parts of the core that the
-// module links (not the program's front end or the library's interface),
-// the module's glue and the page itself, with the versions of the packages
-// it is built with (package-lock.json), not the packages themselves.
+// What the page is made from: the build, the shipped palettes, the parts of
+// the core that the module links (not the program's front end or the
+// library's interface), the module's glue and the page itself, with the
+// versions of the packages it is built with (package-lock.json), not the
+// packages themselves.
 const SourceRoots = [
-  'CMakeLists.txt', 'cmake', 'scripts/build-libpng', 'src/CMakeLists.txt',
+  'CMakeLists.txt', 'cmake', 'palettes', 'scripts/build-libpng', 'src/CMakeLists.txt',
   ...['driver', 'export', 'gif', 'pipeline', 'projection', 'terrain', 'wasm', 'web', 'world'].map((dir) => `src/${dir}`),
 ];
 
@@ -61,7 +62,7 @@ const placeholderName = (name) => name.replace(/[A-Z]/g, (c) => `_${c}`).toUpper
 function limitFills(limits) {
   const fills = {};
   for (const [name, limit] of Object.entries(limits)) {
-    if (Array.isArray(limit)) continue;
+    if (Array.isArray(limit) || limit.pageLow === undefined) continue;
     const key = placeholderName(name);
     fills[`@${key}_LOW@`] = String(limit.pageLow);
     fills[`@${key}_HIGH@`] = String(limit.pageHigh);
@@ -71,6 +72,14 @@ function limitFills(limits) {
   return fills;
 }
 
+// The text of each palette in palettes/, by its name: greyscale.gpl as
+// greyscale, in the order of the names.
+function shippedPalettes() {
+  const folder = path.join(root, 'palettes');
+  const names = readdirSync(folder).filter((name) => name.endsWith('.gpl')).sort();
+  return Object.fromEntries(names.map((name) => [name.replace(/\.gpl$/, ''), readFileSync(path.join(folder, name), 'utf8')]));
+}
+
 async function build(options) {
   const source = (name) => readFileSync(path.join(here, name), 'utf8');
   const limits = await moduleLimits(options.loader);
@@ -78,6 +87,7 @@ async function build(options) {
   // As a string literal with every < escaped, the worker cannot end the script.
   const workerLiteral = JSON.stringify(worker).replace(/</g, '\\u003c');
   const script = `const WorkerSource = ${workerLiteral};\nconst Limits = ${JSON.stringify(limits)};\n` +
+                 `const Palettes = ${JSON.stringify(shippedPalettes()).replace(/</g, '\\u003c')};\n` +
                  scriptText(source('page.js'), 'page.js');
   const fills = {
     '@SOURCES_HASH@': sourcesHash(),

@@ -1,9 +1,9 @@
 // The render worker: follows the module's loader (createBrenmoor) in one blob.
 // Each message { id, answers } is answered twice: first with the GIF for the
 // preview, { id, stage: 'preview', files: { gif }, milliseconds }, then with
-// { id, stage: 'exports', files: { png, heightmap }, milliseconds }, unless a
-// newer message came in between; or once with { id, error }. The bytes move
-// to the page without a copy.
+// { id, stage: 'exports', files: { png, heightmap, texture, normalMap },
+// milliseconds }, unless a newer message came in between; or once with
+// { id, error }. The bytes move to the page without a copy.
 'use strict';
 
 const brenmoorReady = createBrenmoor();
@@ -42,5 +42,5 @@ self.onmessage = async (event) => {
   }
   if (id !== newest || !render(module, id, answers, 'preview', ['gif'])) return;
   await otherMessages();
-  if (id === newest) render(module, id, answers, 'exports', ['png', 'heightmap']);
+  if (id === newest) render(module, id, answers, 'exports', ['png', 'heightmap', 'texture', 'normalMap']);
 };
