@@ -54,6 +54,7 @@ enum class Answer {
     Threads,
     Relief,          // a decimal number: above RangeOf(Relief).Low, at most its High
     HeightmapScale,  // a HeightmapScale
+    MeshDetail,      // quads along each edge of a mesh's cube
 };
 
 // The default of an answer, as the command line takes it (0 for the seed,
@@ -213,6 +214,19 @@ public:
     // round((n + 1) x 127.5), the heights exaggerated by relief.
     Status WriteNormalMap(std::FILE* stream, double relief = DefaultOf(Answer::Relief),
                           std::int32_t threads = 1) const;
+
+    // Writes the planet as a 3D object, one binary glTF 2.0 file (.glb): a
+    // sphere of radius 1 made from a cube whose faces are cut into detail x
+    // detail quads, each vertex pushed out along its direction by relief x
+    // 0.05 x (h - SeaLevel()) / (MaxHeight() - MinHeight()) over land (h the
+    // height of the cell under it) and not at all over the sea, with normals,
+    // texture coordinates into the texture (WriteTexture's, in look, which
+    // it holds as a PNG) and one material. +Y points to the North Pole, +Z
+    // to longitude 0. WrongMapKind for a Mercator map, whose rows are not
+    // equal steps of latitude; relief 0 is the sphere itself.
+    Status WriteMesh(std::FILE* stream, std::int32_t detail = DefaultOf(Answer::MeshDetail),
+                     double relief = DefaultOf(Answer::Relief), const Look& look = {},
+                     std::int32_t threads = 1) const;
 
 private:
     friend class Picture;

@@ -14,7 +14,8 @@ namespace {
 
 static_assert(MaxThreads == world::MaxThreads);
 // The public enumerations follow the core's, one for one.
-static_assert(static_cast<std::size_t>(Answer::HeightmapScale) + 1 == world::AnswerRules.size() &&
+static_assert(static_cast<std::size_t>(Answer::MeshDetail) + 1 == world::AnswerRules.size() &&
+              static_cast<int>(Answer::MeshDetail) == static_cast<int>(world::Answer::MeshDetail) &&
               static_cast<int>(Answer::Threads) == static_cast<int>(world::Answer::Threads) &&
               static_cast<int>(Answer::Relief) == static_cast<int>(world::Answer::Relief) &&
               static_cast<int>(Answer::HeightmapScale) ==
@@ -241,6 +242,17 @@ Status Planet::WriteNormalMap(std::FILE* stream, double relief, std::int32_t thr
     if (!planet_) return Status::NotBuilt;
     return StatusOf(
         driver::WriteNormalMap(stream, *planet_, relief, {.Threads = threads, .Reports = {}}));
+}
+
+Status Planet::WriteMesh(std::FILE* stream, std::int32_t detail, double relief, const Look& look,
+                         std::int32_t threads) const {
+    if (!InRange(Answer::MeshDetail, detail) || !(relief == 0 || ValidRelief(relief)) ||
+        !ValidRelief(look.Relief) || !InRange(Answer::Threads, threads))
+        return Status::InvalidAnswer;
+    if (!planet_) return Status::NotBuilt;
+    if (!driver::HasGeographicRows(planet_->ProjectionType)) return Status::WrongMapKind;
+    return StatusOf(driver::WriteMesh(stream, *planet_, detail, relief, ColouringOf(look),
+                                      {.Threads = threads, .Reports = {}}));
 }
 
 Picture::Picture() = default;

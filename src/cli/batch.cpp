@@ -57,6 +57,7 @@ Products ProductsOf(const Options& options) {
                    options.Heightmap);
     of_the_map(driver::ProductKind::NormalMap, driver::FileFormat::Png, options.NormalMap);
     of_the_map(driver::ProductKind::Texture, driver::FileFormat::Png, options.Texture);
+    of_the_map(driver::ProductKind::Mesh, driver::FileFormat::Glb, options.Mesh);
     if (WantsPictures(options)) {
         const bool png = options.Output != StandardOutput && IsPngName(options.Output);
         products.Made.push_back(
@@ -77,6 +78,8 @@ const char* OptionOf(driver::ProductKind kind) {
             return "--texture";
         case driver::ProductKind::NormalMap:
             return "--normal-map";
+        case driver::ProductKind::Mesh:
+            return "--mesh";
     }
     return "--output";
 }
@@ -132,6 +135,7 @@ Batch::Batch(const Options& options, std::vector<SeedRange> seeds)
     Description.Products = Made;
     Description.Scale = options.Scale;
     Description.Look = {.Colours = options.Colours, .Shade = options.Shade, .Relief = options.Relief};
+    Description.MeshDetail = options.MeshDetail;
     Description.Work.Threads = options.Threads != 0 ? options.Threads : DefaultThreads();
 }
 

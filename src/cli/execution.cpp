@@ -30,6 +30,9 @@ constexpr double PngCellNs = 25.0;
 constexpr double PgmCellNs = 2.0;
 constexpr double TextureCellNs = 35.0;
 constexpr double NormalMapCellNs = 130.0;
+// The mesh's sphere at the default detail, about 100000 vertices of 260 ns
+// (bench_mesh), besides its texture.
+constexpr double MeshSphereNs = 26e6;
 constexpr double NsPerSecond = 1e9;
 constexpr double LongRun = 1.0;  // seconds
 
@@ -51,6 +54,8 @@ double WritingNs(const driver::Product& product, double pixels, double cells) {
             return cells * TextureCellNs;
         case driver::ProductKind::NormalMap:
             return cells * NormalMapCellNs;
+        case driver::ProductKind::Mesh:
+            return MeshSphereNs + cells * TextureCellNs;
     }
     return 0.0;
 }

@@ -42,6 +42,8 @@ enum LongOnly : int {
     HeightmapScaleOption,
     TextureOption,
     NormalMapOption,
+    MeshOption,
+    MeshDetailOption,
     ReliefOption,
     ShadeOption,
     PaletteOption,
@@ -54,7 +56,7 @@ struct OptionRow {
     ValueKind Value;
 };
 
-constexpr std::array<OptionRow, 25> OptionRows = {{
+constexpr std::array<OptionRow, 27> OptionRows = {{
     {{"seed", required_argument, nullptr, SeedOption}, ValueKind::Seeds},
     {{"height", required_argument, nullptr, HeightOption}, ValueKind::Number},
     {{"iterations", required_argument, nullptr, IterationsOption}, ValueKind::Number},
@@ -71,6 +73,8 @@ constexpr std::array<OptionRow, 25> OptionRows = {{
     {{"heightmap-scale", required_argument, nullptr, HeightmapScaleOption}, ValueKind::Choice},
     {{"texture", required_argument, nullptr, TextureOption}, ValueKind::FileName},
     {{"normal-map", required_argument, nullptr, NormalMapOption}, ValueKind::FileName},
+    {{"mesh", required_argument, nullptr, MeshOption}, ValueKind::FileName},
+    {{"mesh-detail", required_argument, nullptr, MeshDetailOption}, ValueKind::Number},
     {{"relief", required_argument, nullptr, ReliefOption}, ValueKind::Number},
     {{"shade", no_argument, nullptr, ShadeOption}, ValueKind::None},
     {{"palette", required_argument, nullptr, PaletteOption}, ValueKind::FileName},
@@ -163,10 +167,11 @@ struct MapFile {
     const std::string& Name;
 };
 
-std::array<MapFile, 3> MapFiles(const Options& o) {
+std::array<MapFile, 4> MapFiles(const Options& o) {
     return {{{"--heightmap", o.Heightmap},
              {"--texture", o.Texture},
-             {"--normal-map", o.NormalMap}}};
+             {"--normal-map", o.NormalMap},
+             {"--mesh", o.Mesh}}};
 }
 
 // The words of "L to H", or of the decimal range "above L, at most H".
@@ -385,6 +390,13 @@ struct Parser {
                 return PngName("--texture", value, o.Texture);
             case NormalMapOption:
                 return PngName("--normal-map", value, o.NormalMap);
+            case MeshOption:
+                if (driver::FormatOfName(value) != driver::FileFormat::Glb)
+                    return Fail(std::string("--mesh: '") + value + "' does not end in .glb");
+                o.Mesh = value;
+                return true;
+            case MeshDetailOption:
+                return Number(Answer::MeshDetail, value, o.MeshDetail);
             case ReliefOption:
                 return Decimal(Answer::Relief, value, o.Relief);
             case ShadeOption:
@@ -423,14 +435,16 @@ struct Parser {
             return Fail("--frames: an animation is written as a GIF, not as '" + o.Output + "'");
         if (o.Shade && WantsPictures(o) && (o.Output == StandardOutput || !IsPngName(o.Output)))
             return Fail("--shade: a GIF is not shaded: name a PNG picture with -o NAME.png");
-        if (driver::FormatOfName(o.Heightmap) == driver::FileFormat::GeoTiff)
-            return GeographicRows();
-        return true;
+        if (driver::FormatOfName(o.Heightmap) == driver::FileFormat::GeoTiff &&
+            !GeographicRows("--heightmap", "GeoTIFF"))
+            return false;
+        return o.Mesh.empty() || GeographicRows("--mesh", "mesh");
     }
 
-    // A GeoTIFF places the map on longitude and latitude, in rows of equal
-    // steps of latitude, which Mercator's map does not have.
-    bool GeographicRows() {
+    // A GeoTIFF places the map on longitude and latitude, and a mesh on the
+    // sphere, in rows of equal steps of latitude, which Mercator's map does
+    // not have.
+    bool GeographicRows(const char* option, const char* file) {
         std::string kinds;
         for (const world::ProjectionNames& p : world::ProjectionTable) {
             if (!driver::HasGeographicRows(*world::ProjectionNamed(p.Option))) continue;
@@ -439,9 +453,9 @@ struct Parser {
         }
         for (const ProjectionType p : result.Given.Projections) {
             if (!driver::HasGeographicRows(p))
-                return Fail(std::string("--heightmap: the ") + world::NamesOf(p).Option +
-                            " map's rows are not equal steps of latitude, so it has no GeoTIFF; "
-                            "these have: " + kinds);
+                return Fail(std::string(option) + ": the " + world::NamesOf(p).Option +
+                            " map's rows are not equal steps of latitude, so it has no " + file +
+                            "; these have: " + kinds);
         }
         return true;
     }
@@ -514,7 +528,7 @@ std::string UnknownOption(char* const* argv, int index, int short_option) {
 }  // namespace
 
 bool WantsPictures(const Options& options) {
-    const std::array<MapFile, 3> files = MapFiles(options);
+    const std::array<MapFile, 4> files = MapFiles(options);
     return options.OutputGiven ||
            std::all_of(files.begin(), files.end(), [](const MapFile& f) { return f.Name.empty(); });
 }
@@ -549,6 +563,7 @@ Options DefaultOptions() {
     o.Delay = world::DefaultOf(Answer::Delay);
     o.Scale = world::HeightmapScale{world::DefaultOf(Answer::HeightmapScale)};
     o.Relief = world::DefaultOf(Answer::Relief);
+    o.MeshDetail = world::DefaultOf(Answer::MeshDetail);
     o.Output = world::DefaultOutputName;
     return o;
 }
@@ -671,9 +686,15 @@ std::string UsageText() {
            scale(world::HeightmapScale{world::DefaultOf(Answer::HeightmapScale)}) + ")\n"
            "      --texture FILE    the colour of every map cell as an RGB PNG\n"
            "      --normal-map FILE the normals of the heights as an RGB PNG (green north)\n"
+           "      --mesh FILE       the planet as a binary glTF (.glb) sphere, the land\n"
+           "                        raised by its heights, the texture on it; not of a\n"
+           "                        Mercator map\n"
            "                        (without -o, the files of the map are the only ones)\n"
-           "      --relief K        height exaggeration of the normals and the shading,\n"
-           "                        " + RangeWords(Answer::Relief) + " (default " +
+           "      --mesh-detail N   quads along each edge of the mesh's cube, " +
+           range(Answer::MeshDetail) + "\n"
+           "                        (default " + given(Answer::MeshDetail) + ")\n"
+           "      --relief K        height exaggeration of the normals, the shading and the\n"
+           "                        mesh, " + RangeWords(Answer::Relief) + " (default " +
            given(Answer::Relief) + ")\n"
            "      --shade           light the PNG picture and the texture by the hillshade\n"
            "      --palette FILE    colours from a GIMP palette file in place of the\n"

@@ -29,7 +29,9 @@ struct Options {
     world::HeightmapScale Scale = world::HeightmapScale::Full;
     std::string Texture;           // a .png name or pattern; empty for none
     std::string NormalMap;         // a .png name or pattern; empty for none
-    double Relief = 1.0;           // the height exaggeration of the normal map and the shading
+    std::string Mesh;              // a .glb name or pattern; empty for none
+    std::int32_t MeshDetail = 128; // quads along each edge of the mesh's cube
+    double Relief = 1.0;           // the height exaggeration of the normals, shading and mesh
     bool Shade = false;            // PNG pictures and the texture lit by the hillshade
     world::Palette Colours = world::BuiltInPalette;
     bool Verbose = false;
@@ -39,7 +41,7 @@ struct Options {
 };
 
 // Whether the options ask for pictures: -o given, or no file of the map
-// alone (heightmap, texture, normal map).
+// alone (heightmap, texture, normal map, mesh).
 bool WantsPictures(const Options& options);
 
 // The output name that stands for standard output.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "export/heightmap.hpp"
+#include "export/mesh.hpp"
 #include "export/picture_png.hpp"
 #include "export/texture.hpp"
 #include "pipeline/run_sequence.hpp"
@@ -27,6 +28,7 @@ Phase PhaseOf(const Product& product) {
         case ProductKind::NormalMap:
             return Phase::Heights;
         case ProductKind::Texture:
+        case ProductKind::Mesh:
             return Phase::Colours;
         case ProductKind::Picture:
             break;
@@ -50,9 +52,11 @@ bool IsShaded(const RunDescription& run, const Product& product) {
            (product.Kind == ProductKind::Picture || product.Kind == ProductKind::Texture);
 }
 
+// Whether a product reads the heights after the map holds colours: a shaded
+// one, or the mesh.
 bool KeepsHeights(const RunDescription& run) {
     for (const Product& product : run.Products) {
-        if (IsShaded(run, product)) return true;
+        if (IsShaded(run, product) || product.Kind == ProductKind::Mesh) return true;
     }
     return run.KeepPlanets;
 }
@@ -154,6 +158,8 @@ Result WriteOfTheMap(std::FILE* fp, const RunDescription& run, const pipeline::P
             return driver::WriteNormalMap(fp, planet, run.Look.Relief, run.Work);
         case ProductKind::Texture:
             return driver::WriteTexture(fp, planet, run.Look, run.Work);
+        case ProductKind::Mesh:
+            return driver::WriteMesh(fp, planet, run.MeshDetail, run.Look.Relief, run.Look, run.Work);
         case ProductKind::Picture:
             break;
     }
@@ -220,6 +226,7 @@ std::optional<FileFormat> FormatOfName(std::string_view name) {
     if (EndsWithInAnyCase(name, ".r16") || EndsWithInAnyCase(name, ".raw")) return FileFormat::Raw;
     if (EndsWithInAnyCase(name, ".tif") || EndsWithInAnyCase(name, ".tiff"))
         return FileFormat::GeoTiff;
+    if (EndsWithInAnyCase(name, ".glb")) return FileFormat::Glb;
     return std::nullopt;
 }
 
@@ -300,6 +307,7 @@ Result WriteHeightmap(std::FILE* fp, const pipeline::Planet& planet, FileFormat 
                 return exports::HeightmapFormat::GeoTiff;
             case FileFormat::Png:
             case FileFormat::Gif:
+            case FileFormat::Glb:
                 break;
         }
         return exports::HeightmapFormat::Png;
@@ -317,6 +325,16 @@ Result WriteNormalMap(std::FILE* fp, const pipeline::Planet& planet, double reli
                       const world::Execution& work) {
     if (fp == nullptr) return Result::WriteError;
     return exports::WriteNormalMap(fp, planet, relief, work);
+}
+
+Result WriteMesh(std::FILE* fp, const pipeline::Planet& planet, std::int32_t detail,
+                 double relief, const Colouring& look, const world::Execution& work) {
+    if (fp == nullptr) return Result::WriteError;
+    const exports::MeshOptions options{.Detail = detail,
+                                       .Relief = relief,
+                                       .Colours = look.Colours,
+                                       .Shade = {.Shade = look.Shade, .Relief = look.Relief}};
+    return exports::WriteMesh(fp, planet, options, work);
 }
 
 std::optional<PaletteProblem> ReadPalette(std::string_view text, world::Palette& colours) {

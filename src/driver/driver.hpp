@@ -31,12 +31,14 @@ struct SeedRange {
 
 // What a file shows: a picture in one projection (an animation when the run
 // has frames and the file is a GIF), or the map itself: its heights, the
-// colour of each cell (a PNG), the normals of its heights (a PNG).
-enum class ProductKind { Picture, Heightmap, Texture, NormalMap };
+// colour of each cell (a PNG), the normals of its heights (a PNG), the
+// planet as a 3D object (a mesh).
+enum class ProductKind { Picture, Heightmap, Texture, NormalMap, Mesh };
 
 // Raw: 16-bit samples, little-endian, no header. GeoTiff: the heights
-// themselves, for the maps whose rows are equal steps of latitude.
-enum class FileFormat { Gif, Png, Pgm, Raw, GeoTiff };
+// themselves, for the maps whose rows are equal steps of latitude. Glb:
+// binary glTF, for those maps too.
+enum class FileFormat { Gif, Png, Pgm, Raw, GeoTiff, Glb };
 
 struct Product {
     ProductKind Kind = ProductKind::Picture;
@@ -51,8 +53,8 @@ struct Colouring {
                                                               // height exaggeration
 };
 
-// Whether a map of projection's kind can be written as a GeoTIFF: its rows
-// are equal steps of latitude (every kind but Mercator's).
+// Whether a map of projection's kind can be written as a GeoTIFF or a mesh:
+// its rows are equal steps of latitude (every kind but Mercator's).
 bool HasGeographicRows(world::ProjectionType projection);
 
 // The format a file name names by its ending (.gif, .png, .pgm, .r16 or
@@ -71,7 +73,8 @@ struct RunDescription {
     std::int32_t Delay = 8;   // hundredths of a second per frame
     std::span<const Product> Products;
     world::HeightmapScale Scale{world::DefaultOf(world::Answer::HeightmapScale)};
-    Colouring Look;
+    Colouring Look;  // its Relief pushes the mesh out too
+    std::int32_t MeshDetail = world::DefaultOf(world::Answer::MeshDetail);
     bool KeepPlanets = false;  // hand every planet, its heights and colours kept, to the sink
     world::Execution Work;     // the threads of every stage, and where they report
 };
@@ -89,7 +92,7 @@ struct FileItem {
 
 // The files of run in the order Run makes them: seed by seed; for each map
 // kind, in the order of its first projection, the products of its heights
-// (heightmaps, normal maps), of its colours (textures), then the pictures of
+// (heightmaps, normal maps), of its colours (textures, meshes), then the pictures of
 // each of its projections.
 std::vector<FileItem> FilesOf(const RunDescription& run);
 
@@ -156,6 +159,11 @@ world::Result WriteTexture(std::FILE* fp, const pipeline::Planet& planet, const 
 // The normals of the heights.
 world::Result WriteNormalMap(std::FILE* fp, const pipeline::Planet& planet, double relief,
                              const world::Execution& work = {});
+// The mesh of detail quads along each edge of its cube, pushed out by
+// relief, its texture coloured and shaded as look says. The caller refuses
+// a Mercator map beforehand.
+world::Result WriteMesh(std::FILE* fp, const pipeline::Planet& planet, std::int32_t detail,
+                        double relief, const Colouring& look, const world::Execution& work = {});
 
 // Reads a GIMP palette's text into colours (see exports::ReadGimpPalette):
 // none, or the line at fault and why.

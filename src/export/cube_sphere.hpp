@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "pipeline/planet.hpp"
+#include "world/answers.hpp"
 #include "world/heap.hpp"
 #include "world/result.hpp"
 
@@ -40,9 +41,8 @@ struct SphereMesh {
     std::size_t Vertices() const { return Positions.size() / 3; }
 };
 
-// The quads along each edge of the cube: detail.
-inline constexpr std::int32_t MinMeshDetail = 2;
-inline constexpr std::int32_t MaxMeshDetail = 1024;
+// The quads along each edge of the cube a mesh may have: its detail.
+inline constexpr world::Range MeshDetails = world::RuleOf(world::Answer::MeshDetail).Options;
 
 // The vertices and indices of a sphere of detail n: the 6 n^2 + 2 points of
 // the grid, a second copy of the points on the meridian of 180 degrees, and
@@ -52,7 +52,7 @@ inline constexpr std::int32_t MaxMeshDetail = 1024;
 std::size_t VertexCount(std::int32_t detail);
 std::size_t IndexCount(std::int32_t detail);
 
-// Builds the sphere of detail MinMeshDetail to MaxMeshDetail into mesh.
+// Builds the sphere of a detail in MeshDetails into mesh.
 // OutOfMemory when its blocks are not to be had.
 world::Result BuildSphereMesh(std::int32_t detail, const SurfaceRelief& relief, SphereMesh& mesh);
 

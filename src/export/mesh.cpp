@@ -15,8 +15,8 @@
 
 #include "export/heightmap.hpp"
 #include "export/png_writer.hpp"
+#include "export/texture.hpp"
 #include "world/numeric.hpp"
-#include "world/palette.hpp"
 
 namespace exports {
 
@@ -42,20 +42,15 @@ private:
     std::FILE* File;
 };
 
-void FillColourRow(const void* context, std::int32_t y, std::uint8_t* row) {
-    const auto& colours = *static_cast<const pipeline::Grid<std::int32_t>*>(context);
-    for (std::int32_t x = 0; x < colours.Width; ++x) row[x] = static_cast<std::uint8_t>(colours.At(x, y));
-}
-
-// Appends the texture, the colour of every map cell as a PNG, to bytes.
-world::Result AppendTexture(const pipeline::Planet& planet, Bytes& bytes) {
+// Appends the texture, the colour of every map cell as an RGB PNG, to bytes.
+world::Result AppendTexture(const pipeline::Planet& planet, const MeshOptions& options,
+                            std::int32_t threads, Bytes& bytes) {
     char* data = nullptr;
     std::size_t size = 0;
     std::FILE* memory = open_memstream(&data, &size);
     if (memory == nullptr) return world::Result::OutOfMemory;
-    const pipeline::Grid<std::int32_t> colours = pipeline::ColoursOf(planet);
-    const world::Result written = WriteIndexedPng(memory, colours.Width, colours.Height,
-                                                  {FillColourRow, &colours}, world::PackedRgb);
+    const world::Result written = WriteTexture(memory, planet, options.Colours, options.Shade,
+                                               {.Threads = threads, .Reports = {}});
     const bool closed = std::fclose(memory) == 0;
     if (written == world::Result::Done && closed) bytes.insert(bytes.end(), data, data + size);
     std::free(data);
@@ -113,7 +108,8 @@ void SetBounds(tinygltf::Accessor& accessor, const heap::Block<float>& positions
 // The sphere's arrays, one view and accessor each, then the texture. Each
 // array is released once in the buffer.
 world::Result PutBuffer(SphereMesh& sphere, const pipeline::Planet& planet,
-                        tinygltf::Model& model, tinygltf::Primitive& primitive) {
+                        const MeshOptions& options, std::int32_t threads, tinygltf::Model& model,
+                        tinygltf::Primitive& primitive) {
     model.buffers.emplace_back();
     Bytes& bytes = model.buffers[0].data;
     bytes.reserve(4 * (sphere.Positions.size() + sphere.Normals.size() + sphere.TexCoords.size() +
@@ -143,7 +139,7 @@ world::Result PutBuffer(SphereMesh& sphere, const pipeline::Planet& planet,
         AddAccessor(model, AddView(model, indices, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
                     TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, index_count);
     const std::size_t texture = bytes.size();
-    const world::Result appended = AppendTexture(planet, bytes);
+    const world::Result appended = AppendTexture(planet, options, threads, bytes);
     if (appended != world::Result::Done) return appended;
     tinygltf::Image image;
     image.name = "texture";
@@ -190,23 +186,23 @@ void PutScene(tinygltf::Model& model, tinygltf::Primitive& primitive) {
 }
 
 world::Result WriteModel(std::FILE* fp, SphereMesh& sphere, const pipeline::Planet& planet,
-                         const world::Progress& reports) {
+                         const MeshOptions& options, const world::Execution& work) {
     tinygltf::Model model;
     tinygltf::Primitive primitive;
-    const world::Result buffered = PutBuffer(sphere, planet, model, primitive);
+    const world::Result buffered = PutBuffer(sphere, planet, options, work.Threads, model, primitive);
     if (buffered != world::Result::Done) return buffered;
     PutScene(model, primitive);
     FileOutput output(fp);
     std::ostream stream(&output);
     tinygltf::TinyGLTF gltf;
     gltf.WriteGltfSceneToStream(&model, stream, false, true);
-    return Finished(fp, reports);
+    return Finished(fp, work.Reports);
 }
 
 }  // namespace
 
 world::Result WriteMesh(std::FILE* fp, const pipeline::Planet& planet, const MeshOptions& options,
-                        const world::Progress& reports) {
+                        const world::Execution& work) {
     const HeightRange range = RangeOf(planet);
     const SurfaceRelief relief{.Heights = pipeline::HeightsOf(planet),
                                .Lowest = range.Lowest,
@@ -214,14 +210,14 @@ world::Result WriteMesh(std::FILE* fp, const pipeline::Planet& planet, const Mes
                                .Highest = range.Highest,
                                .Exaggeration = options.Relief};
     // The sphere, then the file: two steps of the stage Writing.
-    if (!reports(world::Stage::Writing, 0, 2)) return world::Result::Cancelled;
+    if (!work.Reports(world::Stage::Writing, 0, 2)) return world::Result::Cancelled;
     SphereMesh sphere;
     const world::Result built = BuildSphereMesh(options.Detail, relief, sphere);
     if (built != world::Result::Done) return built;
-    if (!reports(world::Stage::Writing, 1, 2)) return world::Result::Cancelled;
+    if (!work.Reports(world::Stage::Writing, 1, 2)) return world::Result::Cancelled;
     // tinygltf's model and its copy of the buffer live in the standard containers.
     try {
-        return WriteModel(fp, sphere, planet, reports);
+        return WriteModel(fp, sphere, planet, options, work);
     } catch (const std::bad_alloc&) {
         return world::Result::OutOfMemory;
     }

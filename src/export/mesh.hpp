@@ -7,23 +7,30 @@
 #include <cstdio>
 
 #include "export/cube_sphere.hpp"
+#include "export/relief.hpp"
 #include "pipeline/planet.hpp"
+#include "world/answers.hpp"
 #include "world/execution.hpp"
+#include "world/palette.hpp"
 #include "world/result.hpp"
 
 namespace exports {
 
 struct MeshOptions {
-    std::int32_t Detail = 128;  // quads along each edge of the cube, MinMeshDetail to MaxMeshDetail
-    double Relief = 1;          // the height exaggeration K, 0 or more
+    // Quads along each edge of the cube, in MeshDetails.
+    std::int32_t Detail = world::DefaultOf(world::Answer::MeshDetail);
+    double Relief = world::DefaultOf(world::Answer::Relief);  // the height exaggeration K, 0 or more
+    world::Palette Colours = world::BuiltInPalette;          // the texture's, as WriteTexture's
+    Shading Shade{};
 };
 
 // Writes the mesh of planet, which is coloured with its heights kept
 // (pipeline::HeightsOf, pipeline::ColoursOf), to fp. Its map is of any kind
 // but Mercator's, whose rows are not equal steps of latitude. Every byte is
-// the same on every target. The stream stays open. The sphere and the file
-// are reported as made, in the stage Writing.
+// the same on every target. The stream stays open. The texture's rows are
+// shared among work's threads; the sphere and the file are reported as made,
+// in the stage Writing.
 world::Result WriteMesh(std::FILE* fp, const pipeline::Planet& planet, const MeshOptions& options,
-                        const world::Progress& reports = {});
+                        const world::Execution& work = {});
 
 }  // namespace exports

@@ -103,6 +103,7 @@ enum class Answer {
     Threads,
     Relief,
     HeightmapScale,
+    MeshDetail,
 };
 
 // How an answer is written: a whole number; a decimal number, which the
@@ -129,8 +130,9 @@ struct AnswerRule {
 };
 
 // Frames: 0 is one picture, Options the frames of an animation. Relief: the
-// height exaggeration of the normal map and the shading, above 0.
-inline constexpr std::array<AnswerRule, 13> AnswerRules = {{
+// height exaggeration of the normal map, the shading and the mesh, above 0.
+// MeshDetail: the quads along each edge of the mesh's cube.
+inline constexpr std::array<AnswerRule, 14> AnswerRules = {{
     {Answer::Seed, "seed", {0, 2147483647}, {0, 2147483647}, {0, 2147483647}, std::nullopt},
     {Answer::MapHeight, "height", {1, 512}, {1, 4096}, {1, 1024}, 256},
     {Answer::Iterations, "iterations", {1, 5000}, {1, 32767}, {1, 32767}, 2000},
@@ -145,6 +147,7 @@ inline constexpr std::array<AnswerRule, 13> AnswerRules = {{
     {Answer::Relief, "relief", {}, {0, 1000}, {0, 1000}, 1, AnswerForm::Decimal},
     {Answer::HeightmapScale, "heightmap-scale", {}, {0, 1}, {0, 1},
      static_cast<std::int32_t>(HeightmapScale::Full), AnswerForm::Choice, HeightmapScales},
+    {Answer::MeshDetail, "mesh-detail", {}, {2, 1024}, {2, 512}, 128},
 }};
 
 constexpr const AnswerRule& RuleOf(Answer which) {

@@ -2,7 +2,8 @@
 // and bounds the detail implies, the unit sphere without relief, texture
 // coordinates that are each vertex's longitude and latitude with no triangle
 // across the meridian of 180 degrees, each vertex pushed out by the height of
-// the cell under it, the texture, and a failed write.
+// the cell under it, the texture file inside in its palette and shading, a
+// failed write and memory too short.
 #include "export/mesh.hpp"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <new>
 #include <vector>
 
+#include "export/texture.hpp"
 #include "pipeline/run_sequence.hpp"
 #include "support/child_process.hpp"
 #include "support/in_process_run.hpp"
@@ -237,24 +239,55 @@ TEST_P(MeshRelief, PushesEachVertexOutByTheHeightOfItsCellOverLandAndNotAtAllOve
 
 INSTANTIATE_TEST_SUITE_P(Maps, MeshRelief, testing::ValuesIn(Reliefs), CaseName<Relief>);
 
-TEST(MeshTexture, IsTheColourOfEveryCellOfTheMapUnderThePalette) {
+// A palette of one's own: entry i (i < 49) is (5i, 255 - 5i, 3i).
+world::Palette OwnPalette() {
+    world::Palette colours = world::BuiltInPalette;
+    for (std::size_t i = 0; i < 49; ++i) {
+        colours.Red[i] = static_cast<std::int32_t>(5 * i);
+        colours.Green[i] = static_cast<std::int32_t>(255 - 5 * i);
+        colours.Blue[i] = static_cast<std::int32_t>(3 * i);
+    }
+    return colours;
+}
+
+TEST(MeshTexture, IsTheColourOfEveryCellOfTheMapInThePalette) {
     const pipeline::Planet planet = MeshPlanet({21, 30, 800, 55, 10, 0, 0, 2});
-    const ReadMesh mesh = testsupport::ReadGlb(MeshBytes(planet, 8, 1));
+    const world::Palette colours = OwnPalette();
+    const ReadMesh mesh = testsupport::ReadGlb(testsupport::WrittenBytes([&](std::FILE* stream) {
+        return exports::WriteMesh(stream, planet, {.Detail = 8, .Relief = 1, .Colours = colours});
+    }));
     EXPECT_EQ(mesh.TextureType, "image/png");
     const testsupport::DecodedPng png = testsupport::DecodePng(mesh.Texture);
-    const pipeline::Grid<std::int32_t> colours = pipeline::ColoursOf(planet);
-    ASSERT_EQ(png.width, colours.Width);
-    ASSERT_EQ(png.height, colours.Height);
-    for (std::int32_t y = 0; y < colours.Height; ++y) {
-        for (std::int32_t x = 0; x < colours.Width; ++x) {
-            const auto index = static_cast<std::size_t>(colours.At(x, y));
-            const std::array<std::uint8_t, 3> expected{static_cast<std::uint8_t>(world::Red[index]),
-                                                       static_cast<std::uint8_t>(world::Green[index]),
-                                                       static_cast<std::uint8_t>(world::Blue[index])};
-            const std::size_t sample = png.samples[static_cast<std::size_t>(y * png.width + x)];
-            ASSERT_EQ(png.palette.at(sample), expected) << "cell " << x << ", " << y;
+    const pipeline::Grid<std::int32_t> cells = pipeline::ColoursOf(planet);
+    ASSERT_EQ(png.width, cells.Width);
+    ASSERT_EQ(png.height, cells.Height);
+    ASSERT_EQ(png.channels, 3);
+    for (std::int32_t y = 0; y < cells.Height; ++y) {
+        for (std::int32_t x = 0; x < cells.Width; ++x) {
+            const auto index = static_cast<std::size_t>(cells.At(x, y));
+            const auto at = 3 * static_cast<std::size_t>(y * png.width + x);
+            const std::vector<std::uint16_t> shown(png.samples.begin() + static_cast<std::ptrdiff_t>(at),
+                                                   png.samples.begin() + static_cast<std::ptrdiff_t>(at + 3));
+            const std::vector<std::uint16_t> expected{static_cast<std::uint16_t>(colours.Red[index]),
+                                                      static_cast<std::uint16_t>(colours.Green[index]),
+                                                      static_cast<std::uint16_t>(colours.Blue[index])};
+            ASSERT_EQ(shown, expected) << "cell " << x << ", " << y;
         }
     }
+}
+
+// Shaded too, the texture of the mesh is the texture file, byte for byte.
+TEST(MeshTexture, IsTheTextureFileShadedAsItIs) {
+    const pipeline::Planet planet = MeshPlanet({22, 40, 900, 60, 8, 0, 0, 5});
+    const exports::Shading shading{.Shade = true, .Relief = 3};
+    const ReadMesh mesh = testsupport::ReadGlb(testsupport::WrittenBytes([&](std::FILE* stream) {
+        return exports::WriteMesh(stream, planet,
+                                  {.Detail = 8, .Relief = 1, .Colours = OwnPalette(), .Shade = shading});
+    }));
+    const std::vector<unsigned char> texture = testsupport::WrittenBytes([&](std::FILE* stream) {
+        return exports::WriteTexture(stream, planet, OwnPalette(), shading, {});
+    });
+    EXPECT_EQ(mesh.Texture, texture);
 }
 
 TEST(MeshWrite, OnAFullDeviceReportsAWriteError) {
