@@ -375,6 +375,46 @@ TEST(FilesOfTheMap, RefuseWhatTheCommandLineRefuses) {
     EXPECT_EQ(globe.WritePng(nullptr, disc, shaded), Status::WriteError);
 }
 
+// The mesh as the command line writes it, the same in any number of
+// threads, at relief 0 too, and the refusals of its answers.
+TEST(WriteMesh, IsTheCommandLinesMeshAndRefusesWhatItRefuses) {
+    EXPECT_EQ(brenmoor::DefaultOf(brenmoor::Answer::MeshDetail), 128);
+    EXPECT_EQ(brenmoor::RangeOf(brenmoor::Answer::MeshDetail).Low, 2);
+    EXPECT_EQ(brenmoor::RangeOf(brenmoor::Answer::MeshDetail).High, 1024);
+    brenmoor::Planet disc, mercator;
+    ASSERT_EQ(disc.Build(Small, Projection::OrthographicSP), Status::Ok);
+    ASSERT_EQ(mercator.Build(Small, Projection::Mercator), Status::Ok);
+    EXPECT_EQ(brenmoor::Planet().WriteMesh(stdout), Status::NotBuilt);
+    EXPECT_EQ(mercator.WriteMesh(stdout), Status::WrongMapKind);
+    for (const std::int32_t detail : {1, 1025})
+        EXPECT_EQ(disc.WriteMesh(stdout, detail), Status::InvalidAnswer) << detail;
+    for (const double relief : {-1.0, 1000.0001})
+        EXPECT_EQ(disc.WriteMesh(stdout, 16, relief), Status::InvalidAnswer) << relief;
+    EXPECT_EQ(disc.WriteMesh(stdout, 16, 1.0, {}, 0), Status::InvalidAnswer);
+    brenmoor::Look look;
+    look.Shade = true;
+    look.Relief = 2.5;
+    const auto mesh = [&](std::int32_t threads) {
+        return testsupport::WrittenBytes([&](std::FILE* f) {
+            return disc.WriteMesh(f, 21, 2.5, look, threads) == Status::Ok;
+        });
+    };
+    ASSERT_FALSE(mesh(1).empty());
+    EXPECT_EQ(mesh(5), mesh(1));
+    testsupport::TempDir dir;
+    const testsupport::ProgramResult run = testsupport::RunWithOptions(
+        dir, {"--seed", std::to_string(Small.Seed), "--height", std::to_string(Small.MapHeight),
+              "--iterations", std::to_string(Small.Iterations), "--water",
+              std::to_string(Small.WaterPercentage), "--ice", std::to_string(Small.IceCapPercentage),
+              "--projection", "orthographic-sp", "--mesh", "m.glb", "--mesh-detail", "21",
+              "--relief", "2.5", "--shade"});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(testsupport::ReadFileBytes(dir / "m.glb"), mesh(1));
+    EXPECT_FALSE(testsupport::WrittenBytes([&](std::FILE* f) {
+                     return disc.WriteMesh(f, 6, 0.0) == Status::Ok;
+                 }).empty());
+}
+
 TEST(ReadPalette, TakesTheFilesColoursAndNamesTheLineAtFault) {
     brenmoor::PaletteColours colours{};
     ASSERT_EQ(brenmoor::ReadPalette("GIMP Palette\n# grey\n7 8 9\n", colours), Status::Ok);
@@ -424,6 +464,9 @@ const WriterCase WriterCases[] = {
      }},
     {"Animation", [](std::FILE* s, const brenmoor::Planet& planet, const brenmoor::Picture&) {
          return brenmoor::WriteAnimation(s, planet, Projection::Square, 0, 2, 8);
+     }},
+    {"Mesh", [](std::FILE* s, const brenmoor::Planet& planet, const brenmoor::Picture&) {
+         return planet.WriteMesh(s, 8);
      }},
 };
 

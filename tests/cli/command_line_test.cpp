@@ -209,6 +209,9 @@ TEST(CommandLine, UsageErrorsExitTwoWithTheReasonAndWriteNothing) {
                                                 "--heightmap", "h-%p.tif"},
                                                {"--texture", "t.gif"},
                                                {"--normal-map", "n.jpg"},
+                                               {"--mesh", "m.glb", "--mesh-detail", "1"},
+                                               {"--mesh", "m.glb", "--mesh-detail", "1025"},
+                                               {"--projection", "mercator", "--mesh", "m.glb"},
                                                {"--texture", "t.png", "--seed", "1-2"},
                                                {"--palette", "missing.gpl"}}) {
         TempDir dir;

@@ -146,6 +146,19 @@ TEST(ParseCommandLine, FilesOfTheMapTakeTheirOptionsAndDefaults) {
     EXPECT_EQ(Parse({"--projection", "0,2,5", "--heightmap", "h-%p.tif"}).Do, cli::Action::Run);
 }
 
+TEST(ParseCommandLine, TheMeshTakesItsNameDetailAndTheRelief) {
+    const cli::Parsed defaults = Parse({"--mesh", "m.glb"});
+    ASSERT_EQ(defaults.Do, cli::Action::Run) << defaults.Error;
+    EXPECT_EQ(defaults.Given.Mesh, "m.glb");
+    EXPECT_EQ(defaults.Given.MeshDetail, 128);
+    EXPECT_FALSE(cli::WantsPictures(defaults.Given));
+    // the ends of the detail's range, the ending in any case, every map kind but Mercator's
+    EXPECT_EQ(Parse({"--mesh", "m.glb", "--mesh-detail", "2"}).Given.MeshDetail, 2);
+    EXPECT_EQ(Parse({"--mesh", "M.GLB", "--mesh-detail", "1024", "--relief", "7.5"}).Given.MeshDetail,
+              1024);
+    EXPECT_EQ(Parse({"--projection", "0,2,5", "--mesh", "m-%p.glb"}).Do, cli::Action::Run);
+}
+
 // A palette file of the entries given, each line as written.
 class PaletteFile {
 public:
@@ -260,7 +273,7 @@ struct UsageCase {
 };
 
 // Each names the option at fault.
-const std::array<UsageCase, 48> UsageCases{{
+const std::array<UsageCase, 54> UsageCases{{
     {"UnknownOption", {"--bogus"}, "unknown option '--bogus'"},
     {"UnknownShortOption", {"-x"}, "unknown option '-x'"},
     {"MissingValue", {"--seed"}, "option '--seed' needs a value"},
@@ -332,6 +345,18 @@ const std::array<UsageCase, 48> UsageCases{{
      "--texture: several seeds need %s in the file name pattern"},
     {"NormalMapsOfSeveralMapKinds", {"--projection", "0,1", "--normal-map", "n.png"},
      "--normal-map: projections with maps of different shapes need %p in the file name pattern"},
+    {"MeshDetailOne", {"--mesh", "m.glb", "--mesh-detail", "1"},
+     "--mesh-detail: 1 is out of range (2 to 1024)"},
+    {"MeshDetailPastTheTop", {"--mesh", "m.glb", "--mesh-detail", "1025"},
+     "--mesh-detail: 1025 is out of range (2 to 1024)"},
+    {"MeshDetailNotANumber", {"--mesh-detail", "fine"}, "--mesh-detail: not a whole number: 'fine'"},
+    {"MeshAsGltfText", {"--mesh", "m.gltf"}, "--mesh: 'm.gltf' does not end in .glb"},
+    {"MeshOfMercator", {"--projection", "square,mercator", "--mesh", "m-%p.glb"},
+     "--mesh: the mercator map's rows are not equal steps of latitude, so it has no mesh; "
+     "these have: square, spherical, orthographic-np, orthographic-sp, stereographic-np, "
+     "stereographic-sp, gnomic-np, gnomic-sp"},
+    {"MeshesOfSeveralSeeds", {"--seed", "1-2", "--mesh", "m.glb"},
+     "--mesh: several seeds need %s in the file name pattern"},
 }};
 
 class UsageError : public testing::TestWithParam<UsageCase> {};

@@ -1,6 +1,6 @@
 // The real executable failing to write each kind of file it makes (the GIF,
 // an animation, a PNG picture, shaded or not, every heightmap, the texture,
-// the normal map): under a file size limit, in
+// the normal map, the mesh): under a file size limit, in
 // a directory that does not exist, on a full device behind a link, where
 // every fsync fails. Each fails as the GIF does: a message naming the file
 // and the system's reason, exit status 1, an existing file untouched and no
@@ -47,6 +47,7 @@ const FileKind Kinds[] = {
     {"HeightmapGeoTiff", nullptr, "--heightmap", "out.tif"},
     {"Texture", nullptr, "--texture", "out.png", "--shade"},
     {"NormalMap", nullptr, "--normal-map", "out.png"},
+    {"Mesh", nullptr, "--mesh", "out.glb", "--shade"},
 };
 
 enum class Place {
