@@ -4,17 +4,22 @@
 // mapHeight: 256, iterations: 2000, waterPercentage: 65, iceCapPercentage: 8,
 // rotation: 0, colorMode: 0, projection: 2 }, with optional frames (0, or 2
 // to 360 for a rotating globe; default 0), delay (centiseconds per frame, 2
-// to 65535; default 8), heightmapFormat ("png", "pgm", "r16" or "tif", as
+// to 65535; default 8), meshDetail (quads along each edge of the mesh's
+// cube, 2 to 1024; default 128), heightmapFormat ("png", "pgm", "r16" or "tif", as
 // the ending of the command line's file; default "png"), heightmapScale
 // ("full" or "steps"; default "full"), relief (a number above 0, at most
 // 1000; default 1), shade (true to light the PNG and the texture by the
 // hillshade; default false), palette (a GIMP palette file's text; default
 // the built-in colours) and files, the files to make (a list of "gif",
-// "png", "heightmap", "texture" and "normalMap"; default the first three).
-// It returns { gif, png, heightmap, texture, normalMap } (those asked for),
-// Uint8Arrays with the bytes of the files the command line writes for the
-// same answers, or { error: "..." } when an answer is missing or out of its
-// range, or a file failed.
+// "png", "heightmap", "texture", "normalMap" and "mesh"; default the first
+// three), and "rises" for the globe. It returns { gif, png, heightmap,
+// texture, normalMap, mesh } (those asked for), Uint8Arrays with the bytes of
+// the files the command line writes for the same answers, with rises (a
+// Float32Array of each cell's rise, row by row from the North Pole: (h - sea
+// level) / (highest - lowest) over land, 0 over the sea), mapWidth and
+// mapHeight when asked; or { error: "..." } when an answer is missing or out
+// of its range (the mesh and the rises of a Mercator map among them), or a
+// file failed.
 //
 // renderGif(answers) takes the eight answers alone and returns { gif }, the
 // single picture, or { error }.
@@ -75,9 +80,10 @@ constexpr std::array<Field, 8> PlanetFields{{
 }};
 
 // Answers of renderFiles that may be left out; 1 frame is no animation.
-constexpr std::array<Field, 2> OptionalFields{{
+constexpr std::array<Field, 3> OptionalFields{{
     {"frames", Answer::Frames, [](FileAnswers& a, std::int32_t v) { a.Frames = v; }},
     {"delay", Answer::Delay, [](FileAnswers& a, std::int32_t v) { a.Delay = v; }},
+    {"meshDetail", Answer::MeshDetail, [](FileAnswers& a, std::int32_t v) { a.MeshDetail = v; }},
 }};
 
 val Failure(const std::string& message) {
@@ -113,13 +119,17 @@ struct FileKind {
     std::vector<unsigned char> web::Files::*bytes;
 };
 
-constexpr std::array<FileKind, 5> FileKinds{{
+constexpr std::array<FileKind, 6> FileKinds{{
     {"gif", &web::Wanted::Gif, &web::Files::Gif},
     {"png", &web::Wanted::Png, &web::Files::Png},
     {"heightmap", &web::Wanted::Heightmap, &web::Files::Heightmap},
     {"texture", &web::Wanted::Texture, &web::Files::Texture},
     {"normalMap", &web::Wanted::NormalMap, &web::Files::NormalMap},
+    {"mesh", &web::Wanted::Mesh, &web::Files::Mesh},
 }};
+
+// Not a file: the rise of every cell, with the map's size.
+constexpr const char* RisesName = "rises";
 
 // The heightmap's formats, by the endings of the command line's files.
 struct HeightmapName {
@@ -152,6 +162,10 @@ std::optional<web::Wanted> WantedFiles(const val& list) {
     const auto length = list["length"].as<unsigned>();
     for (unsigned i = 0; i < length; ++i) {
         const val name = list[i];
+        if (name.isString() && name.as<std::string>() == RisesName) {
+            wanted.Rises = true;
+            continue;
+        }
         const auto kind = std::find_if(FileKinds.begin(), FileKinds.end(), [&](const FileKind& k) {
             return name.isString() && name.as<std::string>() == k.name;
         });
@@ -234,9 +248,13 @@ std::optional<std::string> Parse(const val& given, FileAnswers& answers, web::Wa
         const std::optional<web::Wanted> named = WantedFiles(files);
         if (!named)
             return "files must be a list of " +
-                   Alternatives(FileKinds, [](const FileKind& k) { return k.name; });
+                   Alternatives(FileKinds, [](const FileKind& k) { return k.name; }) + " or \"" +
+                   RisesName + "\"";
         wanted = *named;
     }
+    if ((wanted.Mesh || wanted.Rises) && !driver::HasGeographicRows(answers.View.ProjectionType))
+        return "the mesh and the rises need a map whose rows are equal steps of latitude, which "
+               "the Mercator map's are not";
     return std::nullopt;
 }
 
@@ -255,6 +273,13 @@ val Render(const val& given, bool all) {
     val result = val::object();
     for (const FileKind& kind : FileKinds) {
         if (wanted.*kind.wanted) result.set(kind.name, Bytes(files.*kind.bytes));
+    }
+    if (wanted.Rises) {
+        result.set(RisesName,
+                   val(emscripten::typed_memory_view(files.Rises.size(), files.Rises.data()))
+                       .call<val>("slice"));
+        result.set("mapWidth", files.MapWidth);
+        result.set("mapHeight", files.MapHeight);
     }
     return result;
 }

@@ -41,8 +41,23 @@ public:
         if (Targets[item.Product] == &Made.Heightmap) return "the heightmap could not be written";
         if (Targets[item.Product] == &Made.Texture) return "the texture could not be written";
         if (Targets[item.Product] == &Made.NormalMap) return "the normal map could not be written";
+        if (Targets[item.Product] == &Made.Mesh) return "the mesh could not be written";
         if (Targets[item.Product] == &Made.Png) return "the PNG could not be written";
         return "the GIF could not be written";
+    }
+
+    // The rises of a kept planet.
+    void Keep(pipeline::Planet&& planet) override {
+        const driver::HeightRange range = driver::RangeOf(planet);
+        const double span = static_cast<double>(range.Highest) - range.Lowest;
+        Made.MapWidth = planet.World.XRange;
+        Made.MapHeight = planet.World.YRange;
+        Made.Rises.resize(planet.KeptHeights.size());
+        for (std::size_t i = 0; i < planet.KeptHeights.size(); ++i) {
+            const std::int32_t h = planet.KeptHeights[i];
+            const bool raised = h >= range.SeaLevel && span > 0;
+            Made.Rises[i] = raised ? static_cast<float>((h - range.SeaLevel) / span) : 0.0f;
+        }
     }
 
 private:
@@ -65,6 +80,7 @@ Files FilesFromAnswers(const FileAnswers& answers, Wanted wanted) {
     if (wanted.NormalMap)
         want(driver::ProductKind::NormalMap, driver::FileFormat::Png, files.NormalMap);
     if (wanted.Texture) want(driver::ProductKind::Texture, driver::FileFormat::Png, files.Texture);
+    if (wanted.Mesh) want(driver::ProductKind::Mesh, driver::FileFormat::Glb, files.Mesh);
     if (wanted.Png) want(driver::ProductKind::Picture, driver::FileFormat::Png, files.Png);
     if (wanted.Gif) want(driver::ProductKind::Picture, driver::FileFormat::Gif, files.Gif);
     const driver::SeedRange seeds[] = {{answers.Planet.Seed, answers.Planet.Seed}};
@@ -79,6 +95,8 @@ Files FilesFromAnswers(const FileAnswers& answers, Wanted wanted) {
     run.Products = products;
     run.Scale = answers.Scale;
     run.Look = answers.Look;
+    run.MeshDetail = answers.MeshDetail;
+    run.KeepPlanets = wanted.Rises;
     MemorySink sink(files, std::move(targets));
     const world::Result result = driver::Run(run, sink);
     if (result != world::Result::Done && files.Error.empty()) files.Error = "out of memory";

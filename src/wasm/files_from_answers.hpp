@@ -1,6 +1,7 @@
 // One run inside the module: from the answers to the bytes of every file the
 // command line writes for them (the GIF or animation, the PNG, the heightmap,
-// the texture, the normal map).
+// the texture, the normal map, the mesh), and the rise of every map cell for
+// the page's globe.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@ struct FileAnswers {
     driver::FileFormat Heightmap = driver::FileFormat::Png;  // Png, Pgm, Raw or GeoTiff
     world::HeightmapScale Scale = world::HeightmapScale::Full;
     driver::Colouring Look;  // the palette of every file; the PNG and texture shaded or not
+    std::int32_t MeshDetail = world::DefaultOf(world::Answer::MeshDetail);
 };
 
 // Which files to make.
@@ -30,6 +32,8 @@ struct Wanted {
     bool Heightmap = true;
     bool Texture = false;
     bool NormalMap = false;
+    bool Mesh = false;
+    bool Rises = false;
 };
 
 struct Files {
@@ -38,7 +42,13 @@ struct Files {
     std::vector<unsigned char> Heightmap;  // the heights of the map
     std::vector<unsigned char> Texture;    // the colour of every cell of the map
     std::vector<unsigned char> NormalMap;  // the normals of its heights
-    std::string Error;                     // why there are no files; empty once made
+    std::vector<unsigned char> Mesh;       // the planet as a binary glTF
+    // Each cell's rise, row by row from the North Pole: (h - sea level) /
+    // (highest - lowest) over land, 0 over the sea (and where every cell is
+    // of one height); the mesh's vertices rise by 0.05 relief times it.
+    std::vector<float> Rises;
+    std::int32_t MapWidth = 0, MapHeight = 0;  // the cells of Rises
+    std::string Error;                         // why there are no files; empty once made
 };
 
 // The files wanted for answers, made from one planet. Files not wanted stay
