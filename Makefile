@@ -87,6 +87,7 @@ test-wasm: build
 
 # The workshop page, docs/web/index.html: one file with the module inside.
 web: wasm
+	@scripts/ensure-deps web
 	cmake --build $(WASM_DIR) --target web_page
 
 # The program, the library and its package: everything the release tree builds.

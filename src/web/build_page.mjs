@@ -1,6 +1,7 @@
 // Puts the workshop page together as one file: the HTML with its style, its
-// script and the worker (the module's loader, which holds the WebAssembly
-// inline, followed by worker.js), and a hash of the sources it was built from.
+// script (the globe view bundled with three.js, then page.js) and the worker
+// (the module's loader, which holds the WebAssembly inline, followed by
+// worker.js), and a hash of the sources it was built from.
 //   node build_page.mjs --loader brenmoor.js --version V --out index.html
 //   node build_page.mjs --check index.html   (exit 1 when the page is stale)
 import { createHash } from 'node:crypto';
@@ -8,6 +9,7 @@ import { readFileSync, readdirSync, statSync, writeFileSync, mkdirSync } from 'n
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { globeScript } from './globe_bundle.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..', '..');
@@ -86,7 +88,8 @@ async function build(options) {
   const worker = `${readFileSync(options.loader, 'utf8')}\n${source('worker.js')}`;
   // As a string literal with every < escaped, the worker cannot end the script.
   const workerLiteral = JSON.stringify(worker).replace(/</g, '\\u003c');
-  const script = `const WorkerSource = ${workerLiteral};\nconst Limits = ${JSON.stringify(limits)};\n` +
+  const script = `${scriptText(await globeScript(), 'the globe view')}\n` +
+                 `const WorkerSource = ${workerLiteral};\nconst Limits = ${JSON.stringify(limits)};\n` +
                  `const Palettes = ${JSON.stringify(shippedPalettes()).replace(/</g, '\\u003c')};\n` +
                  scriptText(source('page.js'), 'page.js');
   const fills = {

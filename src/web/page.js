@@ -38,6 +38,7 @@ const Numbers = [
   { id: 'colour-mode', words: 'The colour mode', module: 'colorMode' },
   { id: 'frames', words: 'The number of frames', module: 'frames' },
   { id: 'delay', words: 'The frame delay', module: 'delay' },
+  { id: 'mesh-detail', words: 'The mesh detail', module: 'meshDetail' },
 ].map((field) => {
   const limits = Limits[field.module];
   return { ...field, option: `--${limits.option}`, low: limits.pageLow, high: limits.pageHigh };
@@ -61,7 +62,7 @@ const DecimalPattern = /^(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$/;
 
 // The relief in the control, or why it cannot be rendered.
 function readRelief() {
-  const control = $('relief');
+  const control = $('relief-value');
   const text = control.value.trim();
   const { low, high } = Limits.relief;
   const range = `a number above ${low}, at most ${high}`;
@@ -185,7 +186,8 @@ function applyAddress(search) {
   if (!scales.includes(scale)) {
     addressProblems.set('heightmap-scale', `The heightmap scale ${scale} is not one of ${scales.join(', ')}.`);
   }
-  $('relief').value = value('relief');
+  $('relief-value').value = value('relief');
+  followRelief();
   $('shade').checked = value('shade') === '1';
   const palette = value('palette');
   const known = PaletteChoices.includes(palette) && (palette !== 'own' || ownPalette.text !== '');
@@ -194,6 +196,7 @@ function applyAddress(search) {
   if (!PaletteChoices.includes(palette)) {
     addressProblems.set('palette', `The palette ${palette} is not one of ${PaletteChoices.join(', ')}.`);
   }
+  globeView.readAddress(given);
 }
 
 function addressAnswers() {
@@ -209,6 +212,7 @@ function fileNames(answers) {
     heightmap: `${stem}-heightmap.${answers['heightmap-format']}`,
     texture: `${stem}-texture.png`,
     normalMap: `${stem}-normal-map.png`,
+    mesh: `${stem}.glb`,
   };
 }
 
@@ -219,13 +223,13 @@ function paletteFile(answers) {
 }
 
 // The brenmoor commands that write the same files: the GIF and the files of
-// the map, then, when shaded, the shaded PNG and texture (a GIF is never
-// shaded). One line each.
+// the map, then, when shaded, the shaded PNG, texture and mesh (a GIF is
+// never shaded). One line each. Mercator's map has no mesh.
 function commandOf(answers) {
   const names = fileNames(answers);
   const planet = [];
   for (const field of Numbers) {
-    if (field.id === 'frames' || field.id === 'delay') continue;
+    if (['frames', 'delay', 'mesh-detail'].includes(field.id)) continue;
     planet.push(field.option, String(answers[field.id]));
     if (field.id === 'colour-mode') planet.push('--projection', answers.projection);
   }
@@ -237,8 +241,14 @@ function commandOf(answers) {
   first.push('-o', names.gif, '--heightmap', names.heightmap);
   if (answers['heightmap-scale'] !== Defaults['heightmap-scale']) first.push('--heightmap-scale', answers['heightmap-scale']);
   first.push('--normal-map', names.normalMap);
-  if (answers.shade !== '1') return [[...first, '--texture', names.texture, ...relief].join(' ')];
-  const second = ['brenmoor', ...planet, '-o', names.png, '--texture', names.texture, '--shade', ...relief];
+  const coloured = ['--texture', names.texture];
+  if (hasMesh(answers)) {
+    coloured.push('--mesh', names.mesh);
+    const detail = String(answers['mesh-detail']);
+    if (detail !== Defaults['mesh-detail']) coloured.push('--mesh-detail', detail);
+  }
+  if (answers.shade !== '1') return [[...first, ...coloured, ...relief].join(' ')];
+  const second = ['brenmoor', ...planet, '-o', names.png, ...coloured, '--shade', ...relief];
   return [[...first, ...relief].join(' '), second.join(' ')];
 }
 
@@ -271,12 +281,16 @@ function setState(state, status) {
 
 const Downloads = {
   gif: 'download-gif', png: 'download-png', heightmap: 'download-heightmap',
-  texture: 'download-texture', normalMap: 'download-normal-map',
+  texture: 'download-texture', normalMap: 'download-normal-map', mesh: 'download-mesh',
 };
 const FileTypes = {
   gif: 'image/gif', png: 'image/png', pgm: 'image/x-portable-graymap', r16: 'application/octet-stream',
-  tif: 'image/tiff',
+  tif: 'image/tiff', glb: 'model/gltf-binary',
 };
+
+// The mesh and the globe take a map whose rows are equal steps of
+// latitude, which Mercator's are not.
+const hasMesh = (answers) => answers.projection !== 'mercator';
 
 // The worker, the newest render asked for and its answers, and the files on show.
 const renderer = { worker: null, busy: false, generation: 0, timer: 0, pending: null, urls: {} };
@@ -289,13 +303,13 @@ function disableDownloads() {
   }
 }
 
-// Offers the files of answers (some of gif, png, heightmap, texture and
-// normalMap) for download.
+// Offers the files of answers (some of gif, png, heightmap, texture,
+// normalMap and mesh) for download.
 function offerFiles(answers, files) {
   const names = fileNames(answers);
   const types = {
     gif: FileTypes.gif, png: FileTypes.png, heightmap: FileTypes[answers['heightmap-format']],
-    texture: FileTypes.png, normalMap: FileTypes.png,
+    texture: FileTypes.png, normalMap: FileTypes.png, mesh: FileTypes.glb,
   };
   for (const [kind, bytes] of Object.entries(files)) {
     if (renderer.urls[kind]) URL.revokeObjectURL(renderer.urls[kind]);
@@ -338,6 +352,9 @@ function startWorker() {
       setState('failed', 'Failed.');
     } else if (stage === 'preview') {
       showPreview(renderer.pending, files, milliseconds);
+    } else if (stage === 'globe') {
+      offerFiles(renderer.pending, files);
+      globeView.showPlanet(event.data.maps);
     } else {
       renderer.busy = false;
       showExports(renderer.pending, files, milliseconds);
@@ -368,11 +385,13 @@ function render() {
   renderer.busy = true;
   renderer.pending = answers;
   setState('rendering', 'Rendering…');
-  renderer.worker.postMessage({ id: renderer.generation, answers: moduleAnswers(answers) });
+  globeView.explain(hasMesh(answers) ? '' : 'The Mercator map has no globe: its rows are not equal steps of latitude. Choose another projection to see the planet as a globe.');
+  renderer.worker.postMessage({ id: renderer.generation, answers: moduleAnswers(answers), globe: hasMesh(answers) });
 }
 
+// The address: the answers, then the globe's view.
 function followAddress(answers) {
-  const address = `#${fragmentOf(answers)}`;
+  const address = `#${[fragmentOf(answers), ...globeView.addressPart()].join('&')}`;
   $('share-link').href = address;
   if (location.hash === address) return;
   try {
@@ -419,6 +438,35 @@ async function copyCommand() {
   setTimeout(() => { $('copy-command').textContent = 'Copy'; }, 2000);
 }
 
+// The relief's slider follows the relief's number as far as it reaches.
+function followRelief() {
+  const relief = Number($('relief-value').value);
+  if (Number.isFinite(relief) && relief > 0) $('exaggeration').value = String(relief);
+  $('exaggeration-value').value = `× ${$('relief-value').value}`;
+}
+
+// The slider moved: its value is the relief.
+function exaggerationMoved() {
+  $('relief-value').value = $('exaggeration').value;
+  followRelief();
+  globeView.reliefChanged();
+  answersChanged();
+}
+
+// The relief of the globe: the relief's number while it is valid.
+function globeExaggeration() {
+  const { text, problem } = readRelief();
+  return problem ? Number($('exaggeration').value) : Number(text);
+}
+
+// The globe's part of the address changed: the address follows valid answers.
+function globeMoved() {
+  const { answers, problems } = readAnswers();
+  if (problems.length === 0) followAddress(answers);
+}
+
+const globeView = new BrenmoorGlobe.GlobeView({ onChange: globeMoved, exaggeration: globeExaggeration });
+
 // A palette file picked: its text goes to the module with the next render.
 function pickPalette() {
   const [file] = $('palette-file').files;
@@ -443,6 +491,11 @@ function start() {
   };
   $('answers').addEventListener('input', changed);
   $('answers').addEventListener('change', changed);
+  $('relief-value').addEventListener('input', () => {
+    followRelief();
+    globeView.reliefChanged({ quiet: true });
+  });
+  $('exaggeration').addEventListener('input', exaggerationMoved);
   $('answers').addEventListener('submit', (event) => event.preventDefault());
   $('new-seed').addEventListener('click', () => {
     $('seed').value = randomSeed();

@@ -59,8 +59,11 @@ export async function openPage(browser, fragment = '', viewport = { width: 1280,
 export async function waitForRender(page, timeout = 120000) {
   await page.waitForFunction(() => {
     const state = document.getElementById('workshop').dataset.state;
-    const preview = document.getElementById('preview');
-    return (state === 'ready' && preview.dataset.answers === location.hash.slice(1)) || state === 'failed';
+    // The address holds the answers, then the globe's view.
+    const { answers } = document.getElementById('preview').dataset;
+    const address = location.hash.slice(1);
+    const shown = address === answers || address.startsWith(`${answers}&`);
+    return (state === 'ready' && shown) || state === 'failed';
   }, { timeout, polling: 50 });
   const failed = await page.$eval('#workshop', (main) => main.dataset.state === 'failed');
   if (failed) throw new Error(`render failed: ${await page.$eval('#message', (box) => box.textContent)}`);
@@ -162,16 +165,18 @@ export async function shownCommand(page) {
   return (await shownCommands(page))[0];
 }
 
-export const FileKinds = ['gif', 'png', 'heightmap', 'texture', 'normalMap'];
+export const FileKinds = ['gif', 'png', 'heightmap', 'texture', 'normalMap', 'mesh'];
 
 // The options that name each kind of file.
-const NamedBy = { gif: '-o', heightmap: '--heightmap', texture: '--texture', normalMap: '--normal-map' };
+const NamedBy = {
+  gif: '-o', heightmap: '--heightmap', texture: '--texture', normalMap: '--normal-map', mesh: '--mesh',
+};
 
 // The native program's files for the commands the page shows (the words of
 // each, or of the first alone): the GIF (or animation) and the files of the
-// map the first names; the PNG picture and the shaded texture the second
-// names, or without a second the PNG picture of the first (-o NAME.png, a
-// still picture: no frames, no files of the map).
+// map the first names; the PNG picture, the shaded texture and the mesh the
+// second names, or without a second the PNG picture of the first (-o
+// NAME.png, a still picture: no frames, no files of the map).
 export function nativeFiles(given) {
   const [first, second] = Array.isArray(given[0]) ? given : [given];
   const value = (words, option) => words[words.indexOf(option) + 1];
@@ -183,28 +188,29 @@ export function nativeFiles(given) {
       if (words.includes(kind === 'png' ? '-o' : NamedBy[kind])) files[kind] = { name, bytes: written[name] };
     }
   };
-  take(first, ['gif', 'heightmap', 'texture', 'normalMap']);
+  take(first, ['gif', 'heightmap', 'texture', 'normalMap', 'mesh']);
   if (second) {
-    take(second, ['png', 'texture']);
+    take(second, ['png', 'texture', 'mesh']);
     return files;
   }
   const pngName = files.gif.name.replace(/\.gif$/, '.png');
   const still = [];
   for (let i = 0; i < first.length; i += 2) {
-    if (!['--frames', '--delay', '--heightmap', '--heightmap-scale', '--normal-map', '--texture', '-o']
-      .includes(first[i])) still.push(first[i], first[i + 1]);
+    if (!['--frames', '--delay', '--heightmap', '--heightmap-scale', '--normal-map', '--texture', '--mesh',
+          '--mesh-detail', '-o'].includes(first[i])) still.push(first[i], first[i + 1]);
   }
   take([...still, '-o', pngName], ['png']);
   return files;
 }
 
-// What each download link offers: its file name and the bytes behind it.
+// What each download link offers: its file name and the bytes behind it
+// (nothing for a link that offers nothing, as the mesh of a Mercator map).
 export async function offeredFiles(page) {
   const files = {};
   for (const kind of FileKinds) {
     const id = `download-${kind.replace(/[A-Z]/g, (c) => `-${c.toLowerCase()}`)}`;
-    const [name, href] = await page.$eval(`#${id}`, (link) => [link.download, link.href]);
-    files[kind] = { name, bytes: await blobBytes(page, href) };
+    const [name, href] = await page.$eval(`#${id}`, (link) => [link.download, link.getAttribute('href')]);
+    if (href !== null) files[kind] = { name, bytes: await blobBytes(page, href) };
   }
   return files;
 }

@@ -23,9 +23,9 @@ const Cases = [
   { name: 'rotating-globe', seed: 19, height: 64, iterations: 1000, water: 65, ice: 8, rotation: 30, 'colour-mode': 0, projection: 'spherical', frames: 12, delay: 5, 'heightmap-format': 'png' },
   { name: 'largest', seed: 0, height: 512, iterations: 5000, water: 65, ice: 8, rotation: 0, 'colour-mode': 0, projection: 'orthographic-np', frames: 0, delay: 8, 'heightmap-format': 'png' },
   // every heightmap format and scale, the shading, the relief and the palettes
-  { name: 'geotiff-shaded-hypsometric', seed: 20, height: 80, iterations: 900, water: 60, ice: 10, rotation: 15, 'colour-mode': 0, projection: 'spherical', frames: 0, delay: 8, 'heightmap-format': 'tif', shade: true, relief: '2.5', palette: 'hypsometric' },
-  { name: 'raw-steps-red-desert-globe', seed: 21, height: 48, iterations: 700, water: 65, ice: 8, rotation: 0, 'colour-mode': 0, projection: 'stereographic-np', frames: 6, delay: 8, 'heightmap-format': 'r16', 'heightmap-scale': 'steps', shade: false, relief: '0.5', palette: 'red-desert' },
-  { name: 'shaded-mercator-greyscale', seed: 22, height: 64, iterations: 1100, water: 50, ice: 15, rotation: 200, 'colour-mode': 1, projection: 'mercator', frames: 0, delay: 8, 'heightmap-format': 'pgm', 'heightmap-scale': 'full', shade: true, relief: '1', palette: 'greyscale' },
+  { name: 'geotiff-shaded-hypsometric', seed: 20, height: 80, iterations: 900, water: 60, ice: 10, rotation: 15, 'colour-mode': 0, projection: 'spherical', frames: 0, delay: 8, 'heightmap-format': 'tif', shade: true, 'relief-value': '2.5', palette: 'hypsometric', 'mesh-detail': 41 },
+  { name: 'raw-steps-red-desert-globe', seed: 21, height: 48, iterations: 700, water: 65, ice: 8, rotation: 0, 'colour-mode': 0, projection: 'stereographic-np', frames: 6, delay: 8, 'heightmap-format': 'r16', 'heightmap-scale': 'steps', shade: false, 'relief-value': '0.5', palette: 'red-desert', 'mesh-detail': 2 },
+  { name: 'shaded-mercator-greyscale', seed: 22, height: 64, iterations: 1100, water: 50, ice: 15, rotation: 200, 'colour-mode': 1, projection: 'mercator', frames: 0, delay: 8, 'heightmap-format': 'pgm', 'heightmap-scale': 'full', shade: true, 'relief-value': '1', palette: 'greyscale' },
 ];
 
 const controls = (row) => Object.fromEntries(Object.entries(row).filter(([key]) => key !== 'name'));
@@ -49,7 +49,11 @@ for (const row of Cases) {
     const lines = await shownCommands(page);
     const native = nativeFiles(lines);
     const offered = await offeredFiles(page);
-    for (const kind of FileKinds) {
+    // Every kind but the mesh of a Mercator map, which neither has.
+    const kinds = FileKinds.filter((kind) => kind !== 'mesh' || row.projection !== 'mercator');
+    assert.deepEqual(Object.keys(offered).sort(), [...kinds].sort());
+    assert.deepEqual(Object.keys(native).sort(), [...kinds].sort());
+    for (const kind of kinds) {
       assert.equal(offered[kind].name, native[kind].name, `${kind} file name`);
       assert.ok(offered[kind].bytes.equals(native[kind].bytes), `${kind} bytes differ from ${lines.map((words) => words.join(' ')).join('; ')}`);
     }

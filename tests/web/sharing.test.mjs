@@ -11,8 +11,8 @@ import {
 } from './browser.mjs';
 
 const ControlIds = ['seed', 'height', 'iterations', 'water', 'ice', 'rotation', 'colour-mode',
-                    'projection', 'frames', 'delay', 'heightmap-format', 'heightmap-scale', 'relief',
-                    'palette'];
+                    'projection', 'frames', 'delay', 'heightmap-format', 'heightmap-scale',
+                    'relief-value', 'palette', 'mesh-detail'];
 
 let chromium;
 before(async () => { chromium = await launch(); });
@@ -26,7 +26,7 @@ test('a shared link gives the same planet in a fresh tab, as fragment or as quer
   await setAnswers(page, {
     seed: 4242, height: 150, iterations: 1700, water: 55, ice: 15, rotation: 123,
     'colour-mode': 1, projection: 'stereographic-sp', frames: 0, 'heightmap-format': 'pgm',
-    'heightmap-scale': 'steps', relief: '4.5', shade: true, palette: 'red-desert',
+    'heightmap-scale': 'steps', 'relief-value': '4.5', shade: true, palette: 'red-desert',
   });
   await waitForRender(page);
   const link = new URL(page.url());
@@ -54,7 +54,7 @@ const BadLinks = [
   { name: 'an unknown heightmap format', link: 'heightmap-format=jpg', id: 'heightmap-format', value: 'pgm', message: 'The heightmap format jpg is not one of png, pgm, r16, tif.' },
   { name: 'an unknown heightmap scale', link: 'heightmap-scale=linear', id: 'heightmap-scale', value: 'steps', message: 'The heightmap scale linear is not one of full, steps.' },
   { name: 'an unknown palette', link: 'palette=mars', id: 'palette', value: 'red-desert', message: 'The palette mars is not one of built-in, greyscale, hypsometric, red-desert, own.' },
-  { name: 'a relief of 0', link: 'relief=0', id: 'relief', value: '2', message: 'The relief must be a number above 0, at most 1000; 0 is not.' },
+  { name: 'a relief of 0', link: 'relief=0', id: 'relief-value', value: '2', message: 'The relief must be a number above 0, at most 1000; 0 is not.' },
 ];
 
 for (const bad of BadLinks) {

@@ -21,13 +21,13 @@ const Wrong = [
   { name: 'one frame', id: 'frames', value: '1', message: 'The number of frames must be 0 for a still picture, or from 2 to 360 for a rotating globe; 1 is neither.' },
   { name: 'too many frames', id: 'frames', value: '361', message: 'The number of frames must be from 0 to 360; 361 is too large.' },
   { name: 'short delay', id: 'delay', value: '1', message: 'The frame delay must be from 2 to 65535; 1 is too small.', with: { frames: '4' } },
-  { name: 'relief 0', id: 'relief', value: '0', message: 'The relief must be a number above 0, at most 1000; 0 is not.' },
-  { name: 'relief past 1000', id: 'relief', value: '1000.5', message: 'The relief must be a number above 0, at most 1000; 1000.5 is not.' },
-  { name: 'no relief', id: 'relief', value: '', message: 'The relief is missing: enter a number above 0, at most 1000.' },
+  { name: 'relief 0', id: 'relief-value', value: '0', message: 'The relief must be a number above 0, at most 1000; 0 is not.' },
+  { name: 'relief past 1000', id: 'relief-value', value: '1000.5', message: 'The relief must be a number above 0, at most 1000; 1000.5 is not.' },
+  { name: 'no relief', id: 'relief-value', value: '', message: 'The relief is missing: enter a number above 0, at most 1000.' },
 ];
 
 const Controls = ['seed', 'new-seed', 'height', 'iterations', 'water', 'ice', 'colour-mode', 'projection',
-                  'rotation', 'frames', 'delay', 'palette', 'shade', 'relief', 'heightmap-format',
+                  'rotation', 'frames', 'delay', 'palette', 'shade', 'relief-value', 'mesh-detail', 'heightmap-format',
                   'heightmap-scale'];
 
 let chromium;
