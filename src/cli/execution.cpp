@@ -28,8 +28,8 @@ constexpr double GifPixelNs = 10.0;
 constexpr double PngPixelNs = 20.0;
 constexpr double PngCellNs = 25.0;
 constexpr double PgmCellNs = 2.0;
-constexpr double TextureCellNs = 35.0;
-constexpr double NormalMapCellNs = 130.0;
+constexpr double TextureCellNs = 20.0;
+constexpr double NormalMapCellNs = 45.0;
 // The mesh's sphere at the default detail, about 100000 vertices of 260 ns
 // (bench_mesh), besides its texture.
 constexpr double MeshSphereNs = 26e6;

@@ -110,7 +110,7 @@ world::Result WithRow(std::FILE* fp, const Header& header, std::size_t bytes_per
 }  // namespace
 
 const Compression HeightmapCompression{.Level = 2, .Filters = PNG_FILTER_UP};
-const Compression ColourCompression{.Level = -1, .Filters = PNG_FILTER_SUB};
+const Compression ColourCompression{.Level = 2, .Filters = PNG_FILTER_SUB};
 
 world::Result Finished(std::FILE* fp, const world::Progress& reports) {
     if (std::fflush(fp) != 0 || std::ferror(fp) != 0) return world::Result::WriteError;

@@ -41,10 +41,11 @@ inline constexpr Compression LibpngDefault{};
 // a third larger (bench_outputs).
 extern const Compression HeightmapCompression;
 
-// The colour images': zlib's default level and the Sub filter alone, the
-// difference to the pixel on the left. For the texture and the normal map
-// it gives files as small or smaller than libpng's own choice, in about half
-// the time.
+// The colour images': zlib's level 2 and the Sub filter alone, the
+// difference to the pixel on the left. At map height 4096 this writes the
+// texture, the normal map and the shaded pictures 4 to 6 times as fast as
+// libpng's own choice, in files from a little smaller to half as large again
+// (bench_map_files).
 extern const Compression ColourCompression;
 
 // Done when the stream took every byte and flushed and the stage Writing,
