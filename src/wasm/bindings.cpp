@@ -131,6 +131,14 @@ constexpr std::array<FileKind, 6> FileKinds{{
 // Not a file: the rise of every cell, with the map's size.
 constexpr const char* RisesName = "rises";
 
+// What files names: the files, then the rises.
+std::array<const char*, FileKinds.size() + 1> FileNames() {
+    std::array<const char*, FileKinds.size() + 1> names{};
+    for (std::size_t i = 0; i < FileKinds.size(); ++i) names[i] = FileKinds[i].name;
+    names[FileKinds.size()] = RisesName;
+    return names;
+}
+
 // The heightmap's formats, by the endings of the command line's files.
 struct HeightmapName {
     const char* name;
@@ -247,9 +255,7 @@ std::optional<std::string> Parse(const val& given, FileAnswers& answers, web::Wa
     if (const val files = given["files"]; !files.isUndefined()) {
         const std::optional<web::Wanted> named = WantedFiles(files);
         if (!named)
-            return "files must be a list of " +
-                   Alternatives(FileKinds, [](const FileKind& k) { return k.name; }) + " or \"" +
-                   RisesName + "\"";
+            return "files must be a list of " + Alternatives(FileNames(), [](const char* name) { return name; });
         wanted = *named;
     }
     if ((wanted.Mesh || wanted.Rises) && !driver::HasGeographicRows(answers.View.ProjectionType))

@@ -1,13 +1,13 @@
 // The render worker: follows the module's loader (createBrenmoor) in one blob.
-// Each message { id, answers, globe } is answered in turn: first with the GIF
-// for the preview, { id, stage: 'preview', files: { gif }, milliseconds };
-// then, when globe is true, with the globe's planet, { id, stage: 'globe',
-// files: { texture }, maps: { width, height, colours, rises }, milliseconds },
-// colours the texture's pixels (four bytes each) and rises each cell's rise;
-// then with { id, stage: 'exports', files: { png, heightmap, normalMap, and
-// the texture and the mesh with a globe }, milliseconds } (the texture when
-// the globe stage did not bring it), unless a newer message came in between;
-// or once with { id, error }. The bytes move to the page without a copy.
+// Each message { id, answers, globe } is answered in stages, each unless a
+// newer message came in meanwhile: the GIF for the preview, { id, stage:
+// 'preview', files: { gif }, milliseconds }; with globe, the globe's planet,
+// { id, stage: 'globe', files: { texture }, maps: { width, height, colours,
+// rises }, milliseconds }, colours the texture's pixels (four bytes each) and
+// rises each cell's rise; then the other files, { id, stage: 'exports',
+// files: { png, heightmap, normalMap, and the mesh with globe, the texture
+// without }, milliseconds }. Or once with { id, error }. The bytes move to
+// the page without a copy.
 'use strict';
 
 const brenmoorReady = createBrenmoor();
