@@ -29,7 +29,9 @@ std::vector<std::string> With(std::vector<std::string> more) {
 }
 
 double Radius(const std::array<float, 3>& p) {
-    const double x = p[0], y = p[1], z = p[2];
+    const auto x = static_cast<double>(p[0]);
+    const auto y = static_cast<double>(p[1]);
+    const auto z = static_cast<double>(p[2]);
     return std::sqrt(x * x + y * y + z * z);
 }
 

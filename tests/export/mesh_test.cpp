@@ -69,7 +69,9 @@ struct Angles {
 };
 
 Angles AnglesOf(const std::array<float, 3>& p) {
-    const double x = p[0], y = p[1], z = p[2];
+    const auto x = static_cast<double>(p[0]);
+    const auto y = static_cast<double>(p[1]);
+    const auto z = static_cast<double>(p[2]);
     return {std::atan2(x, z), std::atan2(y, std::hypot(x, z))};
 }
 
