@@ -8,19 +8,14 @@
 
 #include "cli/execution.hpp"
 #include "cli/report.hpp"
-#include "export/heightmap.hpp"
+#include "host/file_names.hpp"
+#include "host/threads.hpp"
 
 namespace cli {
 
 namespace {
 
 std::int32_t ClockSeed() { return static_cast<std::int32_t>(std::time(nullptr) & 0x7FFFFFFF); }
-
-driver::FileFormat HeightmapFormat(const std::string& name) {
-    return exports::HeightmapFormatOf(name) == exports::HeightmapFormat::Pgm
-               ? driver::FileFormat::Pgm
-               : driver::FileFormat::Png;
-}
 
 // The products the options ask for, each with its file name pattern.
 struct Products {
@@ -32,13 +27,12 @@ Products ProductsOf(const Options& options) {
     Products products;
     if (!options.Heightmap.empty()) {
         products.Made.push_back(
-            {driver::ProductKind::Heightmap, HeightmapFormat(options.Heightmap)});
+            {driver::ProductKind::Heightmap, *host::HeightmapFormatOf(options.Heightmap)});
         products.Patterns.push_back(options.Heightmap);
     }
     if (WantsPictures(options)) {
-        const bool png = options.Output != StandardOutput && IsPngName(options.Output);
         products.Made.push_back(
-            {driver::ProductKind::Picture, png ? driver::FileFormat::Png : driver::FileFormat::Gif});
+            {driver::ProductKind::Picture, host::PictureFormatOf(options.Output)});
         products.Patterns.push_back(options.Output);
     }
     return products;
@@ -55,7 +49,7 @@ double SeedSeconds(const Options& options, std::int32_t Threads) {
 }  // namespace
 
 int RunBatch(const Options& options) {
-    const std::int32_t threads = options.Threads != 0 ? options.Threads : DefaultThreads();
+    const std::int32_t threads = options.Threads != 0 ? options.Threads : host::DefaultThreads();
     const Products products = ProductsOf(options);
     std::vector<SeedRange> seeds = options.Seeds;
     if (seeds.empty()) {

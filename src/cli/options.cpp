@@ -10,7 +10,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "export/heightmap.hpp"
+#include "host/file_names.hpp"
+#include "world/answer_text.hpp"
 #include "world/world_map.hpp"
 
 #ifndef BRENMOOR_VERSION
@@ -93,9 +94,6 @@ std::string Wrapped(const std::string& words, std::size_t first, std::size_t ind
     return text;
 }
 
-// The option of an answer as it is written, with its dashes.
-std::string OptionName(Answer which) { return std::string("--") + world::RuleOf(which).Option; }
-
 // Projections whose planets differ in shape, each with a heightmap of its own.
 bool ManyMapKinds(const std::vector<ProjectionType>& projections) {
     return std::any_of(projections.begin(), projections.end(), [&](ProjectionType p) {
@@ -115,16 +113,14 @@ struct Parser {
 
     // A whole decimal number in the option's range of which.
     bool Number(Answer which, std::string_view text, std::int32_t& value) {
-        const std::string name = OptionName(which);
-        const world::Range range = world::RuleOf(which).Options;
         std::int64_t parsed = 0;
         const char* end = text.data() + text.size();
         const auto [rest, error] = std::from_chars(text.data(), end, parsed);
         if (text.empty() || error == std::errc::invalid_argument || rest != end)
-            return Fail(name + ": not a whole number: '" + std::string(text) + "'");
-        if (error == std::errc::result_out_of_range || !range.Contains(parsed))
-            return Fail(name + ": " + std::string(text) + " is out of range (" +
-                        std::to_string(range.Low) + " to " + std::to_string(range.High) + ")");
+            return Fail(world::NotWholeNumberText(which, text));
+        const bool in_range = world::RuleOf(which).Options.Contains(parsed);
+        if (error == std::errc::result_out_of_range || !in_range)
+            return Fail(world::OutOfRangeText(which, text));
         value = static_cast<std::int32_t>(parsed);
         return true;
     }
@@ -174,7 +170,7 @@ struct Parser {
                 return true;
             }
             if (item.empty() || (item[0] < '0' || item[0] > '9'))
-                return Fail("--projection: unknown projection '" + std::string(item) + "'");
+                return Fail(world::UnknownProjectionText(item));
             std::int32_t p = 0;
             if (!Number(Answer::Projection, item, p)) return false;
             projections.push_back(ProjectionType{p});
@@ -213,9 +209,7 @@ struct Parser {
                 delay_given = true;
                 return Number(Answer::Delay, value, o.Delay);
             case HeightmapOption:
-                if (!exports::HeightmapFormatOf(value))
-                    return Fail(std::string("--heightmap: '") + value +
-                                "' ends neither in .png nor in .pgm");
+                if (!host::HeightmapFormatOf(value)) return Fail(host::HeightmapNameText(value));
                 o.Heightmap = value;
                 return true;
             case ThreadsOption:
@@ -240,8 +234,9 @@ struct Parser {
     bool CheckCombinations() {
         const Options& o = result.Given;
         if (delay_given && o.Frames == 0) return Fail("--delay: only an animation (--frames) has a delay");
-        if (o.Frames != 0 && WantsPictures(o) && IsPngName(o.Output))
-            return Fail("--frames: an animation is written as a GIF, not as '" + o.Output + "'");
+        if (o.Frames != 0 && WantsPictures(o) &&
+            host::PictureFormatOf(o.Output) != driver::FileFormat::Gif)
+            return Fail(host::AnimationNameText(o.Output));
         return true;
     }
 
@@ -280,10 +275,6 @@ std::string Written(char* const* argv, int index, int short_option) {
 
 bool WantsPictures(const Options& options) {
     return options.OutputGiven || options.Heightmap.empty();
-}
-
-bool IsPngName(const std::string& name) {
-    return exports::HeightmapFormatOf(name) == exports::HeightmapFormat::Png;
 }
 
 Options DefaultOptions() {

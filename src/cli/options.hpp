@@ -56,9 +56,6 @@ std::string UsageText();
 // missing seed as one.
 std::int64_t RunCount(const Options& options);
 
-// True for a name that ends in .png: that picture is written as a PNG.
-bool IsPngName(const std::string& name);
-
 // The file name of one run: %s is the seed, %p the projection name, %% a %.
 std::string ExpandPattern(const std::string& pattern, std::int32_t Seed,
                           world::ProjectionType Projection);

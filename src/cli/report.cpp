@@ -41,7 +41,7 @@ void WriteMessages(std::FILE* out, const output_file::Result& result, const char
                      std::strerror(result.leftover_error));
 }
 
-int ReportOutput(const OutputReport& report, const std::string& name, FrontEnd front) {
+int ReportOutput(const host::OutputReport& report, const std::string& name, FrontEnd front) {
     output_file::Result file = report.File;
     // A failed write of the content reads as a failed write of the file.
     if (report.Content == world::Result::WriteError && file.ok())
@@ -61,7 +61,7 @@ world::Result FileSink::Put(const driver::FileItem& item, const driver::Content&
 }
 
 world::Result FileSink::Written(const std::string& name, const driver::Content& content) {
-    const OutputReport report = WriteOutputFile(name, content);
+    const host::OutputReport report = host::WriteOutputFile(name, content);
     Erase();
     if (ReportOutput(report, name, Front) != 0) {
         Reported = true;

@@ -1,8 +1,8 @@
 // The content goes to the stream of the file's replacement, which is
 // committed only when every byte and the close have succeeded.
-#include "cli/output_stage.hpp"
+#include "host/output_stage.hpp"
 
-namespace cli {
+namespace host {
 
 OutputReport WriteOutputFile(const std::string& OutputName, const driver::Content& content) {
     output_file::Replacement file;
@@ -14,4 +14,4 @@ OutputReport WriteOutputFile(const std::string& OutputName, const driver::Conten
     return report;
 }
 
-}  // namespace cli
+}  // namespace host

@@ -8,7 +8,7 @@
 #include "output_file/replacement.hpp"
 #include "world/result.hpp"
 
-namespace cli {
+namespace host {
 
 // How writing the file went.
 struct OutputReport {
@@ -24,4 +24,4 @@ struct OutputReport {
 // directory allows the file to be written in place only.
 OutputReport WriteOutputFile(const std::string& OutputName, const driver::Content& content);
 
-}  // namespace cli
+}  // namespace host
