@@ -233,7 +233,7 @@ struct Parser {
     // Options that only make sense together.
     bool CheckCombinations() {
         const Options& o = result.Given;
-        if (delay_given && o.Frames == 0) return Fail("--delay: only an animation (--frames) has a delay");
+        if (delay_given && o.Frames == 0) return Fail(world::DelayWithoutFramesText());
         if (o.Frames != 0 && WantsPictures(o) &&
             host::PictureFormatOf(o.Output) != driver::FileFormat::Gif)
             return Fail(host::AnimationNameText(o.Output));

@@ -23,8 +23,8 @@ std::string HeightmapNameText(const std::string& name) {
 }
 
 std::string AnimationNameText(const std::string& name) {
-    return world::OptionName(world::Answer::Frames) + ": an animation is written as a GIF, not as '" +
-           name + "'";
+    return world::OptionName(world::Answer::Frames) +
+           ": an animation is written as a GIF, not as '" + name + "'";
 }
 
 }  // namespace host

@@ -19,4 +19,9 @@ std::string UnknownProjectionText(std::string_view given) {
     return OptionName(Answer::Projection) + ": unknown projection '" + std::string(given) + "'";
 }
 
+std::string DelayWithoutFramesText() {
+    return OptionName(Answer::Delay) + ": only an animation (" + OptionName(Answer::Frames) +
+           ") has a delay";
+}
+
 }  // namespace world

@@ -22,4 +22,7 @@ std::string NotWholeNumberText(Answer which, std::string_view given);
 // "--projection: unknown projection 'polar'".
 std::string UnknownProjectionText(std::string_view given);
 
+// "--delay: only an animation (--frames) has a delay".
+std::string DelayWithoutFramesText();
+
 }  // namespace world

@@ -1,0 +1,63 @@
+// Each refusal names the answer as the command line's option does.
+#include "python/checks.hpp"
+
+#include <pybind11/pybind11.h>
+
+#include "world/answer_text.hpp"
+#include "world/world_map.hpp"
+
+namespace python {
+
+namespace py = pybind11;
+
+std::int32_t Checked(world::Answer which, std::int64_t given) {
+    if (!world::RuleOf(which).Options.Contains(given))
+        throw py::value_error(world::OutOfRangeText(which, std::to_string(given)));
+    return static_cast<std::int32_t>(given);
+}
+
+std::int32_t CheckedFrames(std::int64_t given) {
+    return given == 0 ? 0 : Checked(world::Answer::Frames, given);
+}
+
+brenmoor::Projection ProjectionNamed(const std::string& name) {
+    const std::optional<world::ProjectionType> type = world::ProjectionNamed(name);
+    if (!type) throw py::value_error(world::UnknownProjectionText(name));
+    return brenmoor::Projection{static_cast<std::int32_t>(*type)};
+}
+
+const char* NameOf(brenmoor::Projection projection) {
+    return world::NamesOf(world::ProjectionType{static_cast<std::int32_t>(projection)}).Option;
+}
+
+std::string SameShapeNames(brenmoor::Projection projection) {
+    const world::ProjectionType type{static_cast<std::int32_t>(projection)};
+    std::string names;
+    for (std::int32_t p = 0; p < world::ProjectionCount; ++p) {
+        if (!world::SameMapKind(world::ProjectionType{p}, type)) continue;
+        names += names.empty() ? "" : ", ";
+        names += NameOf(brenmoor::Projection{p});
+    }
+    return names;
+}
+
+void Raise(brenmoor::Status status) {
+    switch (status) {
+        case brenmoor::Status::Ok:
+            return;
+        case brenmoor::Status::OutOfMemory:
+            PyErr_SetString(PyExc_MemoryError, brenmoor::Describe(status));
+            throw py::error_already_set();
+        case brenmoor::Status::WriteError:
+            PyErr_SetString(PyExc_OSError, brenmoor::Describe(status));
+            throw py::error_already_set();
+        case brenmoor::Status::InvalidAnswer:
+        case brenmoor::Status::WrongMapKind:
+        case brenmoor::Status::NotBuilt:
+        case brenmoor::Status::Cancelled:
+            break;
+    }
+    throw py::value_error(brenmoor::Describe(status));
+}
+
+}  // namespace python

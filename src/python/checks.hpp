@@ -1,0 +1,35 @@
+// The answers as Python gives them, checked against the command line's
+// ranges; a refusal raises ValueError with the command line's words.
+#pragma once
+
+#include <brenmoor/brenmoor.hpp>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "world/answers.hpp"
+
+namespace python {
+
+// given, when it lies in the option range of which; else ValueError.
+std::int32_t Checked(world::Answer which, std::int64_t given);
+
+// The frames of an animation (2 to 360), or 0 for one picture; else
+// ValueError.
+std::int32_t CheckedFrames(std::int64_t given);
+
+// The projection named so; else ValueError.
+brenmoor::Projection ProjectionNamed(const std::string& name);
+
+// The name of projection, as Python and the command line give it.
+const char* NameOf(brenmoor::Projection projection);
+
+// The projections that draw the map of projection's shape, its own among
+// them: "stereographic-np, stereographic-sp".
+std::string SameShapeNames(brenmoor::Projection projection);
+
+// Raises the Python exception of a status other than Ok: MemoryError for
+// OutOfMemory, ValueError for a refused answer, OSError for a failed write.
+void Raise(brenmoor::Status status);
+
+}  // namespace python

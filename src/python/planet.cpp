@@ -1,0 +1,118 @@
+// Every check comes before the work, which runs with the GIL released.
+#include "python/planet.hpp"
+
+#include <pybind11/pybind11.h>
+
+#include "host/file_names.hpp"
+#include "host/threads.hpp"
+#include "python/checks.hpp"
+#include "python/files.hpp"
+#include "world/answer_text.hpp"
+#include "world/world_map.hpp"
+
+namespace python {
+
+namespace py = pybind11;
+
+namespace {
+
+using world::Answer;
+
+world::ProjectionType TypeOf(brenmoor::Projection projection) {
+    return world::ProjectionType{static_cast<std::int32_t>(projection)};
+}
+
+// "spherical needs a map of another shape: this planet was built for
+// square, whose map draws in square".
+std::string OtherMapKindText(brenmoor::Projection shown, brenmoor::Projection built) {
+    return std::string(NameOf(shown)) +
+           " needs a map of another shape: this planet was built for " + NameOf(built) +
+           ", whose map draws in " + SameShapeNames(built);
+}
+
+brenmoor::HeightmapFormat HeightmapFormat(driver::FileFormat format) {
+    return format == driver::FileFormat::Pgm ? brenmoor::HeightmapFormat::Pgm
+                                             : brenmoor::HeightmapFormat::Png;
+}
+
+}  // namespace
+
+Planet::Planet(const GivenAnswers& given)
+    : answers_{.Seed = Checked(Answer::Seed, given.Seed),
+               .MapHeight = Checked(Answer::MapHeight, given.Height),
+               .Iterations = Checked(Answer::Iterations, given.Iterations),
+               .WaterPercentage = Checked(Answer::WaterPercentage, given.Water),
+               .IceCapPercentage = Checked(Answer::IceCapPercentage, given.Ice),
+               .ColorMode = Checked(Answer::ColourMode, given.ColourMode)},
+      projection_(ProjectionNamed(given.Projection)),
+      threads_(given.Threads ? Checked(Answer::Threads, *given.Threads) : host::DefaultThreads()) {
+    brenmoor::Status status;
+    {
+        const py::gil_scoped_release unlocked;
+        status = built_.Build(answers_, projection_, threads_);
+    }
+    Raise(status);
+}
+
+brenmoor::Projection Planet::Shown(const std::optional<std::string>& projection) const {
+    if (!projection) return projection_;
+    const brenmoor::Projection shown = ProjectionNamed(*projection);
+    if (!world::SameMapKind(TypeOf(shown), TypeOf(projection_)))
+        throw py::value_error(OtherMapKindText(shown, projection_));
+    return shown;
+}
+
+std::unique_ptr<brenmoor::Picture> Planet::Draw(const std::optional<std::string>& projection,
+                                                std::int64_t rotation) const {
+    const brenmoor::Projection shown = Shown(projection);
+    const std::int32_t turned = Checked(Answer::Rotation, rotation);
+    auto picture = std::make_unique<brenmoor::Picture>();
+    brenmoor::Status status;
+    {
+        const py::gil_scoped_release unlocked;
+        status = picture->Draw(built_, shown, turned, threads_);
+    }
+    Raise(status);
+    return picture;
+}
+
+void Planet::Save(const std::string& path, const GivenView& view) const {
+    const brenmoor::Projection shown = Shown(view.Projection);
+    const std::int32_t rotation = Checked(Answer::Rotation, view.Rotation);
+    const std::int32_t frames = CheckedFrames(view.Frames);
+    const std::int32_t delay = Checked(Answer::Delay, view.Delay);
+    if (frames == 0 && delay != world::DefaultOf(Answer::Delay))
+        throw py::value_error(world::DelayWithoutFramesText());
+    const driver::FileFormat format = host::PictureFormatOf(path);
+    if (frames != 0) {
+        if (format != driver::FileFormat::Gif) throw py::value_error(host::AnimationNameText(path));
+        WriteFile(path, [&](std::FILE* fp) {
+            return brenmoor::WriteAnimation(fp, built_, shown, rotation, frames, delay, threads_);
+        });
+        return;
+    }
+    const std::unique_ptr<brenmoor::Picture> picture = Draw(view.Projection, rotation);
+    WriteFile(path, [&](std::FILE* fp) {
+        return format == driver::FileFormat::Png ? picture->WritePng(fp) : picture->WriteGif(fp);
+    });
+}
+
+void Planet::SaveHeightmap(const std::string& path) const {
+    const std::optional<driver::FileFormat> format = host::HeightmapFormatOf(path);
+    if (!format) throw py::value_error(host::HeightmapNameText(path));
+    WriteFile(path,
+              [&](std::FILE* fp) { return built_.WriteHeightmap(fp, HeightmapFormat(*format)); });
+}
+
+std::string Planet::Repr() const {
+    const brenmoor::PlanetAnswers& a = answers_;
+    return "brenmoor.Planet(seed=" + std::to_string(a.Seed) +
+           ", height=" + std::to_string(a.MapHeight) +
+           ", iterations=" + std::to_string(a.Iterations) +
+           ", water=" + std::to_string(a.WaterPercentage) +
+           ", ice=" + std::to_string(a.IceCapPercentage) +
+           ", colour_mode=" + std::to_string(a.ColorMode) + ", projection='" + NameOf(projection_) +
+           "')";
+}
+
+}  // namespace python
