@@ -284,7 +284,7 @@ Options DefaultOptions() {
     o.Projections = {ProjectionType{world::DefaultOf(Answer::Projection)}};
     o.Frames = world::DefaultOf(Answer::Frames);
     o.Delay = world::DefaultOf(Answer::Delay);
-    o.Output = "planet.gif";
+    o.Output = world::DefaultOutputName;
     return o;
 }
 
@@ -380,7 +380,8 @@ std::string UsageText() {
            world::NamesOf(ProjectionType{world::DefaultOf(Answer::Projection)}).Option + "): " +
            Wrapped(names, 40, 24) +
            "\n"
-           "  -o, --output FILE     the file to write, used as given (default planet.gif);\n"
+           "  -o, --output FILE     the file to write, used as given (default " +
+           std::string(world::DefaultOutputName) + ");\n"
            "                        - writes the image to standard output; %s stands for\n"
            "                        the seed, %p for the projection name (with more than\n"
            "                        one run the name needs them); a name ending in .png\n"

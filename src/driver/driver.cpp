@@ -138,6 +138,13 @@ Result RunPlanet(const RunDescription& run, std::int32_t seed, std::size_t first
 
 }  // namespace
 
+std::optional<FileFormat> FormatOfName(std::string_view name) {
+    if (name.ends_with(".gif")) return FileFormat::Gif;
+    if (name.ends_with(".png")) return FileFormat::Png;
+    if (name.ends_with(".pgm")) return FileFormat::Pgm;
+    return std::nullopt;
+}
+
 std::vector<FileItem> FilesOf(const RunDescription& run) {
     std::vector<FileItem> files;
     EverySeed(run, [&](std::int32_t seed) {

@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <span>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -36,6 +38,9 @@ struct Product {
     FileFormat Format = FileFormat::Gif;
 };
 
+// The format a file name names by its ending (.gif, .png, .pgm), if any.
+std::optional<FileFormat> FormatOfName(std::string_view name);
+
 // The lists of a description are the caller's, and stay with it for the run:
 // a run allocates nothing but its planets, pictures and writers, each of
 // which reports running short.
@@ -58,6 +63,8 @@ struct FileItem {
     // The picture's projection; for the map itself, the first projection
     // asked for of its map kind.
     world::ProjectionType Projection = world::ProjectionType::Square;
+
+    bool operator==(const FileItem&) const = default;
 };
 
 // The files of run in the order Run makes them: seed by seed; for each map

@@ -47,18 +47,7 @@ world::Result WritePgm(std::FILE* fp, std::int32_t width, std::int32_t height,
     return Flushed(fp);
 }
 
-bool EndsWith(const std::string& name, const std::string& ending) {
-    return name.size() >= ending.size() &&
-           name.compare(name.size() - ending.size(), ending.size(), ending) == 0;
-}
-
 }  // namespace
-
-std::optional<HeightmapFormat> HeightmapFormatOf(const std::string& name) {
-    if (EndsWith(name, ".png")) return HeightmapFormat::Png;
-    if (EndsWith(name, ".pgm")) return HeightmapFormat::Pgm;
-    return std::nullopt;
-}
 
 HeightRange RangeOf(const pipeline::Planet& planet) {
     const pipeline::Grid<std::int32_t> heights = pipeline::HeightsOf(planet);

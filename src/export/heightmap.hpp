@@ -13,9 +13,6 @@ namespace exports {
 
 enum class HeightmapFormat { Png, Pgm };
 
-// The format a file name asks for by its ending, .png or .pgm.
-std::optional<HeightmapFormat> HeightmapFormatOf(const std::string& name);
-
 // What a heightmap records besides its samples.
 struct HeightRange {
     std::int32_t Lowest = 0;    // the lowest height of any cell: sample 0

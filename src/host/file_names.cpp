@@ -1,21 +1,19 @@
-// The endings are those the export writers give their formats.
+// The endings are those the driver names its formats by.
 #include "host/file_names.hpp"
 
-#include "export/heightmap.hpp"
 #include "world/answer_text.hpp"
 
 namespace host {
 
 driver::FileFormat PictureFormatOf(const std::string& name) {
-    const bool png = exports::HeightmapFormatOf(name) == exports::HeightmapFormat::Png;
+    const bool png = driver::FormatOfName(name) == driver::FileFormat::Png;
     return png ? driver::FileFormat::Png : driver::FileFormat::Gif;
 }
 
 std::optional<driver::FileFormat> HeightmapFormatOf(const std::string& name) {
-    const std::optional<exports::HeightmapFormat> format = exports::HeightmapFormatOf(name);
-    if (!format) return std::nullopt;
-    return *format == exports::HeightmapFormat::Pgm ? driver::FileFormat::Pgm
-                                                    : driver::FileFormat::Png;
+    const std::optional<driver::FileFormat> format = driver::FormatOfName(name);
+    if (format != driver::FileFormat::Png && format != driver::FileFormat::Pgm) return std::nullopt;
+    return format;
 }
 
 std::string HeightmapNameText(const std::string& name) {

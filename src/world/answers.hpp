@@ -147,6 +147,9 @@ inline constexpr std::int32_t MaxThreads = RuleOf(Answer::Threads).Options.High;
 // The default of an answer that has one.
 constexpr std::int32_t DefaultOf(Answer which) { return *RuleOf(which).Default; }
 
+// The file an option run writes when no name is given.
+inline constexpr const char* DefaultOutputName = "planet.gif";
+
 // The answers of a planet with every default that options take.
 constexpr Answers DefaultAnswers() {
     Answers a;

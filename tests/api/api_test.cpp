@@ -396,10 +396,68 @@ TEST(OutOfMemory, ADrawingShortOfMemoryLeavesNoPicture) {
     EXPECT_EQ(outcomes[2], Status::NotBuilt);
 }
 
+// A progress callback that returns false at a stage stops the call there:
+// Cancelled, nothing made, and a file cut off without its trailer.
+struct CancelCase {
+    const char* name;
+    brenmoor::Stage stage;
+};
+
+constexpr std::array<CancelCase, 4> CancelCases{{
+    {"Faults", brenmoor::Stage::Faults},
+    {"Heights", brenmoor::Stage::Heights},
+    {"Drawing", brenmoor::Stage::Drawing},
+    {"Writing", brenmoor::Stage::Writing},
+}};
+
+class Cancel : public testing::TestWithParam<CancelCase> {};
+
+TEST_P(Cancel, StopsTheCallAtItsStageAndMakesNothingMore) {
+    const brenmoor::Stage stop = GetParam().stage;
+    std::vector<brenmoor::Stage> seen;
+    const brenmoor::Progress progress = [&](brenmoor::Stage stage, std::int64_t, std::int64_t) {
+        seen.push_back(stage);
+        return stage != stop;
+    };
+    const brenmoor::PlanetAnswers answers{.Seed = 5, .MapHeight = 64, .Iterations = 300};
+    brenmoor::Planet planet;
+    const bool in_build = stop == brenmoor::Stage::Faults || stop == brenmoor::Stage::Heights;
+    ASSERT_EQ(planet.Build(answers, Projection::Spherical, 3, progress),
+              in_build ? Status::Cancelled : Status::Ok);
+    if (in_build) {
+        EXPECT_TRUE(planet.Heights().empty());
+        EXPECT_EQ(seen.back(), stop) << "nothing reported after the stop";
+        return;
+    }
+    brenmoor::Picture picture;
+    const Status drawn = picture.Draw(planet, Projection::Spherical, 0, 3, progress);
+    ASSERT_EQ(drawn, stop == brenmoor::Stage::Drawing ? Status::Cancelled : Status::Ok);
+    if (drawn == Status::Cancelled) {
+        EXPECT_TRUE(picture.Pixels().empty());
+        return;
+    }
+    brenmoor::Picture whole;
+    ASSERT_EQ(whole.Draw(planet, Projection::Spherical, 0), Status::Ok);
+    const Bytes full = testsupport::WrittenBytes(
+        [&](std::FILE* stream) { return whole.WriteGif(stream) == Status::Ok; });
+    Status written = Status::Ok;
+    const Bytes cut = testsupport::WrittenBytes([&](std::FILE* stream) {
+        written = picture.WriteGif(stream, progress);
+        return true;
+    });
+    EXPECT_EQ(written, Status::Cancelled);
+    ASSERT_FALSE(full.empty());
+    EXPECT_LT(cut.size(), full.size());
+    EXPECT_TRUE(std::equal(cut.begin(), cut.end(), full.begin())) << "a cut-off copy of the file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, Cancel, testing::ValuesIn(CancelCases), CaseName<CancelCase>);
+
 TEST(Describe, GivesEachStatusItsOwnText) {
-    constexpr std::array<Status, 6> Statuses{Status::Ok,       Status::InvalidAnswer,
+    constexpr std::array<Status, 7> Statuses{Status::Ok,          Status::InvalidAnswer,
                                              Status::WrongMapKind, Status::NotBuilt,
-                                             Status::OutOfMemory,  Status::WriteError};
+                                             Status::OutOfMemory,  Status::WriteError,
+                                             Status::Cancelled};
     std::set<std::string> texts;
     for (const Status status : Statuses) texts.insert(brenmoor::Describe(status));
     EXPECT_EQ(texts.size(), Statuses.size());

@@ -121,31 +121,6 @@ TEST_P(HeightmapOfHandMap, RangeIsTheLowestAndHighestCellAndTheSeaLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Maps, HeightmapOfHandMap, testing::ValuesIn(HandMaps), CaseName<HandMap>);
 
-struct NameCase {
-    const char* name;
-    const char* file;
-    std::optional<HeightmapFormat> format;
-};
-
-const NameCase NameCases[] = {
-    {"Png", "heights.png", HeightmapFormat::Png},
-    {"Pgm", "maps/heights.pgm", HeightmapFormat::Pgm},
-    {"PatternEndingInPng", "h-%s-%p.png", HeightmapFormat::Png},
-    {"Gif", "heights.gif", std::nullopt},
-    {"PngInTheMiddle", "heights.png.tif", std::nullopt},
-    {"NoDot", "heightspng", std::nullopt},
-    {"DirectoryCalledPng", "x.png/heights", std::nullopt},
-};
-
-class HeightmapFormatOf : public testing::TestWithParam<NameCase> {};
-
-TEST_P(HeightmapFormatOf, FollowsTheEndingOfTheName) {
-    EXPECT_EQ(exports::HeightmapFormatOf(GetParam().file), GetParam().format);
-}
-
-INSTANTIATE_TEST_SUITE_P(Names, HeightmapFormatOf, testing::ValuesIn(NameCases),
-                         CaseName<NameCase>);
-
 struct FormatCase {
     const char* name;
     HeightmapFormat format;
@@ -156,7 +131,7 @@ constexpr FormatCase Formats[] = {{"Png", HeightmapFormat::Png}, {"Pgm", Heightm
 class HeightmapWriteFailure : public testing::TestWithParam<FormatCase> {};
 
 // A map large enough that the stream's buffer fills before the end.
-TEST_P(HeightmapWriteFailure, OnAFullDeviceReturnsFalseAndPrintsNothing) {
+TEST_P(HeightmapWriteFailure, OnAFullDeviceReportsAWriteErrorAndPrintsNothing) {
     std::minstd_rand noise;
     std::vector<std::int32_t> heights(512 * 256);
     for (std::int32_t& height : heights) height = static_cast<std::int32_t>(noise() % 4001);

@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Projections, PicturePng, testing::ValuesIn(testsupport:
 
 // The largest picture, of colours at random, which fills the stream's
 // buffer long before its end.
-TEST(PicturePngFailure, OnAFullDeviceReturnsFalseAndPrintsNothing) {
+TEST(PicturePngFailure, OnAFullDeviceReportsAWriteErrorAndPrintsNothing) {
     pipeline::Picture picture;
     ASSERT_TRUE(projection::AllocateRaster(picture.Image, 1024, 512));
     std::minstd_rand noise;

@@ -1,0 +1,160 @@
+// The one driver: the files of a run in their order, every file handed to
+// the sink once, the stop at the first failure or cancellation, and the
+// planets kept for the library.
+#include "driver/driver.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "support/in_process_run.hpp"
+#include "support/memory_stream.hpp"
+#include "support/test_cases.hpp"
+
+namespace {
+
+using driver::FileFormat;
+using driver::FileItem;
+using driver::Product;
+using driver::ProductKind;
+using world::ProjectionType;
+using world::Result;
+
+struct NameCase {
+    const char* name;
+    const char* file;
+    std::optional<FileFormat> format;
+};
+
+const NameCase NameCases[] = {
+    {"Gif", "planet.gif", FileFormat::Gif},
+    {"Png", "heights.png", FileFormat::Png},
+    {"Pgm", "maps/heights.pgm", FileFormat::Pgm},
+    {"PatternEndingInPng", "h-%s-%p.png", FileFormat::Png},
+    {"PngInTheMiddle", "heights.png.tif", std::nullopt},
+    {"NoDot", "heightspng", std::nullopt},
+    {"DirectoryCalledPng", "x.png/heights", std::nullopt},
+};
+
+class FormatOfName : public testing::TestWithParam<NameCase> {};
+
+TEST_P(FormatOfName, FollowsTheEndingOfTheName) {
+    EXPECT_EQ(driver::FormatOfName(GetParam().file), GetParam().format);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FormatOfName, testing::ValuesIn(NameCases),
+                         testsupport::CaseName<NameCase>);
+
+// Keeps what the run hands it, and fails the put numbered FailAt (from 0).
+class RecordingSink final : public driver::Sink {
+public:
+    explicit RecordingSink(std::optional<std::size_t> fail_at = std::nullopt) : FailAt(fail_at) {}
+
+    Result Put(const FileItem& item, const driver::Content& content) override {
+        Items.push_back(item);
+        Files.push_back(testsupport::WrittenBytes([&](std::FILE* fp) { return content(fp); }));
+        return Items.size() - 1 == FailAt ? Result::WriteError : Result::Done;
+    }
+    void Keep(pipeline::Planet&& planet) override { Kept.push_back(std::move(planet)); }
+
+    std::optional<std::size_t> FailAt;
+    std::vector<FileItem> Items;
+    std::vector<std::vector<unsigned char>> Files;
+    std::vector<pipeline::Planet> Kept;
+};
+
+constexpr std::array<driver::SeedRange, 1> TwoSeeds{{{3, 4}}};
+constexpr std::array<ProjectionType, 4> MixedKinds{ProjectionType::Square, ProjectionType::Spherical,
+                                                   ProjectionType::Mercator,
+                                                   ProjectionType::OrthographicNP};
+constexpr std::array<Product, 2> HeightmapAndGif{{{ProductKind::Heightmap, FileFormat::Pgm},
+                                                  {ProductKind::Picture, FileFormat::Gif}}};
+
+driver::RunDescription SmallRun() {
+    driver::RunDescription run;
+    run.Planet.MapHeight = 12;
+    run.Planet.Iterations = 40;
+    run.Seeds = TwoSeeds;
+    run.Projections = MixedKinds;
+    run.Products = HeightmapAndGif;
+    return run;
+}
+
+// Seed by seed; each map kind in the order of its first projection, its
+// heightmap before its pictures, the orthographic view with the Spherical
+// planet.
+const std::vector<FileItem> SmallRunFiles = [] {
+    std::vector<FileItem> files;
+    for (const std::int32_t seed : {3, 4}) {
+        files.insert(files.end(), {{0, seed, ProjectionType::Square},
+                                   {1, seed, ProjectionType::Square},
+                                   {0, seed, ProjectionType::Spherical},
+                                   {1, seed, ProjectionType::Spherical},
+                                   {1, seed, ProjectionType::OrthographicNP},
+                                   {0, seed, ProjectionType::Mercator},
+                                   {1, seed, ProjectionType::Mercator}});
+    }
+    return files;
+}();
+
+TEST(FilesOf, ListsSeedsThenMapKindsWithTheirHeightmapsFirst) {
+    EXPECT_TRUE(driver::FilesOf(SmallRun()) == SmallRunFiles);
+}
+
+TEST(Run, HandsTheSinkEveryFileOnceInTheListedOrderWithTheStagesBytes) {
+    RecordingSink sink;
+    ASSERT_EQ(driver::Run(SmallRun(), sink), Result::Done);
+    EXPECT_TRUE(sink.Items == SmallRunFiles);
+    // The picture of seed 4 in the orthographic view is the stages' own.
+    const testsupport::RunAnswers a{4, 12, 40, 65, 8, 0, 0, 3};
+    EXPECT_EQ(sink.Files[11], inprocess::RunInProcess(a));
+}
+
+TEST(Run, StopsAtTheFirstFileThatFails) {
+    RecordingSink sink(2);
+    EXPECT_EQ(driver::Run(SmallRun(), sink), Result::WriteError);
+    EXPECT_EQ(sink.Items.size(), 3u);
+}
+
+TEST(Run, KeepsEachPlanetWithItsHeightsAndColoursRowByRow) {
+    driver::RunDescription run = SmallRun();
+    run.Products = {};
+    run.KeepPlanets = true;
+    RecordingSink sink;
+    ASSERT_EQ(driver::Run(run, sink), Result::Done);
+    EXPECT_TRUE(sink.Items.empty());
+    ASSERT_EQ(sink.Kept.size(), 6u);  // two seeds, three map kinds
+    const pipeline::Planet& mercator = sink.Kept[5];
+    pipeline::Planet heights;
+    ASSERT_EQ(pipeline::BuildHeights(heights, mercator.Asked, ProjectionType::Mercator),
+              Result::Done);
+    const world::WorldMap& map = heights.World;
+    ASSERT_EQ(mercator.KeptHeights.size(), map.WorldMapArray.size());
+    ASSERT_EQ(mercator.KeptColours.size(), map.WorldMapArray.size());
+    for (std::int32_t y = 0; y < map.YRange; ++y) {
+        for (std::int32_t x = 0; x < map.XRange; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y * map.XRange + x);
+            ASSERT_EQ(mercator.KeptHeights[at], map.Cell(x, y)) << x << ", " << y;
+            ASSERT_EQ(mercator.KeptColours[at], mercator.World.Cell(x, y)) << x << ", " << y;
+        }
+    }
+}
+
+TEST(Run, EndsCancelledWhenAReportAsksToStop) {
+    driver::RunDescription run = SmallRun();
+    int reports = 0;
+    run.Work.Reports = {.Report = [](void* count, world::Stage stage, std::int64_t, std::int64_t) {
+                            ++*static_cast<int*>(count);
+                            return stage != world::Stage::Heights;
+                        },
+                        .Context = &reports};
+    RecordingSink sink;
+    EXPECT_EQ(driver::Run(run, sink), Result::Cancelled);
+    EXPECT_GT(reports, 0);
+    EXPECT_TRUE(sink.Items.empty());
+}
+
+}  // namespace
