@@ -3,7 +3,6 @@
 #include "cli/batch.hpp"
 
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 #include "cli/execution.hpp"
@@ -14,8 +13,6 @@
 namespace cli {
 
 namespace {
-
-std::int32_t ClockSeed() { return static_cast<std::int32_t>(std::time(nullptr) & 0x7FFFFFFF); }
 
 // The products the options ask for, each with its file name pattern.
 struct Products {
@@ -53,7 +50,7 @@ int RunBatch(const Options& options) {
     const Products products = ProductsOf(options);
     std::vector<SeedRange> seeds = options.Seeds;
     if (seeds.empty()) {
-        const std::int32_t seed = ClockSeed();
+        const std::int32_t seed = driver::ClockSeed();
         std::fprintf(stderr, "seed: %d\n", seed);
         seeds = {{seed, seed}};
     }

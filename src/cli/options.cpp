@@ -298,11 +298,11 @@ Parsed ParseCommandLine(int argc, char* const* argv) {
         const int code = getopt_long(argc, argv, ShortOptions, LongOptions.data(), &index);
         if (code == -1) break;
         if (code == '?') {
-            parser.Fail("unknown option '" + Written(argv, optind, optopt) + "'");
+            parser.Fail(world::UnknownOptionText(Written(argv, optind, optopt)));
             return parser.result;
         }
         if (code == ':') {
-            parser.Fail("option '" + Written(argv, optind, optopt) + "' needs a value");
+            parser.Fail(world::MissingValueText(Written(argv, optind, optopt)));
             return parser.result;
         }
         if (!parser.Option(code, optarg)) return parser.result;

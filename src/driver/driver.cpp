@@ -1,6 +1,7 @@
 // A run: seed by seed, a planet per map kind, its files in a fixed order.
 #include "driver/driver.hpp"
 
+#include <ctime>
 #include <utility>
 
 #include "export/heightmap.hpp"
@@ -144,6 +145,8 @@ std::optional<FileFormat> FormatOfName(std::string_view name) {
     if (name.ends_with(".pgm")) return FileFormat::Pgm;
     return std::nullopt;
 }
+
+std::int32_t ClockSeed() { return static_cast<std::int32_t>(std::time(nullptr) & 0x7FFFFFFF); }
 
 std::vector<FileItem> FilesOf(const RunDescription& run) {
     std::vector<FileItem> files;

@@ -41,6 +41,10 @@ struct Product {
 // The format a file name names by its ending (.gif, .png, .pgm), if any.
 std::optional<FileFormat> FormatOfName(std::string_view name);
 
+// The seed of a run that is given none: the clock's seconds, 0 to
+// 2147483647.
+std::int32_t ClockSeed();
+
 // The lists of a description are the caller's, and stay with it for the run:
 // a run allocates nothing but its planets, pictures and writers, each of
 // which reports running short.

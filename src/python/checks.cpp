@@ -4,7 +4,6 @@
 #include <pybind11/pybind11.h>
 
 #include "world/answer_text.hpp"
-#include "world/world_map.hpp"
 
 namespace python {
 
@@ -27,18 +26,11 @@ brenmoor::Projection ProjectionNamed(const std::string& name) {
 }
 
 const char* NameOf(brenmoor::Projection projection) {
-    return world::NamesOf(world::ProjectionType{static_cast<std::int32_t>(projection)}).Option;
+    return world::NamesOf(TypeOf(projection)).Option;
 }
 
-std::string SameShapeNames(brenmoor::Projection projection) {
-    const world::ProjectionType type{static_cast<std::int32_t>(projection)};
-    std::string names;
-    for (std::int32_t p = 0; p < world::ProjectionCount; ++p) {
-        if (!world::SameMapKind(world::ProjectionType{p}, type)) continue;
-        names += names.empty() ? "" : ", ";
-        names += NameOf(brenmoor::Projection{p});
-    }
-    return names;
+world::ProjectionType TypeOf(brenmoor::Projection projection) {
+    return world::ProjectionType{static_cast<std::int32_t>(projection)};
 }
 
 void Raise(brenmoor::Status status) {

@@ -24,9 +24,8 @@ brenmoor::Projection ProjectionNamed(const std::string& name);
 // The name of projection, as Python and the command line give it.
 const char* NameOf(brenmoor::Projection projection);
 
-// The projections that draw the map of projection's shape, its own among
-// them: "stereographic-np, stereographic-sp".
-std::string SameShapeNames(brenmoor::Projection projection);
+// The core's projection.
+world::ProjectionType TypeOf(brenmoor::Projection projection);
 
 // Raises the Python exception of a status other than Ok: MemoryError for
 // OutOfMemory, ValueError for a refused answer, OSError for a failed write.

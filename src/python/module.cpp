@@ -12,6 +12,7 @@
 
 #include "python/checks.hpp"
 #include "python/planet.hpp"
+#include "world/answer_text.hpp"
 #include "world/answers.hpp"
 #include "world/world_map.hpp"
 
@@ -52,7 +53,7 @@ std::string MapKindsText() {
         for (std::int32_t q = 0; q < p; ++q)
             first =
                 first && !world::SameMapKind(world::ProjectionType{q}, world::ProjectionType{p});
-        if (first) text += "\n  " + python::SameShapeNames(brenmoor::Projection{p});
+        if (first) text += "\n  " + world::SameShapeNames(world::ProjectionType{p});
     }
     return text;
 }

@@ -18,18 +18,6 @@ namespace {
 
 using world::Answer;
 
-world::ProjectionType TypeOf(brenmoor::Projection projection) {
-    return world::ProjectionType{static_cast<std::int32_t>(projection)};
-}
-
-// "spherical needs a map of another shape: this planet was built for
-// square, whose map draws in square".
-std::string OtherMapKindText(brenmoor::Projection shown, brenmoor::Projection built) {
-    return std::string(NameOf(shown)) +
-           " needs a map of another shape: this planet was built for " + NameOf(built) +
-           ", whose map draws in " + SameShapeNames(built);
-}
-
 brenmoor::HeightmapFormat HeightmapFormat(driver::FileFormat format) {
     return format == driver::FileFormat::Pgm ? brenmoor::HeightmapFormat::Pgm
                                              : brenmoor::HeightmapFormat::Png;
@@ -58,7 +46,7 @@ brenmoor::Projection Planet::Shown(const std::optional<std::string>& projection)
     if (!projection) return projection_;
     const brenmoor::Projection shown = ProjectionNamed(*projection);
     if (!world::SameMapKind(TypeOf(shown), TypeOf(projection_)))
-        throw py::value_error(OtherMapKindText(shown, projection_));
+        throw py::value_error(world::OtherMapShapeText(TypeOf(shown), TypeOf(projection_)));
     return shown;
 }
 

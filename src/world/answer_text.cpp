@@ -1,6 +1,8 @@
 // Refusals built from the answers table.
 #include "world/answer_text.hpp"
 
+#include "world/world_map.hpp"
+
 namespace world {
 
 std::string OptionName(Answer which) { return std::string("--") + RuleOf(which).Option; }
@@ -22,6 +24,30 @@ std::string UnknownProjectionText(std::string_view given) {
 std::string DelayWithoutFramesText() {
     return OptionName(Answer::Delay) + ": only an animation (" + OptionName(Answer::Frames) +
            ") has a delay";
+}
+
+std::string UnknownOptionText(std::string_view written) {
+    return "unknown option '" + std::string(written) + "'";
+}
+
+std::string MissingValueText(std::string_view written) {
+    return "option '" + std::string(written) + "' needs a value";
+}
+
+std::string SameShapeNames(ProjectionType projection) {
+    std::string names;
+    for (std::int32_t p = 0; p < ProjectionCount; ++p) {
+        if (!SameMapKind(ProjectionType{p}, projection)) continue;
+        names += names.empty() ? "" : ", ";
+        names += ProjectionTable[static_cast<std::size_t>(p)].Option;
+    }
+    return names;
+}
+
+std::string OtherMapShapeText(ProjectionType shown, ProjectionType built) {
+    return std::string(NamesOf(shown).Option) +
+           " needs a map of another shape: this planet was built for " + NamesOf(built).Option +
+           ", whose map draws in " + SameShapeNames(built);
 }
 
 }  // namespace world

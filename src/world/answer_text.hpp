@@ -25,4 +25,18 @@ std::string UnknownProjectionText(std::string_view given);
 // "--delay: only an animation (--frames) has a delay".
 std::string DelayWithoutFramesText();
 
+// "unknown option 'written'" and "option 'written' needs a value", for an
+// option as it was written.
+std::string UnknownOptionText(std::string_view written);
+std::string MissingValueText(std::string_view written);
+
+// The projections that draw the map of projection's shape, its own among
+// them: "stereographic-np, stereographic-sp".
+std::string SameShapeNames(ProjectionType projection);
+
+// "mercator needs a map of another shape: this planet was built for square,
+// whose map draws in square": a planet asked to draw in a projection of
+// another map kind than built's.
+std::string OtherMapShapeText(ProjectionType shown, ProjectionType built);
+
 }  // namespace world
