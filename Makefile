@@ -5,7 +5,7 @@ RUN_DIR   := build/release
 TEST_DIR  := build/test
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
-.PHONY: run build build-deps test test-deps install uninstall fuzz gallery clean test-aarch64 test-i686 wasm test-wasm web
+.PHONY: run build build-deps test test-deps install uninstall fuzz gallery clean test-aarch64 test-i686 wasm test-wasm web npm
 
 PREFIX    ?= /usr/local
 FUZZ_SECONDS ?= 60
@@ -62,7 +62,7 @@ test-i686: build
 # its tests under node. em++ runs node, and Debian's emscripten under a newer
 # node finds its acorn only through NODE_PATH.
 WASM_DIR := build/wasm
-wasm test-wasm web: export NODE_PATH := /usr/share/nodejs
+wasm test-wasm web npm: export NODE_PATH := /usr/share/nodejs
 
 wasm:
 	@scripts/ensure-deps wasm
@@ -76,6 +76,11 @@ test-wasm: build
 	@scripts/ensure-deps wasm
 	$(call CROSS_CONFIGURE,wasm-test,wasm32-emscripten,)
 	$(call CROSS_TEST,wasm-test)
+
+# The npm package brenmoor, build/wasm/src/npm/brenmoor.tgz (npm install
+# or npm publish it as it is).
+npm: wasm
+	cmake --build $(WASM_DIR) --target npm_package
 
 # The workshop page, docs/web/index.html: one file with the module inside.
 web: wasm

@@ -1,0 +1,56 @@
+// Puts the npm package's folder together: the module (emscripten's ES
+// module), the entry, and the declarations and README with the ranges and
+// defaults of the module's limits() in place of their placeholders
+// (@HEIGHT_LOW@, @HEIGHT_HIGH@, @HEIGHT_DEFAULT@, ... by the options' names),
+// and package.json at the version given.
+//   node build_package.mjs --module module.js --version V --out DIR
+import { copyFileSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+
+// colour-mode -> COLOUR_MODE
+const placeholderName = (option) => option.replace(/-/g, '_').toUpperCase();
+
+function fillsOf(limits, version) {
+  const fills = { '@VERSION@': version };
+  for (const limit of Object.values(limits)) {
+    if (Array.isArray(limit)) continue;
+    const key = placeholderName(limit.option);
+    fills[`@${key}_LOW@`] = String(limit.low);
+    fills[`@${key}_HIGH@`] = String(limit.high);
+    if (limit.default !== undefined) fills[`@${key}_DEFAULT@`] = String(limit.default);
+  }
+  fills['@PROJECTION_NAMES@'] = limits.projections.map((name) => JSON.stringify(name)).join(' | ');
+  fills['@PROJECTION_LIST@'] = limits.projections.map((name) => `\`"${name}"\``).join(', ');
+  fills['@PROJECTION_DEFAULT@'] = limits.projections[limits.projection.default];
+  return fills;
+}
+
+function filled(name, fills) {
+  return readFileSync(path.join(here, name), 'utf8').replace(/@[A-Z_]+@/g, (key) => {
+    if (!(key in fills)) throw new Error(`${name}: unknown placeholder ${key}`);
+    return fills[key];
+  });
+}
+
+async function main(args) {
+  const options = {};
+  for (let i = 0; i < args.length; i += 2) options[args[i].replace(/^--/, '')] = args[i + 1];
+  if (!options.module || !options.version || !options.out) {
+    console.error('usage: build_package.mjs --module FILE --version V --out DIR');
+    return 2;
+  }
+  const { default: createModule } = await import(pathToFileURL(path.resolve(options.module)).href);
+  const fills = fillsOf((await createModule()).limits(), options.version);
+  rmSync(options.out, { recursive: true, force: true });
+  mkdirSync(options.out, { recursive: true });
+  copyFileSync(options.module, path.join(options.out, 'module.js'));
+  copyFileSync(path.join(here, 'index.js'), path.join(options.out, 'index.js'));
+  for (const name of ['index.d.ts', 'README.md', 'package.json'])
+    writeFileSync(path.join(options.out, name), filled(name, fills));
+  return 0;
+}
+
+process.exitCode = await main(process.argv.slice(2));
