@@ -24,8 +24,10 @@ build-deps:
 test-deps:
 	@scripts/ensure-deps test
 
-test: test-deps
-	cmake -S . -B $(TEST_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
+# The tests of the npm package install the one make npm packs.
+test: test-deps npm
+	cmake -S . -B $(TEST_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
+	      -DBRENMOOR_NPM_PACKAGE=$(CURDIR)/$(WASM_DIR)/src/npm/brenmoor.tgz
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	ctest --test-dir $(TEST_DIR) --output-on-failure --no-tests=error -j $(JOBS)
 

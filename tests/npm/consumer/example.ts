@@ -1,0 +1,25 @@
+// A user's code, type-checked against the package's declarations.
+import { createPlanet, type Planet, type PlanetAnswers, type Projection } from "brenmoor";
+
+const answers: PlanetAnswers = { seed: 42, height: 128, projection: "spherical" };
+const planet: Planet = await createPlanet(answers);
+const shown: Projection = planet.projection;
+const gif: Uint8Array = planet.gif({ projection: "gnomic-np", rotation: 30 });
+const png: Uint8Array = planet.png();
+const globe: Uint8Array = planet.animation({ frames: 12, delay: 5 });
+const pgm: Uint8Array = planet.heightmap({ format: "pgm" });
+const heights: Int32Array = planet.heights;
+const colours: Uint8Array = planet.colours;
+const range: number[] = [planet.minHeight, planet.seaLevel, planet.maxHeight, planet.mapWidth];
+// @ts-expect-error: not a projection
+planet.gif({ projection: "polar" });
+// @ts-expect-error: an animation needs its frames
+planet.animation({ delay: 5 });
+// @ts-expect-error: a heightmap is a PNG or a PGM
+planet.heightmap({ format: "tif" });
+// @ts-expect-error: the answers are numbers
+await createPlanet({ seed: "42" });
+// @ts-expect-error: the heights are the planet's
+planet.heights = new Int32Array(1);
+planet.dispose();
+console.log(shown, gif, png, globe, pgm, heights, colours, range);
