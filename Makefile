@@ -5,7 +5,8 @@ RUN_DIR   := build/release
 TEST_DIR  := build/test
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
-.PHONY: run build build-deps test test-deps install uninstall fuzz gallery clean test-aarch64 test-i686 wasm test-wasm web npm
+.PHONY: run build build-deps test test-deps install uninstall fuzz gallery clean \
+        test-aarch64 test-s390x test-riscv64 test-i686 wasm test-wasm web npm
 
 PREFIX    ?= /usr/local
 FUZZ_SECONDS ?= 60
@@ -34,8 +35,9 @@ test: test-deps npm
 # Cross builds: the agreement tests of tests/platform and the files of the
 # target's program compared byte for byte with those of the native one (make
 # build). Under qemu only a representative subset runs, unless
-# AARCH64_SUBSET=OFF.
-AARCH64_SUBSET ?= ON
+# QEMU_SUBSET=OFF.
+QEMU_SUBSET ?= ON
+QEMU_TARGETS := aarch64 s390x riscv64
 # libpng and zlib for a target, built from Debian's sources by
 # scripts/build-libpng into build/deps/TOOLCHAIN/prefix.
 CROSS_LIBS = $(CURDIR)/build/deps/$(1)/prefix
@@ -50,10 +52,11 @@ CROSS_CONFIGURE = $(call CROSS_DEPS,$(2)) && \
 CROSS_TEST = cmake --build build/$(1) -j $(JOBS) && \
 	ctest --test-dir build/$(1) --output-on-failure --no-tests=error -j $(JOBS)
 
-test-aarch64: build
-	@scripts/ensure-deps aarch64
-	$(call CROSS_CONFIGURE,aarch64,aarch64-linux-gnu,-DBRENMOOR_PLATFORM_SUBSET=$(AARCH64_SUBSET))
-	$(call CROSS_TEST,aarch64)
+# test-aarch64, test-s390x (big-endian), test-riscv64: under qemu-user.
+$(addprefix test-,$(QEMU_TARGETS)): test-%: build
+	@scripts/ensure-deps $*
+	$(call CROSS_CONFIGURE,$*,$*-linux-gnu,-DBRENMOOR_PLATFORM_SUBSET=$(QEMU_SUBSET))
+	$(call CROSS_TEST,$*)
 
 test-i686: build
 	@scripts/ensure-deps i686

@@ -47,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::FILE* out = std::fopen("/dev/null", "w");
     if (in == nullptr || out == nullptr) std::abort();
 
-    pipeline::Answers answers;
+    world::Answers answers;
     world::ViewChoice view;
-    const bool answered = pipeline::RunDialogue(in, out, answers, view);
+    const bool answered = cli::RunDialogue(in, out, answers, view);
     std::fclose(in);
     std::fclose(out);
 
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             InRange(answers.Iterations, 1, 5000) && InRange(answers.WaterPercentage, 0, 100) &&
             InRange(answers.IceCapPercentage, 0, 100) &&
             InRange(view.ScrollDegrees, 0, 360) && InRange(answers.ColorMode, 0, 1) &&
-            InRange(view.ProjectionType, 0, 8) &&
+            InRange(static_cast<std::int32_t>(view.ProjectionType), 0, 8) &&
             std::memchr(answers.BaseName.data(), '\0', answers.BaseName.size()) != nullptr;
         if (!valid) std::abort();
         const std::string_view name(answers.BaseName.data());

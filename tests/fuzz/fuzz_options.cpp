@@ -19,13 +19,14 @@ namespace {
 bool InRange(std::int32_t v, std::int32_t low, std::int32_t high) { return v >= low && v <= high; }
 
 void CheckRun(const cli::Options& o) {
-    const pipeline::Answers& a = o.Planet;
+    const world::Answers& a = o.Planet;
     if (!InRange(a.MapHeight, 1, 4096) || !InRange(a.Iterations, 1, 32767) ||
         !InRange(a.WaterPercentage, 0, 100) || !InRange(a.IceCapPercentage, 0, 100) ||
         !InRange(a.ColorMode, 0, 1) || !InRange(o.Rotation, 0, 360))
         Fail("an answer out of range");
     if (o.Projections.empty()) Fail("no projection");
-    for (const std::int32_t p : o.Projections) {
+    for (const world::ProjectionType type : o.Projections) {
+        const auto p = static_cast<std::int32_t>(type);
         if (!InRange(p, 0, 8)) Fail("a projection out of range");
     }
     for (const cli::SeedRange& range : o.Seeds) {
