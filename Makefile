@@ -25,12 +25,14 @@ build-deps:
 test-deps:
 	@scripts/ensure-deps test
 
-# The tests of the npm package install the one make npm packs.
+# The tests of the npm package install the one make npm packs; pip's build
+# of the Python module, in its tests, takes JOBS jobs too.
 test: test-deps npm
 	cmake -S . -B $(TEST_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
 	      -DBRENMOOR_NPM_PACKAGE=$(CURDIR)/$(WASM_DIR)/src/npm/brenmoor.tgz
 	cmake --build $(TEST_DIR) -j $(JOBS)
-	ctest --test-dir $(TEST_DIR) --output-on-failure --no-tests=error -j $(JOBS)
+	CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) \
+	  ctest --test-dir $(TEST_DIR) --output-on-failure --no-tests=error -j $(JOBS)
 
 # Cross builds: the agreement tests of tests/platform and the files of the
 # target's program compared byte for byte with those of the native one (make
