@@ -5,15 +5,19 @@ RUN_DIR   := build/release
 TEST_DIR  := build/test
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
-.PHONY: run build build-deps test test-deps install uninstall fuzz gallery clean \
+.PHONY: run build build-deps test test-deps install uninstall package fuzz gallery clean \
         test-aarch64 test-s390x test-riscv64 test-i686 wasm test-wasm web npm
 
+# The install prefix is set when the build is configured, so that
+# GNUInstallDirs picks its folders (with PREFIX=/usr on Debian, the multiarch
+# library folder); DESTDIR, if given, is put before it when installing.
 PREFIX    ?= /usr/local
 FUZZ_SECONDS ?= 60
 FUZZ_DIR  := build/fuzz
 
 build: build-deps
-	@cmake -S . -B $(RUN_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+	@cmake -S . -B $(RUN_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	       -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
 	@cmake --build $(RUN_DIR) --target brenmoor -j $(JOBS)
 
 run: build
@@ -94,15 +98,29 @@ web: wasm
 	cmake --build $(WASM_DIR) --target web_page
 
 # The program, the library and its package: everything the release tree builds.
+# Its manifest, with DESTDIR put before every name, is the record of what
+# make uninstall removes.
+INSTALLED := $(RUN_DIR)/installed_files.txt
 install: build
 	cmake --build $(RUN_DIR) -j $(JOBS)
-	cmake --install $(RUN_DIR) --prefix "$(PREFIX)"
+	cmake --install $(RUN_DIR)
+	@sed 's|^|$(DESTDIR)|' $(RUN_DIR)/install_manifest.txt > $(INSTALLED)
 
-# Removes what the last install put in place, as listed in its manifest.
+# Removes what the last install put in place, as it recorded.
 uninstall:
-	@if [ -f $(RUN_DIR)/install_manifest.txt ]; then \
-	  xargs -d '\n' rm -fv < $(RUN_DIR)/install_manifest.txt; \
-	else echo "nothing to uninstall: $(RUN_DIR)/install_manifest.txt is missing"; fi
+	@if [ -f $(INSTALLED) ]; then \
+	  xargs -d '\n' rm -fv < $(INSTALLED) && rm -f $(INSTALLED); \
+	else echo "nothing to uninstall: $(INSTALLED) is missing"; fi
+
+# The Debian packages and the source tarball, in build/package/packages,
+# from a tree of their own configured for /usr.
+PACKAGE_DIR := build/package
+package: build-deps
+	@scripts/ensure-deps package
+	cmake -S . -B $(PACKAGE_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	      -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	cmake --build $(PACKAGE_DIR) --target package package_source
 
 # Each fuzz target for FUZZ_SECONDS (default 60), built with clang.
 fuzz: test-deps

@@ -14,6 +14,9 @@
 #include <memory>
 #include <span>
 
+#include "brenmoor/export.hpp"
+#include "brenmoor/version.hpp"
+
 namespace pipeline {
 struct Planet;
 struct Picture;
@@ -21,8 +24,12 @@ struct Picture;
 
 namespace brenmoor {
 
+// The version of the library linked, "MAJOR.MINOR.PATCH";
+// BRENMOOR_VERSION_STRING is that of this header.
+BRENMOOR_EXPORT const char* Version();
+
 // Frees what Planet and Picture hold.
-struct Release {
+struct BRENMOOR_EXPORT Release {
     void operator()(pipeline::Planet* planet) const;
     void operator()(pipeline::Picture* picture) const;
 };
@@ -44,7 +51,7 @@ enum class Answer {
 
 // The default of an answer, as the command line takes it (0 for the seed,
 // which the command line takes at random, and 1 for the threads).
-std::int32_t DefaultOf(Answer answer);
+BRENMOOR_EXPORT std::int32_t DefaultOf(Answer answer);
 
 // The lowest and highest value of an answer that the library accepts: those
 // of the command line (the dialogue asks for map heights up to 512 and up to
@@ -53,7 +60,7 @@ struct Range {
     std::int32_t Low;
     std::int32_t High;
 };
-Range RangeOf(Answer answer);
+BRENMOOR_EXPORT Range RangeOf(Answer answer);
 
 // The answers that shape a planet, each taking the command line's default.
 struct PlanetAnswers {
@@ -89,11 +96,12 @@ enum class Status {
 };
 
 // A short English description of status, such as "out of memory".
-const char* Describe(Status status);
+BRENMOOR_EXPORT const char* Describe(Status status);
 
 // Ok when Planet::Build and Picture::Draw accept these answers, projection
 // and rotation, else InvalidAnswer.
-Status Check(const PlanetAnswers& answers, Projection projection, std::int32_t rotation);
+BRENMOOR_EXPORT Status Check(const PlanetAnswers& answers, Projection projection,
+                             std::int32_t rotation);
 
 // The most threads that any call takes.
 inline constexpr std::int32_t MaxThreads = 256;
@@ -110,7 +118,7 @@ using Progress = std::function<bool(Stage stage, std::int64_t done, std::int64_t
 enum class HeightmapFormat { Png, Pgm };
 
 // The finished map of one planet.
-class Planet {
+class BRENMOOR_EXPORT Planet {
 public:
     Planet();
     ~Planet();
@@ -157,7 +165,7 @@ private:
 
 // A planet drawn in one projection: one palette index per pixel, row by row
 // from the top; index 0 is the transparent background outside a disc.
-class Picture {
+class BRENMOOR_EXPORT Picture {
 public:
     Picture();
     ~Picture();
@@ -189,11 +197,12 @@ private:
 // open: frames pictures (2 to 360) in projection, the first turned by
 // rotation degrees and each next one by a whole number of degrees more, each
 // shown for delay hundredths of a second (2 to 65535), looping forever.
-Status WriteAnimation(std::FILE* stream, const Planet& planet, Projection projection,
-                      std::int32_t rotation, std::int32_t frames, std::int32_t delay,
-                      std::int32_t threads = 1, const Progress& progress = {});
+BRENMOOR_EXPORT Status WriteAnimation(std::FILE* stream, const Planet& planet,
+                                      Projection projection, std::int32_t rotation,
+                                      std::int32_t frames, std::int32_t delay,
+                                      std::int32_t threads = 1, const Progress& progress = {});
 
 // The palette: red, green and blue of colour index i at 3i, 3i + 1, 3i + 2.
-std::span<const std::uint8_t, 768> Palette();
+BRENMOOR_EXPORT std::span<const std::uint8_t, 768> Palette();
 
 }  // namespace brenmoor

@@ -106,6 +106,8 @@ Range RangeOf(Answer answer) {
     return {range.Low, range.High};
 }
 
+const char* Version() { return BRENMOOR_VERSION_STRING; }
+
 const char* Describe(Status status) {
     switch (status) {
         case Status::Ok:

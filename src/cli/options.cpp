@@ -14,10 +14,6 @@
 #include "world/answer_text.hpp"
 #include "world/world_map.hpp"
 
-#ifndef BRENMOOR_VERSION
-#error "BRENMOOR_VERSION must come from the build"
-#endif
-
 namespace cli {
 
 namespace {
@@ -42,27 +38,45 @@ enum LongOnly : int {
     ThreadsOption,
 };
 
-constexpr std::array<option, 19> LongOptions = {{
-    {"seed", required_argument, nullptr, SeedOption},
-    {"height", required_argument, nullptr, HeightOption},
-    {"iterations", required_argument, nullptr, IterationsOption},
-    {"water", required_argument, nullptr, WaterOption},
-    {"ice", required_argument, nullptr, IceOption},
-    {"rotation", required_argument, nullptr, RotationOption},
-    {"colour-mode", required_argument, nullptr, ColourModeOption},
-    {"color-mode", required_argument, nullptr, ColourModeOption},
-    {"projection", required_argument, nullptr, ProjectionOption},
-    {"output", required_argument, nullptr, 'o'},
-    {"frames", required_argument, nullptr, FramesOption},
-    {"delay", required_argument, nullptr, DelayOption},
-    {"heightmap", required_argument, nullptr, HeightmapOption},
-    {"threads", required_argument, nullptr, ThreadsOption},
-    {"verbose", no_argument, nullptr, 'v'},
-    {"quiet", no_argument, nullptr, 'q'},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, VersionOption},
-    {nullptr, 0, nullptr, 0},
+// Every option with the kind of value it takes; getopt_long's table is made
+// from it.
+struct OptionRow {
+    option Getopt;
+    ValueKind Value;
+};
+
+constexpr std::array<OptionRow, 18> OptionRows = {{
+    {{"seed", required_argument, nullptr, SeedOption}, ValueKind::Seeds},
+    {{"height", required_argument, nullptr, HeightOption}, ValueKind::Number},
+    {{"iterations", required_argument, nullptr, IterationsOption}, ValueKind::Number},
+    {{"water", required_argument, nullptr, WaterOption}, ValueKind::Number},
+    {{"ice", required_argument, nullptr, IceOption}, ValueKind::Number},
+    {{"rotation", required_argument, nullptr, RotationOption}, ValueKind::Number},
+    {{"colour-mode", required_argument, nullptr, ColourModeOption}, ValueKind::Number},
+    {{"color-mode", required_argument, nullptr, ColourModeOption}, ValueKind::Number},
+    {{"projection", required_argument, nullptr, ProjectionOption}, ValueKind::Projections},
+    {{"output", required_argument, nullptr, 'o'}, ValueKind::FileName},
+    {{"frames", required_argument, nullptr, FramesOption}, ValueKind::Number},
+    {{"delay", required_argument, nullptr, DelayOption}, ValueKind::Number},
+    {{"heightmap", required_argument, nullptr, HeightmapOption}, ValueKind::FileName},
+    {{"threads", required_argument, nullptr, ThreadsOption}, ValueKind::Number},
+    {{"verbose", no_argument, nullptr, 'v'}, ValueKind::None},
+    {{"quiet", no_argument, nullptr, 'q'}, ValueKind::None},
+    {{"help", no_argument, nullptr, 'h'}, ValueKind::None},
+    {{"version", no_argument, nullptr, VersionOption}, ValueKind::None},
 }};
+
+// An option takes a value exactly when its row names a kind of value.
+static_assert(std::all_of(OptionRows.begin(), OptionRows.end(), [](const OptionRow& row) {
+    return (row.Getopt.has_arg == no_argument) == (row.Value == ValueKind::None);
+}));
+
+// getopt_long's table: the options of the rows, then a row of zeros.
+constexpr std::array<option, OptionRows.size() + 1> LongOptions = [] {
+    std::array<option, OptionRows.size() + 1> options{};
+    for (std::size_t i = 0; i < OptionRows.size(); ++i) options[i] = OptionRows[i].Getopt;
+    return options;
+}();
 constexpr const char* ShortOptions = "+:o:vqh";  // stop at the first operand; report missing values
 
 // words, a list separated by ", ", broken after a comma into lines of at
@@ -277,6 +291,17 @@ bool WantsPictures(const Options& options) {
     return options.OutputGiven || options.Heightmap.empty();
 }
 
+std::vector<CommandLineOption> OptionList() {
+    std::vector<CommandLineOption> list;
+    for (const OptionRow& row : OptionRows) {
+        const bool letter = row.Getopt.val < SeedOption;
+        list.push_back({.Long = row.Getopt.name,
+                        .Short = letter ? static_cast<char>(row.Getopt.val) : '\0',
+                        .Value = row.Value});
+    }
+    return list;
+}
+
 Options DefaultOptions() {
     Options o;
     o.Planet = world::DefaultAnswers();
@@ -400,7 +425,7 @@ std::string UsageText() {
            "  -q, --quiet           never show the progress line (shown on stderr when it\n"
            "                        is a terminal and a run takes more than about a second)\n"
            "  -h, --help            print this help and exit\n"
-           "      --version         print the version and exit\n"
+           "      --version         print the version, copyright and licence and exit\n"
            "\n"
            "Examples:\n"
            "  brenmoor --seed 42 --projection spherical -o globe.gif\n"

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/driver.hpp"
@@ -44,6 +45,18 @@ struct Parsed {
     Options Given;
     std::string Error;  // for UsageError: the reason, naming the option
 };
+
+// What follows an option, as the shell completions offer it.
+enum class ValueKind { None, Number, Seeds, Projections, FileName };
+
+struct CommandLineOption {
+    std::string_view Long;  // without its dashes
+    char Short;             // its letter, or '\0' for none
+    ValueKind Value;
+};
+
+// Every option the command line takes.
+std::vector<CommandLineOption> OptionList();
 
 // Parses argv[1] to argv[argc - 1]. Reads no global state: it may be called
 // any number of times.

@@ -18,6 +18,7 @@
 #include "host/threads.hpp"
 #include "output_file/signal_cleanup.hpp"
 
+
 #ifndef BRENMOOR_VERSION
 #error "BRENMOOR_VERSION must come from the build"
 #endif
@@ -27,6 +28,13 @@ namespace cli {
 namespace {
 
 constexpr int UsageStatus = 2;
+
+constexpr const char* VersionText =
+    "brenmoor " BRENMOOR_VERSION "\n"
+    "Copyright (C) 2026 The Brenmoor developers.\n"
+    "License MIT: the MIT License <https://opensource.org/license/mit>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 // Flushes and closes standard output. The prompts are flushed as they are
 // shown, so a write may have failed before; its reason is that of this last
@@ -90,7 +98,7 @@ int RunCommandLine(int argc, char* const* argv) {
             std::fputs(UsageText().c_str(), stdout);
             return 0;
         case Action::Version:
-            std::puts("brenmoor " BRENMOOR_VERSION);
+            std::fputs(VersionText, stdout);
             return 0;
         case Action::UsageError:
             std::fprintf(stderr, "brenmoor: %s\nTry 'brenmoor --help' for more information.\n",

@@ -1,5 +1,5 @@
 // Puts the npm package's folder together: the module (emscripten's ES
-// module), the entry, and the declarations and README with the ranges and
+// module), the entry, the licence, and the declarations and README with the ranges and
 // defaults of the module's limits() in place of their placeholders
 // (@HEIGHT_LOW@, @HEIGHT_HIGH@, @HEIGHT_DEFAULT@, ... by the options' names),
 // and package.json at the version given.
@@ -48,6 +48,7 @@ async function main(args) {
   mkdirSync(options.out, { recursive: true });
   copyFileSync(options.module, path.join(options.out, 'module.js'));
   copyFileSync(path.join(here, 'index.js'), path.join(options.out, 'index.js'));
+  copyFileSync(path.join(here, '..', '..', 'LICENSE'), path.join(options.out, 'LICENSE'));
   for (const name of ['index.d.ts', 'README.md', 'package.json'])
     writeFileSync(path.join(options.out, name), filled(name, fills));
   return 0;

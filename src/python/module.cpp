@@ -16,10 +16,6 @@
 #include "world/answers.hpp"
 #include "world/world_map.hpp"
 
-#ifndef BRENMOOR_VERSION
-#error "BRENMOOR_VERSION must come from the build"
-#endif
-
 namespace {
 
 namespace py = pybind11;
@@ -257,7 +253,7 @@ PYBIND11_MODULE(_brenmoor, module) {
         "its heights and colours are NumPy arrays, picture() draws it in one of nine\n"
         "projections, and save() and save_heightmap() write the files the command line\n"
         "writes, byte for byte.";
-    module.attr("__version__") = BRENMOOR_VERSION;
+    module.attr("__version__") = brenmoor::Version();
     module.attr("PROJECTIONS") = ProjectionNames();
     module.def("palette", &PaletteArray,
                "The colours of the palette indices: a new (256, 3) uint8 array of red,\n"

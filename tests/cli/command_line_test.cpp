@@ -120,6 +120,36 @@ TEST(CommandLine, DefaultsAreTheDocumentedAnswersAndTheClockSeedIsPrinted) {
     EXPECT_EQ(ReadFileBytes(dir / "planet.gif"), DialogueFile(seed + " 256 2000 65 8 0 0 0"));
 }
 
+// The lines of text, each without its line end.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+// "brenmoor MAJOR.MINOR.PATCH".
+bool IsRelease(const std::string& line) {
+    const std::string prefix = "brenmoor ";
+    if (!line.starts_with(prefix)) return false;
+    int numbers = 0;
+    bool digit = false;
+    for (const char c : line.substr(prefix.size())) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && digit) {
+            ++numbers;
+            digit = false;
+        } else {
+            return false;
+        }
+    }
+    return digit && numbers == 2;
+}
+
 TEST(CommandLine, HelpAndVersionPrintOnStandardOutputAndWriteNothing) {
     TempDir dir;
     const ProgramResult help = RunWith(dir, {"--help"});
@@ -135,7 +165,16 @@ TEST(CommandLine, HelpAndVersionPrintOnStandardOutputAndWriteNothing) {
 
     const ProgramResult version = RunWith(dir, {"--version"});
     EXPECT_EQ(version.exit_status, 0);
-    EXPECT_EQ(version.out, "brenmoor 1.1\n");
+    // GNU style: the release, its copyright and licence, no warranty.
+    const std::vector<std::string> lines = Lines(version.out);
+    ASSERT_EQ(lines.size(), 5U) << version.out;
+    EXPECT_TRUE(IsRelease(lines[0])) << lines[0];
+    EXPECT_TRUE(lines[1].starts_with("Copyright (C) ") &&
+                lines[1].ends_with(" The Brenmoor developers."))
+        << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("License MIT: ")) << lines[2];
+    EXPECT_EQ(lines[3], "This is free software: you are free to change and redistribute it.");
+    EXPECT_EQ(lines[4], "There is NO WARRANTY, to the extent permitted by law.");
     EXPECT_EQ(dir.Files(), Files{});
 }
 

@@ -6,7 +6,8 @@
 // lowest), the colours against the unturned Square picture, the refusals and
 // a cancelled build, and writes square.png, square-heights.png,
 // square-heights.pgm, globe.gif and turning.gif for the test to compare with
-// the program's files. Exit 1, with the reason, on the first difference.
+// the program's files; the library's version must be its header's. Exit 1,
+// with the reason, on the first difference.
 #include <brenmoor/brenmoor.hpp>
 
 #include <algorithm>
@@ -99,6 +100,16 @@ void CheckRefusals(const brenmoor::Planet& square, const brenmoor::Picture& draw
           "the data of a planet never built");
 }
 
+// The library linked is the one this header came with.
+void CheckVersion() {
+    const std::string header = std::to_string(BRENMOOR_VERSION_MAJOR) + "." +
+                               std::to_string(BRENMOOR_VERSION_MINOR) + "." +
+                               std::to_string(BRENMOOR_VERSION_PATCH);
+    Check(header == BRENMOOR_VERSION_STRING && header == brenmoor::Version(),
+          std::string("the library's version ") + brenmoor::Version() + ", the header's " +
+              BRENMOOR_VERSION_STRING + " (" + header + ")");
+}
+
 // A build stopped from its progress callback ends Cancelled, with no planet.
 void CheckCancel(const brenmoor::PlanetAnswers& answers) {
     brenmoor::Planet planet;
@@ -120,6 +131,7 @@ void CheckCancel(const brenmoor::PlanetAnswers& answers) {
 
 int main(int argc, char** argv) {
     if (argc != 7) Fail("usage: consumer SEED MAP_HEIGHT ITERATIONS WATER ICE STEPS.pgm");
+    CheckVersion();
     brenmoor::PlanetAnswers answers;
     answers.Seed = std::atoi(argv[1]);
     answers.MapHeight = std::atoi(argv[2]);
