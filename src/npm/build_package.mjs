@@ -2,7 +2,7 @@
 // module), the entry, the licence, and the declarations and README with the ranges and
 // defaults of the module's limits() in place of their placeholders
 // (@HEIGHT_LOW@, @HEIGHT_HIGH@, @HEIGHT_DEFAULT@, ... by the options' names),
-// and package.json at the version given.
+// and package.json, whose version must be the one given.
 //   node build_package.mjs --module module.js --version V --out DIR
 import { copyFileSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -13,8 +13,8 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 // colour-mode -> COLOUR_MODE
 const placeholderName = (option) => option.replace(/-/g, '_').toUpperCase();
 
-function fillsOf(limits, version) {
-  const fills = { '@VERSION@': version };
+function fillsOf(limits) {
+  const fills = {};
   for (const limit of Object.values(limits)) {
     if (Array.isArray(limit)) continue;
     const key = placeholderName(limit.option);
@@ -43,14 +43,20 @@ async function main(args) {
     return 2;
   }
   const { default: createModule } = await import(pathToFileURL(path.resolve(options.module)).href);
-  const fills = fillsOf((await createModule()).limits(), options.version);
+  const fills = fillsOf((await createModule()).limits());
   rmSync(options.out, { recursive: true, force: true });
   mkdirSync(options.out, { recursive: true });
   copyFileSync(options.module, path.join(options.out, 'module.js'));
   copyFileSync(path.join(here, 'index.js'), path.join(options.out, 'index.js'));
   copyFileSync(path.join(here, '..', '..', 'LICENSE'), path.join(options.out, 'LICENSE'));
-  for (const name of ['index.d.ts', 'README.md', 'package.json'])
+  for (const name of ['index.d.ts', 'README.md'])
     writeFileSync(path.join(options.out, name), filled(name, fills));
+  const { version } = JSON.parse(readFileSync(path.join(here, 'package.json'), 'utf8'));
+  if (version !== options.version) {
+    console.error(`src/npm/package.json: version ${version}, but the project's is ${options.version}`);
+    return 1;
+  }
+  copyFileSync(path.join(here, 'package.json'), path.join(options.out, 'package.json'));
   return 0;
 }
 
