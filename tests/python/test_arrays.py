@@ -80,4 +80,5 @@ def test_the_views_are_read_only_and_share_the_planets_memory():
         assert not view.flags.writeable and not view.flags.owndata
         with pytest.raises(ValueError):
             view[0, 0] = 1
+    assert planet.heights.base is planet and planet.colours.base is planet
     assert numpy.shares_memory(planet.heights, planet.heights), "each view is of the one map"
