@@ -144,9 +144,9 @@ std::string Zsh(const OptionList& options) {
     std::string text = "#compdef brenmoor\n"
                        "# zsh completion for brenmoor, made by the build from its options.\n"
                        "_arguments -s -S";
-    // One spec of _arguments: --name= and -x+ take the value in the same word
+    // One argument of _arguments: --name= and -x+ take the value in the same word
     // or the next, after which comes its message and action.
-    const auto spec = [&](const std::string& spelled, const char* takes_value,
+    const auto argument = [&](const std::string& spelled, const char* takes_value,
                           const CommandLineOption& o) {
         text.append(" \\\n  '").append(spelled);
         if (o.Value != ValueKind::None)
@@ -154,8 +154,8 @@ std::string Zsh(const OptionList& options) {
         text.append("'");
     };
     for (const CommandLineOption& o : options) {
-        spec(Long(o), "=", o);
-        if (o.Short != '\0') spec(Short(o), "+", o);
+        argument(Long(o), "=", o);
+        if (o.Short != '\0') argument(Short(o), "+", o);
     }
     return text + "\n";
 }

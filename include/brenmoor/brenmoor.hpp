@@ -141,8 +141,10 @@ public:
 
     // The summed heights of the cells, row by row from the North Pole,
     // MapWidth() x MapHeight() of them, and the palette index of every cell
-    // in the same order. Both stay valid until the planet is built again,
-    // moved from or destroyed; empty before a Build.
+    // in the same order; empty before a Build. Both point into the planet:
+    // they stop being valid at the next Build of this planet (whether it
+    // succeeds or fails), when the planet is moved from, assigned to or
+    // destroyed. Copy the values to keep them longer.
     std::span<const std::int32_t> Heights() const;
     std::span<const std::uint8_t> Colours() const;
 
@@ -153,7 +155,9 @@ public:
 
     // Writes the heightmap the command line writes for the planet into
     // stream, which stays open: 16-bit samples of each height less the
-    // lowest, as a PNG with the three heights in its text or as a PGM.
+    // lowest, as a PNG with the three heights in its text or as a PGM. Like
+    // every call that writes, WriteError for a null stream or one that
+    // reports an error.
     Status WriteHeightmap(std::FILE* stream, HeightmapFormat format) const;
 
 private:
@@ -180,8 +184,11 @@ public:
 
     std::int32_t Width() const;
     std::int32_t Height() const;
-    // Valid until the picture is drawn again, moved from or destroyed; empty
-    // before a Draw.
+    // Width() x Height() palette indices; empty before a Draw. They point
+    // into the picture: they stop being valid at the next Draw of this
+    // picture (whether it succeeds or fails), when the picture is moved
+    // from, assigned to or destroyed. Drawing another picture of the same
+    // planet leaves them as they are.
     std::span<const std::uint8_t> Pixels() const;
 
     // Writes the picture as a GIF file, or as an indexed PNG with the same

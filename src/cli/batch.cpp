@@ -2,8 +2,14 @@
 // driver, and the files named from the output patterns.
 #include "cli/batch.hpp"
 
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <vector>
+#include <ctime>
+#include <string_view>
+#include <unordered_map>
 
 #include "cli/execution.hpp"
 #include "cli/report.hpp"
@@ -13,6 +19,20 @@
 namespace cli {
 
 namespace {
+
+// A seed from the system's random source (the clock and the process where
+// it has none), 0 to MaxSeed.
+std::int32_t RandomSeed() {
+    std::uint32_t bits = 0;
+    ssize_t got = -1;
+    do {
+        got = getrandom(&bits, sizeof bits, 0);
+    } while (got < 0 && errno == EINTR);
+    if (got != static_cast<ssize_t>(sizeof bits))
+        bits = static_cast<std::uint32_t>(std::time(nullptr)) ^
+               (static_cast<std::uint32_t>(getpid()) << 16);
+    return static_cast<std::int32_t>(bits % (static_cast<std::uint32_t>(world::MaxSeed) + 1));
+}
 
 // The products the options ask for, each with its file name pattern.
 struct Products {
@@ -29,50 +49,116 @@ Products ProductsOf(const Options& options) {
     }
     if (WantsPictures(options)) {
         products.Made.push_back(
-            {driver::ProductKind::Picture, host::PictureFormatOf(options.Output)});
+            {driver::ProductKind::Picture, *host::PictureFormatOf(options.Output)});
         products.Patterns.push_back(options.Output);
     }
     return products;
 }
 
+// The option that names the files of a product.
+const char* OptionOf(driver::ProductKind kind) {
+    switch (kind) {
+        case driver::ProductKind::Picture:
+            return "--output";
+        case driver::ProductKind::Heightmap:
+            return "--heightmap";
+    }
+    return "--output";
+}
+
+// The file a name stands for, as far as its text tells: "./" and doubled
+// slashes dropped.
+std::string SameFile(std::string_view name) {
+    std::string path(name.starts_with('/') ? 1 : 0, '/');
+    while (!name.empty()) {
+        const std::size_t slash = name.find('/');
+        const std::string_view part = name.substr(0, slash);
+        if (!part.empty() && part != ".") {
+            if (!path.empty() && path.back() != '/') path += '/';
+            path += part;
+        }
+        name.remove_prefix(slash == std::string_view::npos ? name.size() : slash + 1);
+    }
+    return path;
+}
+
 // About how long the runs of one seed take, in seconds.
-double SeedSeconds(const Options& options, std::int32_t Threads) {
+double SeedSeconds(const driver::RunDescription& run) {
     double seconds = 0.0;
-    for (const world::ProjectionType projection : options.Projections)
-        seconds += ExpectedSeconds(options.Planet, projection, Threads, options.Frames);
+    for (const world::ProjectionType projection : run.Projections)
+        seconds += ExpectedSeconds(run.Planet, projection, run.Work.Threads, run.Frames,
+                                   run.Products);
     return seconds;
 }
 
 }  // namespace
 
-int RunBatch(const Options& options) {
-    const std::int32_t threads = options.Threads != 0 ? options.Threads : host::DefaultThreads();
-    const Products products = ProductsOf(options);
-    std::vector<SeedRange> seeds = options.Seeds;
-    if (seeds.empty()) {
-        const std::int32_t seed = driver::ClockSeed();
-        std::fprintf(stderr, "seed: %d\n", seed);
-        seeds = {{seed, seed}};
+Batch::Batch(const Options& options, std::vector<SeedRange> seeds)
+    : Seeds(std::move(seeds)), Projections(options.Projections) {
+    Products products = ProductsOf(options);
+    Made = std::move(products.Made);
+    Patterns = std::move(products.Patterns);
+    Description.Planet = options.Planet;
+    Description.Seeds = Seeds;
+    Description.Projections = Projections;
+    Description.Rotation = options.Rotation;
+    Description.Frames = options.Frames;
+    Description.Delay = options.Delay;
+    Description.Products = Made;
+    Description.Work.Threads = options.Threads != 0 ? options.Threads : host::DefaultThreads();
+}
+
+std::string Batch::NameOf(const driver::FileItem& item) const {
+    const std::string& pattern = Patterns[item.Product];
+    return pattern == StandardOutput ? pattern
+                                     : ExpandPattern(pattern, item.Seed, item.Projection);
+}
+
+std::string Batch::Refusal(bool confirmed) const {
+    const std::int64_t files = driver::FileCount(Description);
+    if (files > world::MaxUnaskedFiles && !confirmed)
+        return "the batch would write " + std::to_string(files) + " files; more than " +
+               std::to_string(world::MaxUnaskedFiles) + " need --yes";
+    return NameClash();
+}
+
+std::string Batch::NameClash() const {
+    const std::vector<driver::FileItem> files = driver::FilesOf(Description);
+    // The file each name stands for, and the first item under it.
+    std::unordered_map<std::string, std::size_t> first;
+    first.reserve(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string name = NameOf(files[i]);
+        const auto [held, fresh] = first.try_emplace(SameFile(name), i);
+        if (fresh) continue;
+        const std::string earlier = NameOf(files[held->second]);
+        const std::string names =
+            earlier == name ? "'" + name + "'" : "'" + earlier + "' and '" + name + "'";
+        return names + " would be written twice: " + Described(files[held->second]) + ", then " +
+               Described(files[i]);
     }
-    const bool shown = !options.Quiet && ShowsProgress(stderr, SeedSeconds(options, threads));
+    return {};
+}
+
+// "--output for seed 7 (square)"
+std::string Batch::Described(const driver::FileItem& item) const {
+    return std::string(OptionOf(Made[item.Product].Kind)) + " for seed " +
+           std::to_string(item.Seed) + " (" + world::NamesOf(item.Projection).Option + ")";
+}
+
+int RunBatch(const Options& options) {
+    const bool random = options.Seeds.empty();
+    const std::int32_t seed = random ? RandomSeed() : 0;
+    const Batch batch(options, random ? std::vector<SeedRange>{{seed, seed}} : options.Seeds);
+    if (const std::string refusal = batch.Refusal(options.Yes); !refusal.empty())
+        return ReportUsageError(refusal);
+    if (random) std::fprintf(stderr, "seed: %d\n", seed);
+    driver::RunDescription run = batch.Run();
+    const bool shown = !options.Quiet && ShowsProgress(stderr, SeedSeconds(run));
     ProgressLine line(stderr, shown);
-    driver::RunDescription run;
-    run.Planet = options.Planet;
-    run.Seeds = seeds;
-    run.Projections = options.Projections;
-    run.Rotation = options.Rotation;
-    run.Frames = options.Frames;
-    run.Delay = options.Delay;
-    run.Products = products.Made;
-    run.Work = {.Threads = threads, .Reports = line.Reports()};
-    const std::vector<std::string>& patterns = products.Patterns;
+    run.Work.Reports = line.Reports();
     FileSink files(
-        FrontEnd::CommandLine,
-        [&](const driver::FileItem& item) {
-            const std::string& pattern = patterns[item.Product];
-            return pattern == StandardOutput ? pattern
-                                             : ExpandPattern(pattern, item.Seed, item.Projection);
-        },
+        FrontEnd::CommandLine, [&](const driver::FileItem& item) { return batch.NameOf(item); },
         options.Verbose, &line);
     return files.StatusOf(driver::Run(run, files));
 }

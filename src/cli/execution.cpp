@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "world/world_map.hpp"
 
@@ -14,13 +15,17 @@ namespace {
 
 // Nanoseconds per unit of work on one core, rounded up from the whole runs
 // of the largest maps: a fault in one visited column, a map cell (heights
-// and colours, then the ice in one thread), a pixel (drawn, then written in
-// one thread).
+// and colours, then the ice in one thread), a pixel drawn; and, each in one
+// thread, a pixel of a GIF and of a PNG picture written, a cell of a PNG and
+// of a PGM heightmap written.
 constexpr double FaultColumnNs = 6.0;
 constexpr double SharedCellNs = 4.0;
 constexpr double SequentialCellNs = 3.0;
 constexpr double SharedPixelNs = 30.0;
-constexpr double SequentialPixelNs = 10.0;
+constexpr double GifPixelNs = 10.0;
+constexpr double PngPixelNs = 20.0;
+constexpr double PngCellNs = 25.0;
+constexpr double PgmCellNs = 2.0;
 constexpr double NsPerSecond = 1e9;
 constexpr double LongRun = 1.0;  // seconds
 
@@ -30,21 +35,42 @@ constexpr int NameWidth = 15;
 constexpr const char* Program = "brenmoor: ";
 constexpr int LineWidth = 10 + NameWidth + 5;  // the program, the stage, " 100%"
 
+// Nanoseconds that one thread takes to write product: a picture of pixels,
+// or a map of cells.
+double WritingNs(const driver::Product& product, double pixels, double cells) {
+    switch (product.Kind) {
+        case driver::ProductKind::Picture:
+            return pixels * (product.Format == driver::FileFormat::Png ? PngPixelNs : GifPixelNs);
+        case driver::ProductKind::Heightmap:
+            return cells * (product.Format == driver::FileFormat::Pgm ? PgmCellNs : PngCellNs);
+    }
+    return 0.0;
+}
+
 }  // namespace
 
 double ExpectedSeconds(const world::Answers& answers, world::ProjectionType Projection,
-                       std::int32_t Threads, std::int32_t Frames) {
+                       std::int32_t Threads, std::int32_t Frames,
+                       std::span<const driver::Product> products) {
     const world::MapSize map = world::SizeMap(answers.MapHeight, Projection);
     const auto threads = static_cast<double>(std::max(Threads, 1));
     const double faults = static_cast<double>(map.XRange / 2) * answers.Iterations;
     const double cells = static_cast<double>(map.XRange) * map.YRange;
     const double side = answers.MapHeight;
-    const double pixels =
-        (world::IsDiscProjection(Projection) ? side * side : cells) * std::max(Frames, 1);
-    const double ns =
-        (faults * FaultColumnNs + cells * SharedCellNs + pixels * SharedPixelNs) / threads +
-        cells * SequentialCellNs + pixels * SequentialPixelNs;
-    return ns / NsPerSecond;
+    const double picture = world::IsDiscProjection(Projection) ? side * side : cells;
+    double shared = faults * FaultColumnNs + cells * SharedCellNs;
+    double sequential = cells * SequentialCellNs;
+    bool drawn = false;  // a still picture is drawn once for all its files
+    for (const driver::Product& product : products) {
+        const bool animation = product.Format == driver::FileFormat::Gif && Frames != 0;
+        const double pixels = picture * (animation ? Frames : 1);
+        if (product.Kind == driver::ProductKind::Picture && (animation || !drawn)) {
+            shared += pixels * SharedPixelNs;
+            drawn = drawn || !animation;
+        }
+        sequential += WritingNs(product, pixels, cells);
+    }
+    return (shared / threads + sequential) / NsPerSecond;
 }
 
 bool ShowsProgress(std::FILE* stream, double seconds) {

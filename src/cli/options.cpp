@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -36,6 +37,7 @@ enum LongOnly : int {
     DelayOption,
     HeightmapOption,
     ThreadsOption,
+    YesOption,
 };
 
 // Every option with the kind of value it takes; getopt_long's table is made
@@ -45,7 +47,7 @@ struct OptionRow {
     ValueKind Value;
 };
 
-constexpr std::array<OptionRow, 18> OptionRows = {{
+constexpr std::array<OptionRow, 19> OptionRows = {{
     {{"seed", required_argument, nullptr, SeedOption}, ValueKind::Seeds},
     {{"height", required_argument, nullptr, HeightOption}, ValueKind::Number},
     {{"iterations", required_argument, nullptr, IterationsOption}, ValueKind::Number},
@@ -62,6 +64,7 @@ constexpr std::array<OptionRow, 18> OptionRows = {{
     {{"threads", required_argument, nullptr, ThreadsOption}, ValueKind::Number},
     {{"verbose", no_argument, nullptr, 'v'}, ValueKind::None},
     {{"quiet", no_argument, nullptr, 'q'}, ValueKind::None},
+    {{"yes", no_argument, nullptr, YesOption}, ValueKind::None},
     {{"help", no_argument, nullptr, 'h'}, ValueKind::None},
     {{"version", no_argument, nullptr, VersionOption}, ValueKind::None},
 }};
@@ -108,6 +111,14 @@ std::string Wrapped(const std::string& words, std::size_t first, std::size_t ind
     return text;
 }
 
+// Whether text is a whole decimal number, in range or not.
+bool IsNumber(std::string_view text) {
+    std::int64_t parsed = 0;
+    const char* end = text.data() + text.size();
+    const auto [rest, error] = std::from_chars(text.data(), end, parsed);
+    return !text.empty() && error != std::errc::invalid_argument && rest == end;
+}
+
 // Projections whose planets differ in shape, each with a heightmap of its own.
 bool ManyMapKinds(const std::vector<ProjectionType>& projections) {
     return std::any_of(projections.begin(), projections.end(), [&](ProjectionType p) {
@@ -127,13 +138,10 @@ struct Parser {
 
     // A whole decimal number in the option's range of which.
     bool Number(Answer which, std::string_view text, std::int32_t& value) {
+        if (!IsNumber(text)) return Fail(world::NotWholeNumberText(which, text));
         std::int64_t parsed = 0;
-        const char* end = text.data() + text.size();
-        const auto [rest, error] = std::from_chars(text.data(), end, parsed);
-        if (text.empty() || error == std::errc::invalid_argument || rest != end)
-            return Fail(world::NotWholeNumberText(which, text));
-        const bool in_range = world::RuleOf(which).Options.Contains(parsed);
-        if (error == std::errc::result_out_of_range || !in_range)
+        const auto error = std::from_chars(text.data(), text.data() + text.size(), parsed).ec;
+        if (error == std::errc::result_out_of_range || !world::RuleOf(which).Options.Contains(parsed))
             return Fail(world::OutOfRangeText(which, text));
         value = static_cast<std::int32_t>(parsed);
         return true;
@@ -156,6 +164,10 @@ struct Parser {
         result.Given.Seeds.clear();
         return EachItem("--seed", list, [&](std::string_view item) {
             const std::size_t dash = item.find('-', 1);
+            if (dash != std::string_view::npos &&
+                (!IsNumber(item.substr(0, dash)) || !IsNumber(item.substr(dash + 1))))
+                return Fail("--seed: '" + std::string(item) +
+                            "' is not a seed or a range of seeds");
             SeedRange range{};
             if (!Number(Answer::Seed, item.substr(0, dash), range.First)) return false;
             range.Last = range.First;
@@ -214,6 +226,7 @@ struct Parser {
                 return Projections(value);
             case 'o':
                 if (*value == '\0') return Fail("--output: empty file name");
+                if (!host::PictureFormatOf(value)) return Fail(host::PictureNameText(value));
                 o.Output = value;
                 o.OutputGiven = true;
                 return true;
@@ -234,6 +247,9 @@ struct Parser {
             case 'q':
                 o.Quiet = true;
                 return true;
+            case YesOption:
+                o.Yes = true;
+                return true;
             case 'h':
                 result.Do = Action::Help;
                 return true;
@@ -248,8 +264,9 @@ struct Parser {
     bool CheckCombinations() {
         const Options& o = result.Given;
         if (delay_given && o.Frames == 0) return Fail(world::DelayWithoutFramesText());
-        if (o.Frames != 0 && WantsPictures(o) &&
-            host::PictureFormatOf(o.Output) != driver::FileFormat::Gif)
+        if (o.Frames != 0 && !WantsPictures(o))
+            return Fail("--frames: only a picture (-o) has frames, not a heightmap alone");
+        if (o.Frames != 0 && host::PictureFormatOf(o.Output) == driver::FileFormat::Png)
             return Fail(host::AnimationNameText(o.Output));
         return true;
     }
@@ -267,8 +284,13 @@ struct Parser {
                             "in the file name pattern");
         }
         if (!WantsPictures(o) || (!many_seeds && !many_projections)) return true;
-        if (!o.OutputGiven || o.Output == StandardOutput)
-            return Fail("--output: more than one run needs a file name pattern with %s and %p");
+        if (!o.OutputGiven || o.Output == StandardOutput) {
+            if (many_seeds && many_projections)
+                return Fail("--output: more than one run needs a file name pattern with %s and %p");
+            return Fail(many_seeds ? "--output: several seeds need a file name pattern with %s"
+                                   : "--output: several projections need a file name pattern "
+                                     "with %p");
+        }
         if (many_seeds && o.Output.find("%s") == std::string::npos)
             return Fail("--output: several seeds need %s in the file name pattern");
         if (many_projections && o.Output.find("%p") == std::string::npos)
@@ -283,6 +305,32 @@ std::string Written(char* const* argv, int index, int short_option) {
     if (short_option > 0 && short_option < SeedOption)
         return std::string("-") + static_cast<char>(short_option);
     return argv[index - 1];
+}
+
+// The long options a word of argv could abbreviate ("--hea" or "--hea=5"):
+// each whose name begins with the word's.
+std::vector<std::string_view> Abbreviated(std::string_view word) {
+    std::vector<std::string_view> names;
+    if (!word.starts_with("--")) return names;
+    word = word.substr(2, word.find('=') - 2);
+    for (const option& o : LongOptions) {
+        if (o.name != nullptr && std::string_view(o.name).starts_with(word))
+            names.push_back(o.name);
+    }
+    return names;
+}
+
+// The message of an option getopt_long did not take: an abbreviation of
+// several long options lists them.
+std::string UnknownOption(char* const* argv, int index, int short_option) {
+    const std::string written = Written(argv, index, short_option);
+    const std::vector<std::string_view> names =
+        short_option == 0 ? Abbreviated(written) : std::vector<std::string_view>{};
+    if (names.size() < 2) return world::UnknownOptionText(written);
+    std::string message = "option '" + written.substr(0, written.find('=')) +
+                          "' is ambiguous; possibilities:";
+    for (const std::string_view name : names) message += " --" + std::string(name);
+    return message;
 }
 
 }  // namespace
@@ -323,7 +371,7 @@ Parsed ParseCommandLine(int argc, char* const* argv) {
         const int code = getopt_long(argc, argv, ShortOptions, LongOptions.data(), &index);
         if (code == -1) break;
         if (code == '?') {
-            parser.Fail(world::UnknownOptionText(Written(argv, optind, optopt)));
+            parser.Fail(UnknownOption(argv, optind, optopt));
             return parser.result;
         }
         if (code == ':') {
@@ -386,7 +434,7 @@ std::string UsageText() {
            "\n"
            "      --seed LIST       seeds " + range(Answer::Seed) +
            ": N, N-M, or a list such as 3,9,27\n"
-           "                        (default: taken from the clock and printed on stderr)\n"
+           "                        (default: taken at random and printed on stderr)\n"
            "      --height N        map height " + range(Answer::MapHeight) + " (default " +
            given(Answer::MapHeight) + ")\n"
            "      --iterations N    great-circle cuts " + range(Answer::Iterations) +
@@ -410,7 +458,8 @@ std::string UsageText() {
            "                        - writes the image to standard output; %s stands for\n"
            "                        the seed, %p for the projection name (with more than\n"
            "                        one run the name needs them); a name ending in .png\n"
-           "                        gives a PNG, any other a GIF\n"
+           "                        (in any case) gives a PNG; .jpg, .bmp, .tif and\n"
+           "                        other image formats are refused; any other gives a GIF\n"
            "      --frames N        a rotating globe of N frames, " + range(Answer::Frames) +
            ", in one GIF\n"
            "      --delay CS        centiseconds per frame, at least " + low(Answer::Delay) +
@@ -424,12 +473,17 @@ std::string UsageText() {
            "  -v, --verbose         print 'NAME file saved.' on stderr for each file\n"
            "  -q, --quiet           never show the progress line (shown on stderr when it\n"
            "                        is a terminal and a run takes more than about a second)\n"
+           "      --yes             write a batch of more than " +
+           std::to_string(world::MaxUnaskedFiles) + " files\n"
            "  -h, --help            print this help and exit\n"
            "      --version         print the version, copyright and licence and exit\n"
            "\n"
            "Examples:\n"
            "  brenmoor --seed 42 --projection spherical -o globe.gif\n"
            "  brenmoor --seed 1-10 --projection 0,2 -o 'planet-%s-%p.gif'\n"
+           "\n"
+           "Every file of a batch needs a name of its own, and a file that may not be\n"
+           "written is left alone.\n"
            "\n"
            "Exit status: 0 when every file was written, 1 when a run failed,\n"
            "2 for a usage error.\n";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,7 @@ namespace cli {
 using driver::SeedRange;
 
 struct Options {
-    std::vector<SeedRange> Seeds;  // empty: one seed taken from the clock
+    std::vector<SeedRange> Seeds;  // empty: one seed taken at random
     world::Answers Planet;         // every answer but the seed, the rotation and the projection
     std::int32_t Rotation = 0;
     std::vector<world::ProjectionType> Projections;
@@ -27,6 +28,7 @@ struct Options {
     bool Verbose = false;
     std::int32_t Threads = 0;      // threads of each stage; 0: one per core the process may use
     bool Quiet = false;            // no progress line, even on a terminal
+    bool Yes = false;              // a batch of more than world::MaxUnaskedFiles files is meant
 };
 
 // Whether the options ask for pictures: -o given, or no heightmap alone.

@@ -1,6 +1,7 @@
 // The front ends and the start and end of every run.
 #include "cli/program.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,7 +28,22 @@ namespace cli {
 
 namespace {
 
-constexpr int UsageStatus = 2;
+// A closed standard descriptor (a shell's >&-) gets /dev/null opened the
+// other way round: no file the run opens takes its number, and reading or
+// writing it still fails as on a closed one.
+void HoldClosedStandardDescriptors() {
+    struct Standard {
+        int fd;
+        int flags;  // the direction it is not used in
+    };
+    constexpr Standard Descriptors[] = {
+        {STDIN_FILENO, O_WRONLY}, {STDOUT_FILENO, O_RDONLY}, {STDERR_FILENO, O_RDONLY}};
+    for (const Standard& standard : Descriptors) {
+        if (fcntl(standard.fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int held = open("/dev/null", standard.flags);
+        if (held >= 0 && held != standard.fd) close(held);
+    }
+}
 
 constexpr const char* VersionText =
     "brenmoor " BRENMOOR_VERSION "\n"
@@ -61,6 +77,7 @@ bool AnsweredAll(bool answered, int read_error) {
 }  // namespace
 
 void StartProgram() {
+    HoldClosedStandardDescriptors();
     std::signal(SIGXFSZ, SIG_IGN);
     output_file::CatchTerminationSignals();
 }
@@ -101,9 +118,7 @@ int RunCommandLine(int argc, char* const* argv) {
             std::fputs(VersionText, stdout);
             return 0;
         case Action::UsageError:
-            std::fprintf(stderr, "brenmoor: %s\nTry 'brenmoor --help' for more information.\n",
-                         parsed.Error.c_str());
-            return UsageStatus;
+            return ReportUsageError(parsed.Error);
         case Action::Run:
             break;
     }

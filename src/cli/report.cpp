@@ -1,6 +1,9 @@
 // Failure messages and exit statuses.
 #include "cli/report.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "cli/options.hpp"
@@ -22,19 +25,25 @@ int ReportAllocationFailure(world::Result error, FrontEnd front) {
     return 1;
 }
 
-void WriteMessages(std::FILE* out, const output_file::Result& result, const char* name) {
-    switch (result.failure) {
-        case output_file::Failure::None:
-            break;
-        case output_file::Failure::Create:
-        case output_file::Failure::Replace:
-            std::fprintf(out, "brenmoor: cannot create %s: %s\n", name,
-                         std::strerror(result.error));
-            break;
-        case output_file::Failure::Write:
-            std::fputs("error writing output file", out);
-            if (result.leftover != nullptr) std::fputs("\n", out);
-            break;
+int ReportUsageError(const std::string& reason) {
+    std::fprintf(stderr, "brenmoor: %s\nTry 'brenmoor --help' for more information.\n",
+                 reason.c_str());
+    return UsageStatus;
+}
+
+void WriteMessages(std::FILE* out, const output_file::Result& result, const char* name,
+                   FrontEnd front) {
+    const output_file::Failure failure = result.failure;
+    const bool refused =
+        failure == output_file::Failure::Protected || failure == output_file::Failure::Write;
+    if (front == FrontEnd::CommandLine && refused) {
+        std::fprintf(out, "brenmoor: cannot write %s: %s\n", name, std::strerror(result.error));
+    } else if (failure == output_file::Failure::Write) {
+        std::fputs("error writing output file", out);
+        if (result.leftover != nullptr) std::fputs("\n", out);
+    } else if (failure != output_file::Failure::None) {
+        // In the dialogue a file that may not be written reads as a failed open.
+        std::fprintf(out, "brenmoor: cannot create %s: %s\n", name, std::strerror(result.error));
     }
     if (result.leftover != nullptr)
         std::fprintf(out, "brenmoor: cannot remove %s: %s\n", result.leftover,
@@ -42,14 +51,7 @@ void WriteMessages(std::FILE* out, const output_file::Result& result, const char
 }
 
 int ReportOutput(const host::OutputReport& report, const std::string& name, FrontEnd front) {
-    output_file::Result file = report.File;
-    // A failed write of the content reads as a failed write of the file.
-    if (report.Content == world::Result::WriteError && file.ok())
-        file.failure = output_file::Failure::Write;
-    WriteMessages(stderr, file, name.c_str());
-    if (file.failure == output_file::Failure::Write && file.leftover == nullptr &&
-        front == FrontEnd::CommandLine)
-        std::fputs("\n", stderr);
+    WriteMessages(stderr, report.File, name.c_str(), front);
     if (report.Content == world::Result::OutOfMemory || report.Content == world::Result::MapMemory)
         return ReportAllocationFailure(report.Content, front);
     return report.Saved() ? 0 : 1;
@@ -61,7 +63,7 @@ world::Result FileSink::Put(const driver::FileItem& item, const driver::Content&
 }
 
 world::Result FileSink::Written(const std::string& name, const driver::Content& content) {
-    const host::OutputReport report = host::WriteOutputFile(name, content);
+    const host::OutputReport report = host::WriteOutputFile(File, name, content);
     Erase();
     if (ReportOutput(report, name, Front) != 0) {
         Reported = true;
@@ -76,12 +78,15 @@ world::Result FileSink::Written(const std::string& name, const driver::Content& 
 }
 
 world::Result FileSink::WrittenToStandardOutput(const driver::Content& content) {
-    const world::Result result = content(stdout);
+    output_file::WatchedStream out;
+    int error = out.Open(STDOUT_FILENO, false);
+    const world::Result result = error == 0 ? content(out.stream()) : world::Result::WriteError;
+    const int closed = out.Close();
     if (result != world::Result::Done && result != world::Result::WriteError) return result;
-    const bool written = result == world::Result::Done && std::fflush(stdout) == 0;
     Erase();
-    if (written) return world::Result::Done;
-    std::fputs("error writing output file\n", stderr);
+    if (result == world::Result::Done && closed == 0) return world::Result::Done;
+    if (error == 0) error = out.error() != 0 ? out.error() : closed != 0 ? closed : EIO;
+    std::fprintf(stderr, "brenmoor: write error: %s\n", std::strerror(error));
     Reported = true;
     return world::Result::WriteError;
 }

@@ -15,8 +15,16 @@ namespace cli {
 
 // The dialogue prints its allocation failures on standard output and its
 // write error without a line end; the command line keeps standard output
-// for images and ends every message with a line end.
+// for images, names the program and the file in every message and ends each
+// with a line end.
 enum class FrontEnd { Dialogue, CommandLine };
+
+// The exit status of a usage error.
+inline constexpr int UsageStatus = 2;
+
+// Prints the usage error of the command line ("brenmoor: REASON" and where
+// to find help); returns UsageStatus.
+int ReportUsageError(const std::string& reason);
 
 // The texts the program prints for each allocation failure.
 extern const char* const MapAllocationText;
@@ -27,9 +35,12 @@ extern const char* const SineAllocationText;
 int ReportAllocationFailure(world::Result error, FrontEnd front);
 
 // Writes on out the lines that result calls for about the output named name.
-// A failed write reads as the GIF encoder's own report of one, without a
-// line end; a temporary left behind is named on a line of its own.
-void WriteMessages(std::FILE* out, const output_file::Result& result, const char* name);
+// In the dialogue a failed write reads as the GIF encoder's own report of
+// one, without a line end, and a file that may not be written as a failed
+// open; on the command line both say "brenmoor: cannot write NAME: REASON".
+// A temporary left behind is named on a line of its own.
+void WriteMessages(std::FILE* out, const output_file::Result& result, const char* name,
+                   FrontEnd front = FrontEnd::Dialogue);
 
 // Prints what went wrong writing name (and names a temporary file that
 // could not be removed); returns the exit status: 0 once saved, else 1.
@@ -63,6 +74,7 @@ private:
     Naming NameOf;
     bool Verbose;
     ProgressLine* Line;
+    output_file::Replacement File;  // each file in turn
     bool Reported = false;  // the failure that ended the run has its message
 };
 

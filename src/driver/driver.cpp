@@ -1,7 +1,8 @@
 // A run: seed by seed, a planet per map kind, its files in a fixed order.
 #include "driver/driver.hpp"
 
-#include <ctime>
+#include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "export/heightmap.hpp"
@@ -120,7 +121,7 @@ Result RunPlanet(const RunDescription& run, std::int32_t seed, std::size_t first
         const Product& product = run.Products[i];
         if (!OfTheMap(product)) continue;
         const auto heightmap = [&](std::FILE* fp) {
-            return driver::WriteHeightmap(fp, planet, product.Format);
+            return driver::WriteHeightmap(fp, planet, product.Format, run.Work.Reports);
         };
         result = sink.Put({i, seed, projection}, heightmap);
     }
@@ -137,16 +138,23 @@ Result RunPlanet(const RunDescription& run, std::int32_t seed, std::size_t first
     return result;
 }
 
+// Whether name ends in ending (in lower case), in any case.
+bool EndsWithInAnyCase(std::string_view name, std::string_view ending) {
+    return name.size() >= ending.size() &&
+           std::equal(ending.begin(), ending.end(), name.end() - ending.size(),
+                      [](char lower, char c) {
+                          return lower == std::tolower(static_cast<unsigned char>(c));
+                      });
+}
+
 }  // namespace
 
 std::optional<FileFormat> FormatOfName(std::string_view name) {
-    if (name.ends_with(".gif")) return FileFormat::Gif;
-    if (name.ends_with(".png")) return FileFormat::Png;
-    if (name.ends_with(".pgm")) return FileFormat::Pgm;
+    if (EndsWithInAnyCase(name, ".gif")) return FileFormat::Gif;
+    if (EndsWithInAnyCase(name, ".png")) return FileFormat::Png;
+    if (EndsWithInAnyCase(name, ".pgm")) return FileFormat::Pgm;
     return std::nullopt;
 }
-
-std::int32_t ClockSeed() { return static_cast<std::int32_t>(std::time(nullptr) & 0x7FFFFFFF); }
 
 std::vector<FileItem> FilesOf(const RunDescription& run) {
     std::vector<FileItem> files;
@@ -166,6 +174,17 @@ std::vector<FileItem> FilesOf(const RunDescription& run) {
     return files;
 }
 
+std::int64_t FileCount(const RunDescription& run) {
+    if (run.Seeds.empty()) return 0;
+    std::int64_t seeds = 0;
+    for (const SeedRange& range : run.Seeds) seeds += std::int64_t{range.Last} - range.First + 1;
+    // Every seed has the files of the first.
+    RunDescription one = run;
+    const SeedRange first[] = {{run.Seeds.front().First, run.Seeds.front().First}};
+    one.Seeds = first;
+    return seeds * static_cast<std::int64_t>(FilesOf(one).size());
+}
+
 Result Run(const RunDescription& run, Sink& sink) {
     return EverySeed(run, [&](std::int32_t seed) {
         return EveryMapKind(run, [&](std::size_t first) { return RunPlanet(run, seed, first, sink); });
@@ -180,7 +199,7 @@ Result Draw(const pipeline::Planet& planet, world::ViewChoice view, pipeline::Pi
 Result WritePicture(std::FILE* fp, const pipeline::Picture& picture, FileFormat format,
                     const world::Progress& reports) {
     if (fp == nullptr) return Result::WriteError;
-    if (format == FileFormat::Png) return exports::WritePicturePng(fp, picture);
+    if (format == FileFormat::Png) return exports::WritePicturePng(fp, picture, reports);
     return pipeline::WritePicture(fp, picture, reports);
 }
 
@@ -190,11 +209,12 @@ Result WriteAnimation(std::FILE* fp, const pipeline::Planet& planet, world::View
     return pipeline::WriteAnimation(fp, planet, view, frames, delay, work);
 }
 
-Result WriteHeightmap(std::FILE* fp, const pipeline::Planet& planet, FileFormat format) {
+Result WriteHeightmap(std::FILE* fp, const pipeline::Planet& planet, FileFormat format,
+                      const world::Progress& reports) {
     if (fp == nullptr) return Result::WriteError;
     const exports::HeightmapFormat heightmap =
         format == FileFormat::Pgm ? exports::HeightmapFormat::Pgm : exports::HeightmapFormat::Png;
-    return exports::WriteHeightmap(fp, planet, heightmap);
+    return exports::WriteHeightmap(fp, planet, heightmap, reports);
 }
 
 HeightRange RangeOf(const pipeline::Planet& planet) {

@@ -38,12 +38,9 @@ struct Product {
     FileFormat Format = FileFormat::Gif;
 };
 
-// The format a file name names by its ending (.gif, .png, .pgm), if any.
+// The format a file name names by its ending (.gif, .png, .pgm, in any
+// case), if any.
 std::optional<FileFormat> FormatOfName(std::string_view name);
-
-// The seed of a run that is given none: the clock's seconds, 0 to
-// 2147483647.
-std::int32_t ClockSeed();
 
 // The lists of a description are the caller's, and stay with it for the run:
 // a run allocates nothing but its planets, pictures and writers, each of
@@ -75,6 +72,9 @@ struct FileItem {
 // kind, in the order of its first projection, the products of the map, then
 // the pictures of each of its projections.
 std::vector<FileItem> FilesOf(const RunDescription& run);
+
+// How many files FilesOf(run) lists, counted without listing them.
+std::int64_t FileCount(const RunDescription& run);
 
 // What puts a file's bytes into a stream, which it leaves open: a reference
 // to a callable that outlives the call, so that handing it on allocates
@@ -122,7 +122,8 @@ world::Result WriteAnimation(std::FILE* fp, const pipeline::Planet& planet, worl
                              std::int32_t frames, std::int32_t delay,
                              const world::Execution& work = {});
 // The heights as a PNG or a PGM.
-world::Result WriteHeightmap(std::FILE* fp, const pipeline::Planet& planet, FileFormat format);
+world::Result WriteHeightmap(std::FILE* fp, const pipeline::Planet& planet, FileFormat format,
+                             const world::Progress& reports = {});
 
 // The lowest height, the sea level and the highest, as the heightmap records
 // them.

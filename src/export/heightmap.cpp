@@ -35,16 +35,17 @@ TextChunks RecordedText(const HeightRange& range) {
 }
 
 world::Result WritePgm(std::FILE* fp, std::int32_t width, std::int32_t height,
-                       const HeightRange& range, RowSource rows) {
+                       const HeightRange& range, RowSource rows, const world::Progress& reports) {
     world::HeapBlock<std::uint8_t> row;
     if (!row.Allocate(2 * static_cast<std::size_t>(width))) return world::Result::OutOfMemory;
     std::fprintf(fp, "P5\n# MinHeight %d SeaLevel %d MaxHeight %d\n%d %d\n%d\n", range.Lowest,
                  range.SeaLevel, range.Highest, width, height, MaxSample);
     for (std::int32_t y = 0; y < height; ++y) {
+        if (!reports(world::Stage::Writing, y, height)) return world::Result::Cancelled;
         rows.Fill(rows.Context, y, row.data());
         std::fwrite(row.data(), 1, row.size(), fp);
     }
-    return Flushed(fp);
+    return Finished(fp, reports);
 }
 
 }  // namespace
@@ -59,14 +60,15 @@ HeightRange RangeOf(const pipeline::Planet& planet) {
 }
 
 world::Result WriteHeightmap(std::FILE* fp, const pipeline::Planet& planet,
-                             HeightmapFormat format) {
+                             HeightmapFormat format, const world::Progress& reports) {
     const pipeline::Grid<std::int32_t> heights = pipeline::HeightsOf(planet);
     const HeightRange range = RangeOf(planet);
     const Rows rows{heights, range.Lowest};
     const RowSource source{FillHeightRow, &rows};
     if (format == HeightmapFormat::Pgm)
-        return WritePgm(fp, heights.Width, heights.Height, range, source);
-    return WriteGreyPng(fp, heights.Width, heights.Height, source, RecordedText(range));
+        return WritePgm(fp, heights.Width, heights.Height, range, source, reports);
+    return WriteGreyPng(fp, heights.Width, heights.Height, source, RecordedText(range),
+                        HeightmapCompression, reports);
 }
 
 }  // namespace exports

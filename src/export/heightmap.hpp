@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pipeline/planet.hpp"
+#include "world/execution.hpp"
 #include "world/result.hpp"
 
 namespace exports {
@@ -28,8 +29,9 @@ HeightRange RangeOf(const pipeline::Planet& planet);
 // the lowest. A fault adds 0 or its step s to every cell, or s and 2s in the
 // column whose row 0 takes a step of the column before: the heights of one
 // fault span 2 at most, those of at most 32767 faults 65534, so that a
-// 16-bit sample holds every height exactly. The stream stays open.
+// 16-bit sample holds every height exactly. The stream stays open. Rows are
+// reported as written, in the stage Writing.
 world::Result WriteHeightmap(std::FILE* fp, const pipeline::Planet& planet,
-                             HeightmapFormat format);
+                             HeightmapFormat format, const world::Progress& reports = {});
 
 }  // namespace exports

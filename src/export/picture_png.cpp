@@ -19,9 +19,10 @@ void FillPictureRow(const void* context, std::int32_t y, std::uint8_t* row) {
 
 }  // namespace
 
-world::Result WritePicturePng(std::FILE* fp, const pipeline::Picture& picture) {
+world::Result WritePicturePng(std::FILE* fp, const pipeline::Picture& picture,
+                              const world::Progress& reports) {
     return WriteIndexedPng(fp, picture.Image.Width, picture.Image.Height,
-                           {FillPictureRow, &picture.Image}, world::PackedRgb);
+                           {FillPictureRow, &picture.Image}, world::PackedRgb, reports);
 }
 
 }  // namespace exports

@@ -22,13 +22,20 @@ struct Header {
     const png_color* palette;  // with entry 0 transparent; null for greyscale
     const png_text* text;
     int text_count;
+    Compression compression;
 };
 
 [[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 void OnWarning(png_structp, png_const_charp) {}
 
-world::Result WriteRows(std::FILE* fp, const Header& header, RowSource rows, png_bytep row) {
+void SetCompression(png_structp png, const Compression& compression) {
+    if (compression.Level >= 0) png_set_compression_level(png, compression.Level);
+    if (compression.Filters != 0) png_set_filter(png, PNG_FILTER_TYPE_BASE, compression.Filters);
+}
+
+world::Result WriteRows(std::FILE* fp, const Header& header, RowSource rows, png_bytep row,
+                        const world::Progress& reports) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     if (png == nullptr) return world::Result::OutOfMemory;
     png_infop info = png_create_info_struct(png);
@@ -41,6 +48,7 @@ world::Result WriteRows(std::FILE* fp, const Header& header, RowSource rows, png
         return world::Result::WriteError;
     }
     png_init_io(png, fp);
+    SetCompression(png, header.compression);
     png_set_IHDR(png, info, static_cast<png_uint_32>(header.width),
                  static_cast<png_uint_32>(header.height), header.bit_depth, header.colour_type,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -52,32 +60,39 @@ world::Result WriteRows(std::FILE* fp, const Header& header, RowSource rows, png
     if (header.text_count > 0) png_set_text(png, info, header.text, header.text_count);
     png_write_info(png, info);
     for (std::int32_t y = 0; y < header.height; ++y) {
+        if (!reports(world::Stage::Writing, y, header.height)) {
+            png_destroy_write_struct(&png, &info);
+            return world::Result::Cancelled;
+        }
         rows.Fill(rows.Context, y, row);
         png_write_row(png, row);
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    return Flushed(fp);
+    return Finished(fp, reports);
 }
 
 // A row buffer of bytes_per_pixel * width bytes, then the rows.
 world::Result WithRow(std::FILE* fp, const Header& header, std::size_t bytes_per_pixel,
-                      RowSource rows) {
+                      RowSource rows, const world::Progress& reports) {
     heap::Block<std::uint8_t> row;
     if (!row.Allocate(bytes_per_pixel * static_cast<std::size_t>(header.width)))
         return world::Result::OutOfMemory;
-    return WriteRows(fp, header, rows, row.data());
+    return WriteRows(fp, header, rows, row.data(), reports);
 }
 
 }  // namespace
 
-world::Result Flushed(std::FILE* fp) {
-    const bool written = std::fflush(fp) == 0 && std::ferror(fp) == 0;
-    return written ? world::Result::Done : world::Result::WriteError;
+const Compression HeightmapCompression{.Level = 2, .Filters = PNG_FILTER_UP};
+
+world::Result Finished(std::FILE* fp, const world::Progress& reports) {
+    if (std::fflush(fp) != 0 || std::ferror(fp) != 0) return world::Result::WriteError;
+    return reports(world::Stage::Writing, 1, 1) ? world::Result::Done : world::Result::Cancelled;
 }
 
 world::Result WriteGreyPng(std::FILE* fp, std::int32_t width, std::int32_t height, RowSource rows,
-                  const TextChunks& text) {
+                           const TextChunks& text, const Compression& compression,
+                           const world::Progress& reports) {
     std::vector<png_text> chunks;
     for (const auto& [key, value] : text) {
         png_text chunk{};
@@ -86,18 +101,20 @@ world::Result WriteGreyPng(std::FILE* fp, std::int32_t width, std::int32_t heigh
         chunk.text = const_cast<char*>(value.c_str());
         chunks.push_back(chunk);
     }
-    const Header header{width, height, 16, PNG_COLOR_TYPE_GRAY, nullptr, chunks.data(),
-                        static_cast<int>(chunks.size())};
-    return WithRow(fp, header, 2, rows);
+    const Header header{width,   height,        16, PNG_COLOR_TYPE_GRAY,
+                        nullptr, chunks.data(), static_cast<int>(chunks.size()), compression};
+    return WithRow(fp, header, 2, rows, reports);
 }
 
 world::Result WriteIndexedPng(std::FILE* fp, std::int32_t width, std::int32_t height, RowSource rows,
-                     std::span<const std::uint8_t, 768> rgb) {
+                              std::span<const std::uint8_t, 768> rgb,
+                              const world::Progress& reports) {
     std::array<png_color, PaletteEntries> palette{};
     for (std::size_t i = 0; i < palette.size(); ++i)
         palette[i] = {rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]};
-    const Header header{width, height, 8, PNG_COLOR_TYPE_PALETTE, palette.data(), nullptr, 0};
-    return WithRow(fp, header, 1, rows);
+    const Header header{width, height, 8, PNG_COLOR_TYPE_PALETTE, palette.data(), nullptr, 0,
+                        LibpngDefault};
+    return WithRow(fp, header, 1, rows, reports);
 }
 
 }  // namespace exports

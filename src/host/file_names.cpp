@@ -1,19 +1,52 @@
 // The endings are those the driver names its formats by.
 #include "host/file_names.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string_view>
+
 #include "world/answer_text.hpp"
 
 namespace host {
 
-driver::FileFormat PictureFormatOf(const std::string& name) {
-    const bool png = driver::FormatOfName(name) == driver::FileFormat::Png;
-    return png ? driver::FileFormat::Png : driver::FileFormat::Gif;
+namespace {
+
+// The endings of image formats that a picture is not written in: such a name
+// would get a GIF under another format's name.
+constexpr std::array<std::string_view, 16> UnwrittenFormats = {
+    "jpg",  "jpeg", "jpe", "bmp", "tif", "tiff", "webp", "avif",
+    "heic", "jxl",  "jp2", "ppm", "pgm", "pnm",  "tga",  "ico"};
+
+// The ending of name after its last dot, in lower case; empty without one.
+std::string Extension(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.find('/', dot) != std::string::npos) return {};
+    std::string ending = name.substr(dot + 1);
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ending;
+}
+
+}  // namespace
+
+std::optional<driver::FileFormat> PictureFormatOf(const std::string& name) {
+    if (driver::FormatOfName(name) == driver::FileFormat::Png) return driver::FileFormat::Png;
+    if (std::find(UnwrittenFormats.begin(), UnwrittenFormats.end(), Extension(name)) !=
+        UnwrittenFormats.end())
+        return std::nullopt;
+    return driver::FileFormat::Gif;
 }
 
 std::optional<driver::FileFormat> HeightmapFormatOf(const std::string& name) {
     const std::optional<driver::FileFormat> format = driver::FormatOfName(name);
     if (format != driver::FileFormat::Png && format != driver::FileFormat::Pgm) return std::nullopt;
     return format;
+}
+
+std::string PictureNameText(const std::string& name) {
+    return "--output: '" + name +
+           "' is not a format brenmoor writes: a picture is a GIF, or a PNG for a name ending "
+           "in .png";
 }
 
 std::string HeightmapNameText(const std::string& name) {

@@ -10,12 +10,17 @@
 
 namespace host {
 
-// A picture: a PNG for a name that ends in .png, else a GIF.
-driver::FileFormat PictureFormatOf(const std::string& name);
+// A picture: a PNG for a name ending in .png, in any case; none for the
+// ending of another image format (.jpg, .bmp, .tif, ...), which is not
+// written; a GIF for every other name.
+std::optional<driver::FileFormat> PictureFormatOf(const std::string& name);
 
 // A heightmap: a PNG or a PGM for a name that ends in .png or .pgm; none for
 // any other name.
 std::optional<driver::FileFormat> HeightmapFormatOf(const std::string& name);
+
+// "--output: 'NAME' is not a format brenmoor writes: ...", for a picture.
+std::string PictureNameText(const std::string& name);
 
 // "--heightmap: 'NAME' ends neither in .png nor in .pgm".
 std::string HeightmapNameText(const std::string& name);

@@ -2,15 +2,26 @@
 // committed only when every byte and the close have succeeded.
 #include "host/output_stage.hpp"
 
+#include <cerrno>
+
 namespace host {
 
-OutputReport WriteOutputFile(const std::string& OutputName, const driver::Content& content) {
-    output_file::Replacement file;
+OutputReport WriteOutputFile(output_file::Replacement& file, const std::string& OutputName,
+                             const driver::Content& content) {
     OutputReport report;
     report.File = file.Begin(OutputName.c_str());
     if (!report.File.ok()) return report;
     report.Content = content(file.stream());
-    report.File = report.Content == world::Result::Done ? file.Commit() : file.Abandon();
+    if (report.Content == world::Result::Done) {
+        report.File = file.Commit();
+        return report;
+    }
+    report.File = file.Abandon();
+    // A failed write of the content is a failed write of the file.
+    if (report.Content == world::Result::WriteError) {
+        report.File.failure = output_file::Failure::Write;
+        report.File.error = file.write_error() != 0 ? file.write_error() : EIO;
+    }
     return report;
 }
 

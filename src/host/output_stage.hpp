@@ -21,7 +21,10 @@ struct OutputReport {
 // Writes a file named OutputName with content. The file appears under its
 // name only when it was written completely; on failure nothing is left
 // behind and an existing file of that name is untouched, unless the
-// directory allows the file to be written in place only.
-OutputReport WriteOutputFile(const std::string& OutputName, const driver::Content& content);
+// directory allows the file to be written in place only. The file goes
+// through file, which keeps the name of a temporary it could not remove (in
+// the report) until its next file.
+OutputReport WriteOutputFile(output_file::Replacement& file, const std::string& OutputName,
+                             const driver::Content& content);
 
 }  // namespace host

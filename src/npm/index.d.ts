@@ -9,7 +9,7 @@ export type Projection = @PROJECTION_NAMES@;
  * takes the command line's default.
  */
 export interface PlanetAnswers {
-  /** @SEED_LOW@ to @SEED_HIGH@; default: the clock's seconds, as the command line takes it. */
+  /** @SEED_LOW@ to @SEED_HIGH@; default: drawn at random, as the command line draws it. */
   seed?: number;
   /** The map height, @HEIGHT_LOW@ to @HEIGHT_HIGH@ (default @HEIGHT_DEFAULT@): the rows of a square, Mercator or stereographic map, the diameter of a round view. */
   height?: number;

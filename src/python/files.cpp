@@ -14,16 +14,10 @@ namespace py = pybind11;
 
 namespace {
 
-// OSError(errno, strerror, path), whose subclass follows errno; without an
-// errno, the command line's words for a failed write.
+// OSError(errno, strerror, path), whose subclass follows errno.
 [[noreturn]] void RaiseFileError(int error, const std::string& path) {
-    if (error == 0) {
-        const std::string text = "error writing output file: '" + path + "'";
-        PyErr_SetString(PyExc_OSError, text.c_str());
-    } else {
-        const py::tuple args = py::make_tuple(error, std::strerror(error), path);
-        PyErr_SetObject(PyExc_OSError, args.ptr());
-    }
+    const py::tuple args = py::make_tuple(error, std::strerror(error), path);
+    PyErr_SetObject(PyExc_OSError, args.ptr());
     throw py::error_already_set();
 }
 
@@ -43,14 +37,14 @@ void WriteFile(const std::string& path, const Writer& write) {
         status = write(fp);
         return status == brenmoor::Status::Ok ? world::Result::Done : world::Result::WriteError;
     };
+    output_file::Replacement file;  // holds the name of a temporary left behind
     host::OutputReport report;
     {
         const py::gil_scoped_release unlocked;
-        report = host::WriteOutputFile(path, content);
+        report = host::WriteOutputFile(file, path, content);
     }
     WarnLeftover(report.File);
-    if (status == brenmoor::Status::WriteError) RaiseFileError(0, path);
-    Raise(status);
+    if (status != brenmoor::Status::WriteError) Raise(status);
     if (!report.File.ok()) RaiseFileError(report.File.error, path);
 }
 

@@ -12,9 +12,9 @@ namespace python {
 using Writer = std::function<brenmoor::Status(std::FILE*)>;
 
 // Writes the file named path with write, which puts its bytes into the
-// stream, with the GIL released. Raises the exception of a status write
-// returns other than Ok, and OSError when the file cannot be created or
-// written; on failure an existing file of that name is kept.
+// stream, with the GIL released. Raises OSError (errno and the name) when
+// the file cannot be created or written, and the exception of any other
+// status write returns; on failure an existing file of that name is kept.
 void WriteFile(const std::string& path, const Writer& write);
 
 }  // namespace python

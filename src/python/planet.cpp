@@ -71,7 +71,9 @@ void Planet::Save(const std::string& path, const GivenView& view) const {
     const std::int32_t delay = Checked(Answer::Delay, view.Delay);
     if (frames == 0 && delay != world::DefaultOf(Answer::Delay))
         throw py::value_error(world::DelayWithoutFramesText());
-    const driver::FileFormat format = host::PictureFormatOf(path);
+    const std::optional<driver::FileFormat> named = host::PictureFormatOf(path);
+    if (!named) throw py::value_error(host::PictureNameText(path));
+    const driver::FileFormat format = *named;
     if (frames != 0) {
         if (format != driver::FileFormat::Gif) throw py::value_error(host::AnimationNameText(path));
         WriteFile(path, [&](std::FILE* fp) {

@@ -25,7 +25,6 @@
 #include <optional>
 #include <string>
 
-#include "driver/driver.hpp"
 #include "world/answer_text.hpp"
 #include "world/answers.hpp"
 #include "world/world_map.hpp"
@@ -134,6 +133,15 @@ private:
     std::optional<Refusal> First;
 };
 
+// A seed drawn from the environment's random source, as the command line
+// draws one from the system's.
+std::int32_t RandomSeed() {
+    const val word = val::global("Uint32Array").new_(1);
+    val::global("crypto").call<void>("getRandomValues", word);
+    const auto bits = word[0].as<std::uint32_t>();
+    return static_cast<std::int32_t>(bits % (static_cast<std::uint32_t>(world::MaxSeed) + 1));
+}
+
 brenmoor::Projection Public(ProjectionType type) {
     return brenmoor::Projection{static_cast<std::int32_t>(type)};
 }
@@ -167,7 +175,7 @@ public:
     explicit Planet(const val& given) {
         Fields fields(given,
                       {"seed", "height", "iterations", "water", "ice", "colourMode", "projection"});
-        Answers.Seed = fields.Number("seed", Answer::Seed, driver::ClockSeed());
+        Answers.Seed = fields.Number("seed", Answer::Seed, RandomSeed());
         Answers.MapHeight =
             fields.Number("height", Answer::MapHeight, world::DefaultOf(Answer::MapHeight));
         Answers.Iterations =

@@ -53,32 +53,50 @@ function randomSeed() {
   return String(word[0] & 0x7fffffff);
 }
 
-// The answers in the controls, or the reasons they cannot be rendered.
+// Why text cannot be field's answer, or null when it can.
+function numberProblem(field, text, badInput = false) {
+  const range = `a whole number from ${field.low} to ${field.high}`;
+  if (badInput || text === '') return `${field.words} is missing: enter ${range}.`;
+  if (!/^\d+$/.test(text)) return `${field.words} must be ${range}; “${text}” is not.`;
+  if (Number(text) < field.low || Number(text) > field.high) {
+    const side = Number(text) < field.low ? 'too small' : 'too large';
+    return `${field.words} must be from ${field.low} to ${field.high}; ${text} is ${side}.`;
+  }
+  if (field.id === 'frames' && Number(text) === 1) {
+    return `The number of frames must be 0 for a still picture, or from ${Limits.frames.low} to ${field.high} for a rotating globe; 1 is neither.`;
+  }
+  return null;
+}
+
+// The answers of a shared address that no control can hold as written (a
+// slider or a list would quietly take another value), by control id, each
+// with its message; a control's entry goes when the control is changed.
+const addressProblems = new Map();
+
+// The answers in the controls, or the reasons they cannot be rendered. A
+// still picture takes any frame delay, which it does not use.
 function readAnswers() {
   const answers = {};
-  const problems = [];
+  const problems = new Map();
   for (const field of Numbers) {
     const control = $(field.id);
     const text = control.value.trim();
-    const range = `a whole number from ${field.low} to ${field.high}`;
-    let problem = null;
-    if (control.validity.badInput || text === '') {
-      problem = `${field.words} is missing: enter ${range}.`;
-    } else if (!/^\d+$/.test(text)) {
-      problem = `${field.words} must be ${range}; “${text}” is not.`;
-    } else if (Number(text) < field.low || Number(text) > field.high) {
-      const side = Number(text) < field.low ? 'too small' : 'too large';
-      problem = `${field.words} must be from ${field.low} to ${field.high}; ${text} is ${side}.`;
-    } else if (field.id === 'frames' && Number(text) === 1) {
-      problem = `The number of frames must be 0 for a still picture, or from ${Limits.frames.low} to ${field.high} for a rotating globe; 1 is neither.`;
-    }
-    control.setAttribute('aria-invalid', problem ? 'true' : 'false');
-    if (problem) problems.push(problem);
+    const problem = addressProblems.get(field.id) ?? numberProblem(field, text, control.validity.badInput);
+    if (problem) problems.set(field.id, problem);
     else answers[field.id] = Number(text);
   }
-  answers.projection = $('projection').value;
-  answers['heightmap-format'] = $('heightmap-format').value;
-  return { answers, problems };
+  if (answers.frames === 0 && problems.has('delay')) {
+    problems.delete('delay');
+    answers.delay = Number(Defaults.delay);
+  }
+  for (const id of ['projection', 'heightmap-format']) {
+    if (addressProblems.has(id)) problems.set(id, addressProblems.get(id));
+    else answers[id] = $(id).value;
+  }
+  for (const id of [...Numbers.map((field) => field.id), 'projection', 'heightmap-format']) {
+    $(id).setAttribute('aria-invalid', problems.has(id) ? 'true' : 'false');
+  }
+  return { answers, problems: [...problems.values()] };
 }
 
 // The answers as the address's fragment: seed=42&height=256&…
@@ -87,19 +105,32 @@ function fragmentOf(answers) {
   return keys.map((key) => `${key}=${encodeURIComponent(answers[key])}`).join('&');
 }
 
-// Puts the answers of an address (fragment or query) into the controls: a
-// number is kept as given, so a wrong one shows its message; an unknown
-// projection or heightmap format gives the page's default.
+// Puts the answers of an address (fragment or query) into the controls. An
+// answer a control cannot hold as written, a number out of range or not a
+// number for a slider or a list, or an unknown projection or heightmap
+// format, is kept in addressProblems, so that its message shows; an answer
+// not given takes the page's default.
 function applyAddress(search) {
   const given = new URLSearchParams(search);
   const value = (key) => (given.has(key) ? given.get(key) : Defaults[key]);
+  addressProblems.clear();
   $('seed').value = given.has('seed') ? given.get('seed') : randomSeed();
-  for (const field of Numbers.slice(1)) $(field.id).value = value(field.id);
+  for (const field of Numbers) {
+    if (field.id !== 'seed') $(field.id).value = value(field.id);
+    const problem = given.has(field.id) ? numberProblem(field, given.get(field.id).trim()) : null;
+    if (problem) addressProblems.set(field.id, problem);
+  }
   const projection = value('projection');
   const index = Projections.findIndex(([name], i) => name === projection || String(i) === projection);
   $('projection').value = Projections[index >= 0 ? index : 2][0];
+  if (index < 0) {
+    addressProblems.set('projection', `The projection ${projection} is not one of ${Projections.map(([name]) => name).join(', ')}.`);
+  }
   const format = value('heightmap-format');
   $('heightmap-format').value = HeightmapFormats.includes(format) ? format : 'png';
+  if (!HeightmapFormats.includes(format)) {
+    addressProblems.set('heightmap-format', `The heightmap format ${format} is not one of ${HeightmapFormats.join(', ')}.`);
+  }
 }
 
 function addressAnswers() {
@@ -262,10 +293,13 @@ function answersChanged() {
   disableDownloads();
   const { answers, problems } = readAnswers();
   showMessage(problems);
+  $('copy-command').disabled = problems.length > 0;
   if (problems.length > 0) {
     renderer.generation += 1;  // a late result is for answers no longer asked
     $('command').textContent = '';
-    setState('invalid', 'Waiting for answers in range.');
+    $('render-time').textContent = '';
+    const shown = $('preview').hasAttribute('src') ? ' The preview shows the last valid answers.' : '';
+    setState('invalid', `Waiting for answers in range.${shown}`);
     return;
   }
   $('command').textContent = commandOf(answers);
@@ -293,11 +327,16 @@ function start() {
   const select = $('projection');
   for (const [name, words] of Projections) select.add(new Option(words, name));
   applyAddress(addressAnswers());
-  $('answers').addEventListener('input', answersChanged);
-  $('answers').addEventListener('change', answersChanged);
+  const changed = (event) => {
+    addressProblems.delete(event.target.id);
+    answersChanged();
+  };
+  $('answers').addEventListener('input', changed);
+  $('answers').addEventListener('change', changed);
   $('answers').addEventListener('submit', (event) => event.preventDefault());
   $('new-seed').addEventListener('click', () => {
     $('seed').value = randomSeed();
+    addressProblems.delete('seed');
     answersChanged();
   });
   $('copy-command').addEventListener('click', copyCommand);

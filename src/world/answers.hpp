@@ -144,6 +144,10 @@ inline constexpr std::int32_t MaxMapHeight = RuleOf(Answer::MapHeight).Options.H
 inline constexpr std::int32_t MaxIterations = RuleOf(Answer::Iterations).Options.High;
 inline constexpr std::int32_t MaxThreads = RuleOf(Answer::Threads).Options.High;
 
+// The most files a batch of the command line writes unless --yes confirms
+// it: a typo in a range of seeds must not fill a disk.
+inline constexpr std::int64_t MaxUnaskedFiles = 100000;
+
 // The default of an answer that has one.
 constexpr std::int32_t DefaultOf(Answer which) { return *RuleOf(which).Default; }
 

@@ -319,6 +319,49 @@ TEST(WriteGif, ReportsAStreamThatCannotBeWritten) {
     }
 }
 
+struct WriterCase {
+    const char* name;
+    Status (*write)(std::FILE* stream, const brenmoor::Planet& planet,
+                    const brenmoor::Picture& picture);
+};
+
+const WriterCase WriterCases[] = {
+    {"Gif", [](std::FILE* s, const brenmoor::Planet&, const brenmoor::Picture& picture) {
+         return picture.WriteGif(s);
+     }},
+    {"Png", [](std::FILE* s, const brenmoor::Planet&, const brenmoor::Picture& picture) {
+         return picture.WritePng(s);
+     }},
+    {"HeightmapPng", [](std::FILE* s, const brenmoor::Planet& planet, const brenmoor::Picture&) {
+         return planet.WriteHeightmap(s, brenmoor::HeightmapFormat::Png);
+     }},
+    {"HeightmapPgm", [](std::FILE* s, const brenmoor::Planet& planet, const brenmoor::Picture&) {
+         return planet.WriteHeightmap(s, brenmoor::HeightmapFormat::Pgm);
+     }},
+    {"Animation", [](std::FILE* s, const brenmoor::Planet& planet, const brenmoor::Picture&) {
+         return brenmoor::WriteAnimation(s, planet, Projection::Square, 0, 2, 8);
+     }},
+};
+
+class EveryWriter : public testing::TestWithParam<WriterCase> {};
+
+// No stream, a full device, a stream open for reading only.
+TEST_P(EveryWriter, ReportsANullStreamAndOneThatCannotBeWritten) {
+    brenmoor::Planet planet;
+    ASSERT_EQ(planet.Build(Small, Projection::Square), Status::Ok);
+    brenmoor::Picture picture;
+    ASSERT_EQ(picture.Draw(planet, Projection::Square, 0), Status::Ok);
+    EXPECT_EQ(GetParam().write(nullptr, planet, picture), Status::WriteError) << "null";
+    for (const auto& [path, mode] : {std::pair{"/dev/full", "wb"}, std::pair{"/dev/null", "rb"}}) {
+        std::FILE* stream = std::fopen(path, mode);
+        ASSERT_NE(stream, nullptr) << path;
+        EXPECT_EQ(GetParam().write(stream, planet, picture), Status::WriteError) << path;
+        std::fclose(stream);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, EveryWriter, testing::ValuesIn(WriterCases), CaseName<WriterCase>);
+
 // Short of memory.
 
 // Three statuses, from calls made in another process.

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/file_names.hpp"
 #include "support/test_cases.hpp"
 
 namespace {
@@ -107,8 +109,7 @@ TEST(ParseCommandLine, FramesDelayAndHeightmapInAnyOrder) {
 }
 
 TEST(ParseCommandLine, HeightmapAloneAsksForNoPicture) {
-    // an animation that is not written is no PNG animation either
-    const cli::Parsed parsed = Parse({"--frames", "3", "--heightmap", "h.png"});
+    const cli::Parsed parsed = Parse({"--heightmap", "h.png"});
     ASSERT_EQ(parsed.Do, cli::Action::Run) << parsed.Error;
     EXPECT_FALSE(cli::WantsPictures(parsed.Given));
     // projections of one map share its heightmap, which needs no %p
@@ -138,7 +139,7 @@ struct UsageCase {
 };
 
 // Each names the option at fault.
-const std::array<UsageCase, 27> UsageCases{{
+const std::array<UsageCase, 34> UsageCases{{
     {"UnknownOption", {"--bogus"}, "unknown option '--bogus'"},
     {"UnknownShortOption", {"-x"}, "unknown option '-x'"},
     {"MissingValue", {"--seed"}, "option '--seed' needs a value"},
@@ -160,8 +161,20 @@ const std::array<UsageCase, 27> UsageCases{{
     {"OperandLeftOver", {"--seed", "1", "planet"}, "unexpected argument 'planet'"},
     {"BatchWithoutPattern", {"--seed", "1-2", "-o", "same.gif"},
      "--output: several seeds need %s in the file name pattern"},
-    {"BatchToStandardOutput", {"--projection", "0,1", "-o", "-"},
+    {"ProjectionsToStandardOutput", {"--projection", "0,1", "-o", "-"},
+     "--output: several projections need a file name pattern with %p"},
+    {"SeedsToStandardOutput", {"--seed", "1-2", "-o", "-"},
+     "--output: several seeds need a file name pattern with %s"},
+    {"BatchToStandardOutput", {"--seed", "1-2", "--projection", "0,1", "-o", "-"},
      "--output: more than one run needs a file name pattern with %s and %p"},
+    {"SeedRangeWithoutItsEnd", {"--seed", "5-"}, "--seed: '5-' is not a seed or a range of seeds"},
+    {"SeedRangeOfAWord", {"--seed", "3,1-x"}, "--seed: '1-x' is not a seed or a range of seeds"},
+    {"AmbiguousAbbreviation", {"--hei", "5"},
+     "option '--hei' is ambiguous; possibilities: --height --heightmap"},
+    {"AmbiguousAbbreviationWithItsValue", {"--i=5"},
+     "option '--i' is ambiguous; possibilities: --iterations --ice"},
+    {"FramesWithoutAPicture", {"--frames", "3", "--heightmap", "h.png"},
+     "--frames: only a picture (-o) has frames, not a heightmap alone"},
     {"OneFrame", {"--frames", "1"}, "--frames: 1 is out of range (2 to 360)"},
     {"MoreFramesThanDegrees", {"--frames", "361"}, "--frames: 361 is out of range (2 to 360)"},
     {"DelayOfOneHundredth", {"--frames", "3", "--delay", "1"},
@@ -186,6 +199,55 @@ TEST_P(UsageError, NamesTheOption) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UsageError, testing::ValuesIn(UsageCases), CaseName<UsageCase>);
+
+struct FormatCase {
+    const char* name;
+    const char* output;
+    std::optional<driver::FileFormat> format;  // none: a usage error
+};
+
+// The picture's format from the ending of -o, in any case.
+const FormatCase FormatCases[] = {
+    {"Gif", "x.gif", driver::FileFormat::Gif},
+    {"NoEnding", "planet", driver::FileFormat::Gif},
+    {"AnyOtherEnding", "x.dat", driver::FileFormat::Gif},
+    {"StandardOutput", "-", driver::FileFormat::Gif},
+    {"Png", "x.png", driver::FileFormat::Png},
+    {"PngInCapitals", "x.PNG", driver::FileFormat::Png},
+    {"PngMixedCase", "dir.d/x.Png", driver::FileFormat::Png},
+    {"Jpeg", "x.jpg", std::nullopt},
+    {"JpegLong", "x.jpeg", std::nullopt},
+    {"JpegInCapitals", "x.JPG", std::nullopt},
+    {"Bitmap", "x.bmp", std::nullopt},
+    {"Tiff", "x.tif", std::nullopt},
+    {"WebP", "p-%s.webp", std::nullopt},
+};
+
+class PictureFormat : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(PictureFormat, FollowsTheEndingOrRefusesAFormatNotWritten) {
+    const FormatCase& c = GetParam();
+    const cli::Parsed parsed = Parse({"-o", c.output});
+    if (!c.format) {
+        EXPECT_EQ(parsed.Do, cli::Action::UsageError);
+        EXPECT_EQ(parsed.Error, std::string("--output: '") + c.output +
+                                    "' is not a format brenmoor writes: a picture is a GIF, or "
+                                    "a PNG for a name ending in .png");
+        return;
+    }
+    ASSERT_EQ(parsed.Do, cli::Action::Run) << parsed.Error;
+    EXPECT_EQ(host::PictureFormatOf(c.output), c.format);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PictureFormat, testing::ValuesIn(FormatCases),
+                         CaseName<FormatCase>);
+
+TEST(ParseCommandLine, HeightmapEndingsInAnyCase) {
+    for (const char* name : {"h.PNG", "h.Pgm"}) {
+        const cli::Parsed parsed = Parse({"--heightmap", name});
+        EXPECT_EQ(parsed.Do, cli::Action::Run) << name << ": " << parsed.Error;
+    }
+}
 
 TEST(ExpandPattern, ReplacesSeedProjectionAndPercent) {
     EXPECT_EQ(cli::ExpandPattern("p-%s-%p.gif", 42, world::ProjectionType::StereographicNP), "p-42-stereographic-np.gif");

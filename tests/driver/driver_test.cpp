@@ -37,6 +37,10 @@ const NameCase NameCases[] = {
     {"PngInTheMiddle", "heights.png.tif", std::nullopt},
     {"NoDot", "heightspng", std::nullopt},
     {"DirectoryCalledPng", "x.png/heights", std::nullopt},
+    // the ending's case does not matter
+    {"PngInCapitals", "HEIGHTS.PNG", FileFormat::Png},
+    {"PgmInMixedCase", "heights.Pgm", FileFormat::Pgm},
+    {"GifInCapitals", "planet.GIF", FileFormat::Gif},
 };
 
 class FormatOfName : public testing::TestWithParam<NameCase> {};

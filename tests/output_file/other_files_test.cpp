@@ -1,14 +1,17 @@
 // The real executable failing to write each kind of file it makes (the GIF,
 // an animation, a PNG picture, both heightmaps): under a file size limit, in
 // a directory that does not exist, on a full device behind a link, where
-// every fsync fails. Each fails as the GIF does: the same message, exit
-// status 1, an existing file untouched and no temporary left. And each is
-// synced before it takes its name, its directory after.
+// every fsync fails. Each fails as the GIF does: a message naming the file
+// and the system's reason, exit status 1, an existing file untouched and no
+// temporary left. And each is synced before it takes its name, its
+// directory after.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -51,22 +54,22 @@ enum class Place {
 struct PlaceCase {
     const char* name;
     Place place;
+    int error;  // the reason the message gives
 };
 
 const PlaceCase Places[] = {
-    {"SizeLimit", Place::SizeLimit},
-    {"SizeLimitOverAnOldFile", Place::SizeLimitOverAnOldFile},
-    {"MissingDirectory", Place::MissingDirectory},
-    {"FullDeviceBehindALink", Place::FullDeviceBehindALink},
-    {"FailingSync", Place::FailingSync},
-    {"FailingSyncOverAnOldFile", Place::FailingSyncOverAnOldFile},
+    {"SizeLimit", Place::SizeLimit, EFBIG},
+    {"SizeLimitOverAnOldFile", Place::SizeLimitOverAnOldFile, EFBIG},
+    {"MissingDirectory", Place::MissingDirectory, ENOENT},
+    {"FullDeviceBehindALink", Place::FullDeviceBehindALink, ENOSPC},
+    {"FailingSync", Place::FailingSync, EIO},
+    {"FailingSyncOverAnOldFile", Place::FailingSyncOverAnOldFile, EIO},
 };
 
 // ulimit -f 4: every kind of file of these answers is over 11 kB, and the
 // GIF's header, colour table and comment alone are over 1 kB.
 constexpr long SizeLimit = 4096;
 constexpr const char* OldContents = "old contents";
-const std::string WriteError = "error writing output file\n";
 
 // The command prefix that runs the program with the sync shim preloaded and
 // setting in its environment.
@@ -101,7 +104,8 @@ TEST_P(FailedWrite, ReportsItAsTheGifsAndLeavesNothingBehind) {
     testsupport::TempDir dir;
     const std::string file = dir / kind.file;
     std::string name = kind.file;
-    std::string message = WriteError;
+    std::string message =
+        "brenmoor: cannot write " + name + ": " + std::strerror(place.error) + "\n";
     testsupport::RunOptions options;
     switch (place.place) {
         case Place::SizeLimitOverAnOldFile:
@@ -112,7 +116,7 @@ TEST_P(FailedWrite, ReportsItAsTheGifsAndLeavesNothingBehind) {
             break;
         case Place::MissingDirectory:
             name = "nowhere/" + name;
-            message = "brenmoor: cannot create " + name + ": No such file or directory\n";
+            message = "brenmoor: cannot create " + name + ": " + std::strerror(place.error) + "\n";
             break;
         case Place::FullDeviceBehindALink:
             std::filesystem::create_symlink("/dev/full", file);

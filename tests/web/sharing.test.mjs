@@ -1,5 +1,6 @@
 // Links and live changes: the address follows the answers and gives the same
-// planet in a fresh tab, also from a static host, and a newer change
+// planet in a fresh tab, also from a static host, a link's answer that no
+// control can hold is named rather than changed, and a newer change
 // replaces a render under way.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -37,6 +38,34 @@ test('a shared link gives the same planet in a fresh tab, as fragment or as quer
     await fresh.page.close();
   }
 });
+
+// Each answer of a link as no slider or list could hold it, with the message
+// the page must show in place of quietly taking another value.
+const BadLinks = [
+  { name: 'water above its range', link: 'water=999', id: 'water', value: '40', message: 'The water share must be from 0 to 100; 999 is too large.' },
+  { name: 'water not a number', link: 'water=banana', id: 'water', value: '40', message: 'The water share must be a whole number from 0 to 100; “banana” is not.' },
+  { name: 'a negative rotation', link: 'rotation=-5', id: 'rotation', value: '5', message: 'The rotation must be a whole number from 0 to 360; “-5” is not.' },
+  { name: 'a fraction of a degree', link: 'rotation=45.5', id: 'rotation', value: '45', message: 'The rotation must be a whole number from 0 to 360; “45.5” is not.' },
+  { name: 'an unknown colour mode', link: 'colour-mode=7', id: 'colour-mode', value: '1', message: 'The colour mode must be from 0 to 1; 7 is too large.' },
+  { name: 'an unknown projection', link: 'projection=banana', id: 'projection', value: 'mercator', message: 'The projection banana is not one of square, mercator, spherical, orthographic-np, orthographic-sp, stereographic-np, stereographic-sp, gnomic-np, gnomic-sp.' },
+  { name: 'an unknown heightmap format', link: 'heightmap-format=tif', id: 'heightmap-format', value: 'pgm', message: 'The heightmap format tif is not one of png, pgm.' },
+];
+
+for (const bad of BadLinks) {
+  test(`a link with ${bad.name} shows its message and keeps the address`, async () => {
+    const address = `#seed=3&height=32&${bad.link}`;
+    const { page } = await openPage(chromium.browser, address);
+    await page.waitForFunction(() => ['invalid', 'ready'].includes(document.getElementById('workshop').dataset.state));
+    assert.equal(await page.$eval('#workshop', (main) => main.dataset.state), 'invalid');
+    assert.equal(await page.$eval('#message', (box) => (box.hidden ? '' : box.textContent)), bad.message);
+    assert.equal(await page.$eval(`#${bad.id}`, (control) => control.getAttribute('aria-invalid')), 'true');
+    assert.equal(new URL(page.url()).hash, address);
+    await setAnswers(page, { [bad.id]: bad.value });
+    await waitForRender(page);
+    assert.equal(await page.$eval('#message', (box) => box.hidden), true);
+    await page.close();
+  });
+}
 
 test('a link pasted into an open page takes its answers', async () => {
   const { page } = await openPage(chromium.browser, '#seed=5&height=40&projection=square');

@@ -17,7 +17,7 @@ const Wrong = [
   { name: 'fraction', id: 'iterations', value: '12.5', message: 'The number of iterations must be a whole number from 1 to 32767; “12.5” is not.' },
   { name: 'one frame', id: 'frames', value: '1', message: 'The number of frames must be 0 for a still picture, or from 2 to 360 for a rotating globe; 1 is neither.' },
   { name: 'too many frames', id: 'frames', value: '361', message: 'The number of frames must be from 0 to 360; 361 is too large.' },
-  { name: 'short delay', id: 'delay', value: '1', message: 'The frame delay must be from 2 to 65535; 1 is too small.' },
+  { name: 'short delay', id: 'delay', value: '1', message: 'The frame delay must be from 2 to 65535; 1 is too small.', with: { frames: '4' } },
 ];
 
 const Controls = ['seed', 'new-seed', 'height', 'iterations', 'water', 'ice', 'colour-mode', 'projection',
@@ -34,6 +34,10 @@ test('an answer out of range is named in plain words and nothing is offered', as
   await waitForRender(page);
   for (const wrong of Wrong) {
     const before = await page.$eval(`#${wrong.id}`, (control) => control.value);
+    if (wrong.with) {
+      await setAnswers(page, wrong.with);
+      await waitForRender(page);
+    }
     await setAnswers(page, { [wrong.id]: wrong.value });
     assert.equal(await page.$eval('#message', (box) => (box.hidden ? '' : box.textContent)), wrong.message, wrong.name);
     assert.equal(await page.$eval(`#${wrong.id}`, (control) => control.getAttribute('aria-invalid')), 'true');
@@ -41,10 +45,59 @@ test('an answer out of range is named in plain words and nothing is offered', as
     for (const kind of ['gif', 'png', 'heightmap']) {
       assert.equal(await page.$eval(`#download-${kind}`, (link) => link.hasAttribute('href')), false, `${kind} offered`);
     }
-    await setAnswers(page, { [wrong.id]: before });
+    await setAnswers(page, { [wrong.id]: before, ...(wrong.with ? { frames: '0' } : {}) });
     await waitForRender(page);
     assert.equal(await page.$eval('#message', (box) => box.hidden), true, `${wrong.name}: message left`);
   }
+});
+
+// The page's look of answers that cannot be rendered: the last picture
+// dimmed and said to be old, nothing to copy or download.
+const invalidLook = (page) => page.evaluate(() => ({
+  opacity: Number(getComputedStyle(document.getElementById('preview')).opacity),
+  status: document.getElementById('status').textContent,
+  copy: document.getElementById('copy-command').disabled,
+  downloads: ['gif', 'png', 'heightmap'].filter((kind) => document.getElementById(`download-${kind}`).hasAttribute('href')),
+}));
+
+test('answers turned invalid dim the last preview, say so, and offer nothing to copy or download', async () => {
+  const { page } = await openPage(chromium.browser, '#seed=3&height=32');
+  await waitForRender(page);
+  assert.deepEqual(await invalidLook(page), { opacity: 1, status: 'Ready.', copy: false, downloads: ['gif', 'png', 'heightmap'] });
+  await setAnswers(page, { height: '2000' });
+  const look = await invalidLook(page);
+  assert.ok(look.opacity < 0.5, `the stale preview shows at opacity ${look.opacity}`);
+  assert.match(look.status, /the preview shows the last valid answers/i);
+  assert.equal(look.copy, true, 'Copy is enabled');
+  assert.deepEqual(look.downloads, []);
+  await setAnswers(page, { height: '40' });
+  await waitForRender(page);
+  assert.deepEqual(await invalidLook(page), { opacity: 1, status: 'Ready.', copy: false, downloads: ['gif', 'png', 'heightmap'] });
+});
+
+// A delay out of range, typed or in a link, while the picture does not turn.
+for (const start of [{ name: 'typed', address: '#seed=3&height=32&frames=0', typed: '1' }, { name: 'in a link', address: '#seed=3&height=32&frames=0&delay=1' }]) {
+  test(`a still picture is drawn whatever its unused frame delay: ${start.name}`, async () => {
+    const { page } = await openPage(chromium.browser, start.address);
+    if (start.typed) await setAnswers(page, { delay: start.typed });
+    await waitForRender(page);
+    assert.equal(await page.$eval('#message', (box) => box.hidden), true);
+    assert.equal(await page.$eval('#delay', (control) => control.getAttribute('aria-invalid')), 'false');
+    await setAnswers(page, { frames: '4' });
+    await page.waitForFunction(() => document.getElementById('workshop').dataset.state === 'invalid');
+    assert.equal(await page.$eval('#message', (box) => box.textContent), 'The frame delay must be from 2 to 65535; 1 is too small.');
+    await page.close();
+  });
+}
+
+test('no broken image shows before the first picture', async () => {
+  const page = await chromium.browser.newPage();
+  // a worker that never answers: the page waits for its first picture
+  await page.evaluateOnNewDocument('window.Worker = class { postMessage() {} terminate() {} };');
+  await page.goto(`${pageUrl}#seed=3&height=32`);
+  await page.waitForFunction(() => document.getElementById('workshop').dataset.state === 'rendering');
+  assert.equal(await page.$eval('#preview', (image) => getComputedStyle(image).visibility), 'hidden');
+  await page.close();
 });
 
 test('a link with an answer out of range shows the message', async () => {
