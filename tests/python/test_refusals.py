@@ -44,6 +44,7 @@ REFUSALS = [
                  id="delay-of-a-still"),
     pytest.param(lambda: planet().save("p.png", frames=2), ["--frames", "2", "-o", "p.png"],
                  id="animation-as-png"),
+    pytest.param(lambda: planet().save("p.jpg"), ["-o", "p.jpg"], id="picture-name"),
     pytest.param(lambda: planet().save_heightmap("h.jpg"), ["--heightmap", "h.jpg"],
                  id="heightmap-name"),
 ]
