@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/answers.hpp"
+#include "support/child_process.hpp"
 #include "support/gif_decode.hpp"
 #include "support/memory_stream.hpp"
 #include "support/run_program.hpp"
@@ -364,31 +365,9 @@ INSTANTIATE_TEST_SUITE_P(Calls, EveryWriter, testing::ValuesIn(WriterCases), Cas
 
 // Short of memory.
 
-// Three statuses, from calls made in another process.
+// Three statuses, from calls made in another process, whose memory and
+// limits go with it.
 using Outcomes = std::array<Status, 3>;
-
-// The statuses calls gives in a child process, which ends with it: its
-// memory and limits go with it.
-Outcomes InChild(const std::function<Outcomes()>& calls) {
-    int result_pipe[2];
-    EXPECT_EQ(pipe(result_pipe), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(result_pipe[0]);
-        const Outcomes outcomes = calls();
-        const ssize_t size = sizeof outcomes;
-        _exit(write(result_pipe[1], &outcomes, sizeof outcomes) == size ? 0 : 1);
-    }
-    close(result_pipe[1]);
-    Outcomes outcomes{};
-    const ssize_t got = read(result_pipe[0], &outcomes, sizeof outcomes);
-    close(result_pipe[0]);
-    int status = 0;
-    EXPECT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
-    EXPECT_EQ(got, static_cast<ssize_t>(sizeof outcomes));
-    return outcomes;
-}
 
 // Lets the address space of this process grow by a few megabytes at most
 // (limited) or as far as it may (not limited).
@@ -409,7 +388,7 @@ constexpr brenmoor::PlanetAnswers Tallest{
 
 TEST(OutOfMemory, ABuildShortOfMemoryLeavesNoPlanetToDraw) {
     if (testsupport::Sanitized) GTEST_SKIP() << "the sanitizers reserve far more address space";
-    const Outcomes outcomes = InChild([] {
+    const Outcomes outcomes = *testsupport::InChild([] {
         brenmoor::Planet planet;
         brenmoor::Picture picture;
         LimitAddressSpace(true);
@@ -425,7 +404,7 @@ TEST(OutOfMemory, ABuildShortOfMemoryLeavesNoPlanetToDraw) {
 
 TEST(OutOfMemory, ADrawingShortOfMemoryLeavesNoPicture) {
     if (testsupport::Sanitized) GTEST_SKIP() << "the sanitizers reserve far more address space";
-    const Outcomes outcomes = InChild([] {
+    const Outcomes outcomes = *testsupport::InChild([] {
         brenmoor::Planet planet;
         brenmoor::Picture picture;
         const Status built = planet.Build(Tallest, Projection::Square);
