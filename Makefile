@@ -44,12 +44,13 @@ test: test-deps npm
 # QEMU_SUBSET=OFF.
 QEMU_SUBSET ?= ON
 QEMU_TARGETS := aarch64 s390x riscv64
-# libpng and zlib for a target, built from Debian's sources by
+# libpng, zlib and libtiff for a target, built from Debian's sources by
 # scripts/build-libpng into build/deps/TOOLCHAIN/prefix.
 CROSS_LIBS = $(CURDIR)/build/deps/$(1)/prefix
 CROSS_PNG = -DPNG_LIBRARY=$(call CROSS_LIBS,$(1))/lib/libpng16.a \
 	-DPNG_PNG_INCLUDE_DIR=$(call CROSS_LIBS,$(1))/include \
-	-DZLIB_LIBRARY=$(call CROSS_LIBS,$(1))/lib/libz.a -DZLIB_INCLUDE_DIR=$(call CROSS_LIBS,$(1))/include
+	-DZLIB_LIBRARY=$(call CROSS_LIBS,$(1))/lib/libz.a -DZLIB_INCLUDE_DIR=$(call CROSS_LIBS,$(1))/include \
+	-DTIFF_LIBRARY=$(call CROSS_LIBS,$(1))/lib/libtiff.a -DTIFF_INCLUDE_DIR=$(call CROSS_LIBS,$(1))/include
 CROSS_DEPS = JOBS=$(JOBS) scripts/build-libpng $(1) build/deps/$(1)
 CROSS_CONFIGURE = $(call CROSS_DEPS,$(2)) && \
 	cmake -S . -B build/$(1) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release \

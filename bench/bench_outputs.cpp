@@ -122,7 +122,9 @@ void BM_Heightmap(benchmark::State& state, exports::HeightmapFormat format) {
     const pipeline::Planet& planet = Heights();
     CountBytes(state,
                [&](std::FILE* stream) {
-                   return exports::WriteHeightmap(stream, planet, format) == world::Result::Done;
+                   return exports::WriteHeightmap(stream, planet, format,
+                                                  world::HeightmapScale::Steps) ==
+                          world::Result::Done;
                });
     state.counters["cells"] =
         benchmark::Counter(static_cast<double>(planet.World.WorldMapArray.size()),

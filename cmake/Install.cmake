@@ -100,7 +100,7 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/BrenmoorConfig.cmake
 set(BRENMOOR_PC_PREFIX "@BRENMOOR_PC_PREFIX@")
 set(BRENMOOR_PC_PRIVATE "")
 if(BRENMOOR_LIBRARY_TYPE STREQUAL "STATIC_LIBRARY")
-  set(BRENMOOR_PC_PRIVATE "Requires.private: libpng\nLibs.private: -pthread")
+  set(BRENMOOR_PC_PRIVATE "Requires.private: libpng libtiff-4\nLibs.private: -pthread")
 endif()
 configure_file(cmake/brenmoor.pc.in ${CMAKE_CURRENT_BINARY_DIR}/brenmoor.pc.in @ONLY)
 install(CODE "set(BRENMOOR_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")

@@ -30,7 +30,7 @@ options; the same answers always give the same file, byte for byte.")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME brenmoor-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libpng-dev")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libpng-dev, libtiff-dev")
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "library that invents planets - development files
 The planets of the brenmoor program from C++20: build a planet from its
 answers, read its heights and colours, draw it in a projection and write

@@ -1,7 +1,8 @@
 // Writes the shell completion of the command line for bash, zsh or fish,
 // from the program's list of options and the projection table: the options,
-// the projection names after --projection, file names after -o and
-// --heightmap, nothing after a number.
+// the projection names after --projection, the names of a choice after its
+// option, file names after -o, --heightmap and the other files, nothing
+// after a number.
 //   brenmoor_completions bash|zsh|fish FILE
 #include <algorithm>
 #include <cstdio>
@@ -37,16 +38,32 @@ std::string ProjectionNames() {
     return names;
 }
 
-// The range of a number option, " L to H", where the answers table has it.
-std::string RangeText(const CommandLineOption& o) {
+// The rule of the answers table that an option gives, if any.
+const world::AnswerRule* RuleOf(const CommandLineOption& o) {
     for (const world::AnswerRule& rule : world::AnswerRules) {
-        if (o.Long == rule.Option)
-            return std::string(" ")
-                .append(std::to_string(rule.Options.Low))
-                .append(" to ")
-                .append(std::to_string(rule.Options.High));
+        if (o.Long == rule.Option) return &rule;
     }
-    return "";
+    return nullptr;
+}
+
+// The range of a number option, " L to H" (a decimal number's " above L to
+// H"), where the answers table has it.
+std::string RangeText(const CommandLineOption& o) {
+    const world::AnswerRule* rule = RuleOf(o);
+    if (rule == nullptr) return "";
+    return std::string(rule->Form == world::AnswerForm::Decimal ? " above " : " ")
+        .append(std::to_string(rule->Options.Low))
+        .append(" to ")
+        .append(std::to_string(rule->Options.High));
+}
+
+// The names of a choice, separated by blanks.
+std::string ChoiceNames(const CommandLineOption& o) {
+    std::string names;
+    if (const world::AnswerRule* rule = RuleOf(o)) {
+        for (const char* name : rule->Choices) Add(names, " ", name);
+    }
+    return names;
 }
 
 // What an option's value is, as zsh and fish describe it (with no colon,
@@ -61,6 +78,8 @@ std::string ValueText(const CommandLineOption& o) {
             return "projections";
         case ValueKind::FileName:
             return "file";
+        case ValueKind::Choice:
+            return std::string(o.Long);
         case ValueKind::None:
             break;
     }
@@ -98,6 +117,19 @@ std::string BashBranch(const std::string& pattern, const std::string& body) {
     return pattern.empty() ? "" : "        " + pattern + ")\n" + body + "            return ;;\n";
 }
 
+// A branch of the bash case for each option that takes one of its names.
+std::string BashChoices(const OptionList& options) {
+    std::string branches;
+    for (const CommandLineOption& o : options) {
+        if (o.Value != ValueKind::Choice) continue;
+        const std::string body = std::string("            mapfile -t COMPREPLY < <(compgen -W '")
+                                     .append(ChoiceNames(o))
+                                     .append("' -- \"$cur\")\n");
+        branches += BashBranch(Long(o), body);
+    }
+    return branches;
+}
+
 std::string Bash(const OptionList& options) {
     return "# bash completion for brenmoor, made by the build from its options.\n"
            "_brenmoor()\n"
@@ -121,6 +153,7 @@ std::string Bash(const OptionList& options) {
            BashBranch(BashPattern(options, {ValueKind::FileName}),
                       "            compopt -o filenames 2>/dev/null  # names of folders end in /\n"
                       "            mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n") +
+           BashChoices(options) +
            BashBranch(BashPattern(options, {ValueKind::Number, ValueKind::Seeds}), "") +
            "    esac\n"
            "    mapfile -t COMPREPLY < <(compgen -W '" + AllSpelled(options) + "' -- \"$cur\")\n"
@@ -135,6 +168,8 @@ std::string ZshAction(const CommandLineOption& o) {
             return "_sequence compadd - all " + ProjectionNames();
         case ValueKind::FileName:
             return "_files";
+        case ValueKind::Choice:
+            return std::string("(").append(ChoiceNames(o)).append(")");
         default:
             return "";
     }
@@ -177,6 +212,9 @@ std::string Fish(const OptionList& options) {
                 break;
             case ValueKind::FileName:
                 text += " -r -F";
+                break;
+            case ValueKind::Choice:
+                text.append(" -x -a '").append(ChoiceNames(o)).append("'");
                 break;
             case ValueKind::Number:
             case ValueKind::Seeds:

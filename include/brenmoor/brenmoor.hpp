@@ -1,18 +1,23 @@
 // Brenmoor as a library: build a planet from its answers, read its heights
 // and colours, draw it in one of nine projections at a rotation, and write
 // the files the command line writes: the picture as an interlaced GIF89a or
-// a PNG, a rotating globe, the heightmap. Errors come back as a Status;
+// a PNG (shaded if asked), a rotating globe, the heightmap (PNG, PGM, raw or
+// GeoTIFF), the texture and the normal map, in the built-in colours or a
+// palette of one's own. Errors come back as a Status;
 // nothing prints or ends the program. Planets and pictures share no state, so
 // several can be made at once, one per thread; one planet or picture can also
 // be made by several threads. The same answers always give the same bytes,
 // whatever the threads.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "brenmoor/export.hpp"
 #include "brenmoor/version.hpp"
@@ -47,6 +52,8 @@ enum class Answer {
     Frames,
     Delay,
     Threads,
+    Relief,          // a decimal number: above RangeOf(Relief).Low, at most its High
+    HeightmapScale,  // a HeightmapScale
 };
 
 // The default of an answer, as the command line takes it (0 for the seed,
@@ -55,7 +62,7 @@ BRENMOOR_EXPORT std::int32_t DefaultOf(Answer answer);
 
 // The lowest and highest value of an answer that the library accepts: those
 // of the command line (the dialogue asks for map heights up to 512 and up to
-// 5000 iterations).
+// 5000 iterations). The relief takes decimal numbers above Low.
 struct Range {
     std::int32_t Low;
     std::int32_t High;
@@ -115,7 +122,41 @@ enum class Stage { Faults, Heights, Colours, Drawing, Writing };
 // reported.
 using Progress = std::function<bool(Stage stage, std::int64_t done, std::int64_t total)>;
 
-enum class HeightmapFormat { Png, Pgm };
+// Png and Pgm: 16-bit images; Raw: 16-bit samples, least significant byte
+// first, no header; GeoTiff: the heights themselves as 32-bit floats on
+// longitude and latitude (EPSG:4326), for every map but Mercator's.
+enum class HeightmapFormat { Png, Pgm, Raw, GeoTiff };
+
+// The 16-bit samples: Full from the lowest cell, 0, to the highest, 65535;
+// Steps each cell's height less the lowest.
+enum class HeightmapScale { Full, Steps };
+
+// Red, green and blue of colour index i at 3i, 3i + 1, 3i + 2: 0 the
+// background, 1 to 15 sea (deep to shallow), 16 to 31 land (low to high),
+// 32 to 48 ice (32 frozen sea).
+using PaletteColours = std::array<std::uint8_t, 768>;
+
+// The built-in palette.
+BRENMOOR_EXPORT PaletteColours DefaultColours();
+
+// Reads a GIMP palette file's text ("GIMP Palette", optional "Name:" and
+// "Columns:" lines and "#" comments, then "R G B [name]" lines): colours
+// becomes the built-in palette with the file's entries in place of its first
+// ones. InvalidAnswer, colours unchanged and, if problem is given, the line
+// at fault and why in it, when the text is not such a palette (a value
+// outside 0 to 255, more than 256 entries).
+BRENMOOR_EXPORT Status ReadPalette(std::string_view text, PaletteColours& colours,
+                                   std::string* problem = nullptr);
+
+// How pictures, animations and textures are coloured.
+struct Look {
+    PaletteColours Colours = DefaultColours();
+    // PNG pictures and textures lit by the hillshade of their cells (Horn's,
+    // the light from the north-west at 45 degrees): each colour times 0.25 +
+    // 0.75 x the shade; a GIF is never shaded.
+    bool Shade = false;
+    double Relief = DefaultOf(Answer::Relief);  // the height exaggeration of the shading
+};
 
 // The finished map of one planet.
 class BRENMOOR_EXPORT Planet {
@@ -154,16 +195,29 @@ public:
     std::int32_t MaxHeight() const;
 
     // Writes the heightmap the command line writes for the planet into
-    // stream, which stays open: 16-bit samples of each height less the
-    // lowest, as a PNG with the three heights in its text or as a PGM. Like
-    // every call that writes, WriteError for a null stream or one that
-    // reports an error.
-    Status WriteHeightmap(std::FILE* stream, HeightmapFormat format) const;
+    // stream, which stays open: 16-bit samples in scale as a PNG with the
+    // three heights (and a Full scale) in its text, a PGM with them in its
+    // comment or raw samples; or the heights as a GeoTIFF with the three
+    // heights as its metadata (WrongMapKind for a Mercator map). Like every
+    // call that writes, WriteError for a null stream or one that reports an
+    // error.
+    Status WriteHeightmap(std::FILE* stream, HeightmapFormat format,
+                          HeightmapScale scale = HeightmapScale::Full) const;
+
+    // Writes the colour of every map cell, in the order of Heights(), as an
+    // RGB PNG in look, shared among threads threads.
+    Status WriteTexture(std::FILE* stream, const Look& look = {}, std::int32_t threads = 1) const;
+
+    // Writes the normals of the heights as an RGB PNG, in the order of
+    // Heights(): red east, green north, blue up, each component n as
+    // round((n + 1) x 127.5), the heights exaggerated by relief.
+    Status WriteNormalMap(std::FILE* stream, double relief = DefaultOf(Answer::Relief),
+                          std::int32_t threads = 1) const;
 
 private:
     friend class Picture;
     friend Status WriteAnimation(std::FILE*, const Planet&, Projection, std::int32_t, std::int32_t,
-                                 std::int32_t, std::int32_t, const Progress&);
+                                 std::int32_t, const Look&, std::int32_t, const Progress&);
     std::unique_ptr<pipeline::Planet, Release> planet_;
 };
 
@@ -195,6 +249,13 @@ public:
     // palette and transparency, into stream, which stays open.
     Status WriteGif(std::FILE* stream, const Progress& progress = {}) const;
     Status WritePng(std::FILE* stream) const;
+    // The same in look's colours (a shaded GIF is InvalidAnswer).
+    Status WriteGif(std::FILE* stream, const Look& look, const Progress& progress = {}) const;
+    // The PNG in look's colours; shaded, an RGBA PNG lit by the heights of
+    // planet, the one it was drawn from (WrongMapKind for a planet of
+    // another map), the background transparent, in threads threads.
+    Status WritePng(std::FILE* stream, const Planet& planet, const Look& look,
+                    std::int32_t threads = 1) const;
 
 private:
     std::unique_ptr<pipeline::Picture, Release> picture_;
@@ -207,6 +268,11 @@ private:
 BRENMOOR_EXPORT Status WriteAnimation(std::FILE* stream, const Planet& planet,
                                       Projection projection, std::int32_t rotation,
                                       std::int32_t frames, std::int32_t delay,
+                                      std::int32_t threads = 1, const Progress& progress = {});
+// The same in look's colours (shaded is InvalidAnswer).
+BRENMOOR_EXPORT Status WriteAnimation(std::FILE* stream, const Planet& planet,
+                                      Projection projection, std::int32_t rotation,
+                                      std::int32_t frames, std::int32_t delay, const Look& look,
                                       std::int32_t threads = 1, const Progress& progress = {});
 
 // The palette: red, green and blue of colour index i at 3i, 3i + 1, 3i + 2.

@@ -15,6 +15,7 @@
 #include "cli/report.hpp"
 #include "host/file_names.hpp"
 #include "host/threads.hpp"
+#include "world/world_map.hpp"
 
 namespace cli {
 
@@ -42,11 +43,17 @@ struct Products {
 
 Products ProductsOf(const Options& options) {
     Products products;
-    if (!options.Heightmap.empty()) {
-        products.Made.push_back(
-            {driver::ProductKind::Heightmap, *host::HeightmapFormatOf(options.Heightmap)});
-        products.Patterns.push_back(options.Heightmap);
-    }
+    const auto of_the_map = [&](driver::ProductKind kind, driver::FileFormat format,
+                                const std::string& pattern) {
+        if (pattern.empty()) return;
+        products.Made.push_back({kind, format});
+        products.Patterns.push_back(pattern);
+    };
+    if (!options.Heightmap.empty())
+        of_the_map(driver::ProductKind::Heightmap, *host::HeightmapFormatOf(options.Heightmap),
+                   options.Heightmap);
+    of_the_map(driver::ProductKind::NormalMap, driver::FileFormat::Png, options.NormalMap);
+    of_the_map(driver::ProductKind::Texture, driver::FileFormat::Png, options.Texture);
     if (WantsPictures(options)) {
         products.Made.push_back(
             {driver::ProductKind::Picture, *host::PictureFormatOf(options.Output)});
@@ -62,8 +69,22 @@ const char* OptionOf(driver::ProductKind kind) {
             return "--output";
         case driver::ProductKind::Heightmap:
             return "--heightmap";
+        case driver::ProductKind::Texture:
+            return "--texture";
+        case driver::ProductKind::NormalMap:
+            return "--normal-map";
     }
     return "--output";
+}
+
+// The size of a raw heightmap, which its file does not tell, for its line
+// in --verbose; nothing for any other file.
+std::string RawSize(const driver::Product& product, std::int32_t MapHeight,
+                    world::ProjectionType projection) {
+    if (product.Format != driver::FileFormat::Raw) return {};
+    const world::MapSize size = world::SizeMap(MapHeight, projection);
+    return " (" + std::to_string(size.XRange) + " x " + std::to_string(size.YRange) +
+           " samples, 16-bit little-endian)";
 }
 
 // The file a name stands for, as far as its text tells: "./" and doubled
@@ -105,6 +126,8 @@ Batch::Batch(const Options& options, std::vector<SeedRange> seeds)
     Description.Frames = options.Frames;
     Description.Delay = options.Delay;
     Description.Products = Made;
+    Description.Scale = options.Scale;
+    Description.Look = {.Colours = options.Colours, .Shade = options.Shade, .Relief = options.Relief};
     Description.Work.Threads = options.Threads != 0 ? options.Threads : host::DefaultThreads();
 }
 
@@ -159,7 +182,9 @@ int RunBatch(const Options& options) {
     run.Work.Reports = line.Reports();
     FileSink files(
         FrontEnd::CommandLine, [&](const driver::FileItem& item) { return batch.NameOf(item); },
-        options.Verbose, &line);
+        options.Verbose, &line, [&](const driver::FileItem& item) {
+            return RawSize(run.Products[item.Product], options.Planet.MapHeight, item.Projection);
+        });
     return files.StatusOf(driver::Run(run, files));
 }
 

@@ -17,7 +17,7 @@ namespace {
 // of the largest maps: a fault in one visited column, a map cell (heights
 // and colours, then the ice in one thread), a pixel drawn; and, each in one
 // thread, a pixel of a GIF and of a PNG picture written, a cell of a PNG and
-// of a PGM heightmap written.
+// of a PGM heightmap written, of a texture and of a normal map (bench_map_files).
 constexpr double FaultColumnNs = 6.0;
 constexpr double SharedCellNs = 4.0;
 constexpr double SequentialCellNs = 3.0;
@@ -26,6 +26,8 @@ constexpr double GifPixelNs = 10.0;
 constexpr double PngPixelNs = 20.0;
 constexpr double PngCellNs = 25.0;
 constexpr double PgmCellNs = 2.0;
+constexpr double TextureCellNs = 20.0;
+constexpr double NormalMapCellNs = 45.0;
 constexpr double NsPerSecond = 1e9;
 constexpr double LongRun = 1.0;  // seconds
 
@@ -43,6 +45,10 @@ double WritingNs(const driver::Product& product, double pixels, double cells) {
             return pixels * (product.Format == driver::FileFormat::Png ? PngPixelNs : GifPixelNs);
         case driver::ProductKind::Heightmap:
             return cells * (product.Format == driver::FileFormat::Pgm ? PgmCellNs : PngCellNs);
+        case driver::ProductKind::Texture:
+            return cells * TextureCellNs;
+        case driver::ProductKind::NormalMap:
+            return cells * NormalMapCellNs;
     }
     return 0.0;
 }

@@ -6,12 +6,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
 #include "host/file_names.hpp"
+#include "host/palette_file.hpp"
 #include "world/answer_text.hpp"
 #include "world/world_map.hpp"
 
@@ -38,6 +39,12 @@ enum LongOnly : int {
     HeightmapOption,
     ThreadsOption,
     YesOption,
+    HeightmapScaleOption,
+    TextureOption,
+    NormalMapOption,
+    ReliefOption,
+    ShadeOption,
+    PaletteOption,
 };
 
 // Every option with the kind of value it takes; getopt_long's table is made
@@ -47,7 +54,7 @@ struct OptionRow {
     ValueKind Value;
 };
 
-constexpr std::array<OptionRow, 19> OptionRows = {{
+constexpr std::array<OptionRow, 25> OptionRows = {{
     {{"seed", required_argument, nullptr, SeedOption}, ValueKind::Seeds},
     {{"height", required_argument, nullptr, HeightOption}, ValueKind::Number},
     {{"iterations", required_argument, nullptr, IterationsOption}, ValueKind::Number},
@@ -61,6 +68,12 @@ constexpr std::array<OptionRow, 19> OptionRows = {{
     {{"frames", required_argument, nullptr, FramesOption}, ValueKind::Number},
     {{"delay", required_argument, nullptr, DelayOption}, ValueKind::Number},
     {{"heightmap", required_argument, nullptr, HeightmapOption}, ValueKind::FileName},
+    {{"heightmap-scale", required_argument, nullptr, HeightmapScaleOption}, ValueKind::Choice},
+    {{"texture", required_argument, nullptr, TextureOption}, ValueKind::FileName},
+    {{"normal-map", required_argument, nullptr, NormalMapOption}, ValueKind::FileName},
+    {{"relief", required_argument, nullptr, ReliefOption}, ValueKind::Number},
+    {{"shade", no_argument, nullptr, ShadeOption}, ValueKind::None},
+    {{"palette", required_argument, nullptr, PaletteOption}, ValueKind::FileName},
     {{"threads", required_argument, nullptr, ThreadsOption}, ValueKind::Number},
     {{"verbose", no_argument, nullptr, 'v'}, ValueKind::None},
     {{"quiet", no_argument, nullptr, 'q'}, ValueKind::None},
@@ -126,6 +139,18 @@ bool ManyMapKinds(const std::vector<ProjectionType>& projections) {
     });
 }
 
+// The files of the map the options ask for, each by its option.
+struct MapFile {
+    const char* Option;
+    const std::string& Name;
+};
+
+std::array<MapFile, 3> MapFiles(const Options& o) {
+    return {{{"--heightmap", o.Heightmap},
+             {"--texture", o.Texture},
+             {"--normal-map", o.NormalMap}}};
+}
+
 struct Parser {
     Parsed result;
     bool delay_given = false;
@@ -145,6 +170,42 @@ struct Parser {
             return Fail(world::OutOfRangeText(which, text));
         value = static_cast<std::int32_t>(parsed);
         return true;
+    }
+
+    // A decimal number in the option's range of which.
+    bool Decimal(Answer which, std::string_view text, double& value) {
+        double parsed = 0.0;
+        const char* end = text.data() + text.size();
+        const auto [rest, error] = std::from_chars(text.data(), end, parsed);
+        if (text.empty() || error == std::errc::invalid_argument || rest != end ||
+            !std::isfinite(parsed))
+            return Fail(world::NotDecimalText(which, text));
+        if (error == std::errc::result_out_of_range || !world::AcceptsDecimal(which, parsed))
+            return Fail(world::OutOfRangeText(which, text));
+        value = parsed;
+        return true;
+    }
+
+    // One of the names of which.
+    bool Choice(Answer which, std::string_view text, std::int32_t& value) {
+        const std::optional<std::int32_t> named = world::ChoiceNamed(which, text);
+        if (!named) return Fail(world::NotAChoiceText(which, text));
+        value = *named;
+        return true;
+    }
+
+    // A file name of the map that ends in .png.
+    bool PngName(const char* option, const char* value, std::string& name) {
+        if (host::PictureFormatOf(value) != driver::FileFormat::Png)
+            return Fail(host::MapPngNameText(option, value));
+        name = value;
+        return true;
+    }
+
+    // The palette of a GIMP palette file.
+    bool Palette(const std::string& file) {
+        const std::optional<std::string> refusal = host::ReadPaletteFile(file, result.Given.Colours);
+        return refusal ? Fail(*refusal) : true;
     }
 
     // Items of a comma-separated list, each handed to item.
@@ -239,6 +300,23 @@ struct Parser {
                 if (!host::HeightmapFormatOf(value)) return Fail(host::HeightmapNameText(value));
                 o.Heightmap = value;
                 return true;
+            case HeightmapScaleOption: {
+                std::int32_t scale = 0;
+                if (!Choice(Answer::HeightmapScale, value, scale)) return false;
+                o.Scale = world::HeightmapScale{scale};
+                return true;
+            }
+            case TextureOption:
+                return PngName("--texture", value, o.Texture);
+            case NormalMapOption:
+                return PngName("--normal-map", value, o.NormalMap);
+            case ReliefOption:
+                return Decimal(Answer::Relief, value, o.Relief);
+            case ShadeOption:
+                o.Shade = true;
+                return true;
+            case PaletteOption:
+                return Palette(value);
             case ThreadsOption:
                 return Number(Answer::Threads, value, o.Threads);
             case 'v':
@@ -265,9 +343,23 @@ struct Parser {
         const Options& o = result.Given;
         if (delay_given && o.Frames == 0) return Fail(world::DelayWithoutFramesText());
         if (o.Frames != 0 && !WantsPictures(o))
-            return Fail("--frames: only a picture (-o) has frames, not a heightmap alone");
+            return Fail("--frames: only a picture (-o) has frames, not the files of the map alone");
         if (o.Frames != 0 && host::PictureFormatOf(o.Output) == driver::FileFormat::Png)
             return Fail(host::AnimationNameText(o.Output));
+        if (o.Shade && WantsPictures(o) &&
+            host::PictureFormatOf(o.Output) != driver::FileFormat::Png)
+            return Fail(host::ShadedGifText());
+        if (driver::FormatOfName(o.Heightmap) == driver::FileFormat::GeoTiff)
+            return GeographicRows();
+        return true;
+    }
+
+    // A GeoTIFF places the map on longitude and latitude, in rows of equal
+    // steps of latitude, which Mercator's map does not have.
+    bool GeographicRows() {
+        for (const ProjectionType p : result.Given.Projections) {
+            if (!driver::HasGeographicRows(p)) return Fail(driver::NoGeoTiffText(p));
+        }
         return true;
     }
 
@@ -276,11 +368,14 @@ struct Parser {
         const Options& o = result.Given;
         const bool many_seeds = RunCount(o) / static_cast<std::int64_t>(o.Projections.size()) > 1;
         const bool many_projections = o.Projections.size() > 1;
-        if (!o.Heightmap.empty()) {
-            if (many_seeds && o.Heightmap.find("%s") == std::string::npos)
-                return Fail("--heightmap: several seeds need %s in the file name pattern");
-            if (ManyMapKinds(o.Projections) && o.Heightmap.find("%p") == std::string::npos)
-                return Fail("--heightmap: projections with maps of different shapes need %p "
+        for (const MapFile& file : MapFiles(o)) {
+            if (file.Name.empty()) continue;
+            if (many_seeds && file.Name.find("%s") == std::string::npos)
+                return Fail(std::string(file.Option) +
+                            ": several seeds need %s in the file name pattern");
+            if (ManyMapKinds(o.Projections) && file.Name.find("%p") == std::string::npos)
+                return Fail(std::string(file.Option) +
+                            ": projections with maps of different shapes need %p "
                             "in the file name pattern");
         }
         if (!WantsPictures(o) || (!many_seeds && !many_projections)) return true;
@@ -336,7 +431,9 @@ std::string UnknownOption(char* const* argv, int index, int short_option) {
 }  // namespace
 
 bool WantsPictures(const Options& options) {
-    return options.OutputGiven || options.Heightmap.empty();
+    const std::array<MapFile, 3> files = MapFiles(options);
+    return options.OutputGiven ||
+           std::all_of(files.begin(), files.end(), [](const MapFile& f) { return f.Name.empty(); });
 }
 
 std::vector<CommandLineOption> OptionList() {
@@ -357,6 +454,8 @@ Options DefaultOptions() {
     o.Projections = {ProjectionType{world::DefaultOf(Answer::Projection)}};
     o.Frames = world::DefaultOf(Answer::Frames);
     o.Delay = world::DefaultOf(Answer::Delay);
+    o.Scale = world::HeightmapScale{world::DefaultOf(Answer::HeightmapScale)};
+    o.Relief = world::DefaultOf(Answer::Relief);
     o.Output = world::DefaultOutputName;
     return o;
 }
@@ -421,6 +520,9 @@ std::string UsageText() {
     };
     const auto low = [](Answer which) { return std::to_string(world::RuleOf(which).Options.Low); };
     const auto given = [](Answer which) { return std::to_string(world::DefaultOf(which)); };
+    const auto scale = [](world::HeightmapScale s) {
+        return std::string(world::HeightmapScales[static_cast<std::size_t>(s)]);
+    };
     std::string names;
     for (const world::ProjectionNames& p : world::ProjectionTable) {
         names += names.empty() ? "" : ", ";
@@ -464,9 +566,25 @@ std::string UsageText() {
            ", in one GIF\n"
            "      --delay CS        centiseconds per frame, at least " + low(Answer::Delay) +
            " (default " + given(Answer::Delay) + ")\n"
-           "      --heightmap FILE  the heights of the map as a 16-bit image: FILE ends\n"
-           "                        in .png or .pgm; %s and %p as for -o; without -o it\n"
-           "                        is the only file written\n"
+           "      --heightmap FILE  the heights of the map: FILE ends in .png or .pgm (a\n"
+           "                        16-bit image), .r16 or .raw (16-bit samples,\n"
+           "                        little-endian, no header) or .tif (a GeoTIFF of the\n"
+           "                        heights themselves); %s and %p as for -o\n"
+           "      --heightmap-scale SCALE\n"
+           "                        " + scale(world::HeightmapScale::Full) +
+           ": the lowest cell 0, the highest 65535; " + scale(world::HeightmapScale::Steps) +
+           ":\n"
+           "                        each cell's height less the lowest (default " +
+           scale(world::HeightmapScale{world::DefaultOf(Answer::HeightmapScale)}) + ")\n"
+           "      --texture FILE    the colour of every map cell as an RGB PNG\n"
+           "      --normal-map FILE the normals of the heights as an RGB PNG (green north)\n"
+           "                        (without -o, the files of the map are the only ones)\n"
+           "      --relief K        height exaggeration of the normals and the shading,\n"
+           "                        " + world::RangeWords(Answer::Relief) + " (default " +
+           given(Answer::Relief) + ")\n"
+           "      --shade           light the PNG picture and the texture by the hillshade\n"
+           "      --palette FILE    colours from a GIMP palette file in place of the\n"
+           "                        built-in ones: 1-15 sea, 16-31 land, 32-48 ice\n"
            "      --threads N       threads to share the work, " + range(Answer::Threads) +
            " (default: one per\n"
            "                        core the program may use); the files do not depend on it\n"

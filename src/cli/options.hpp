@@ -10,6 +10,7 @@
 
 #include "driver/driver.hpp"
 #include "world/answers.hpp"
+#include "world/palette.hpp"
 
 namespace cli {
 
@@ -24,14 +25,21 @@ struct Options {
     bool OutputGiven = false;
     std::int32_t Frames = 0;       // 2 to 360 for a rotating globe, 0 for one picture
     std::int32_t Delay = 8;        // centiseconds per frame
-    std::string Heightmap;         // a .png or .pgm name or pattern; empty for none
+    std::string Heightmap;         // a .png, .pgm, .r16, .raw or .tif name or pattern, or none
+    world::HeightmapScale Scale = world::HeightmapScale::Full;
+    std::string Texture;           // a .png name or pattern; empty for none
+    std::string NormalMap;         // a .png name or pattern; empty for none
+    double Relief = 1.0;           // the height exaggeration of the normal map and the shading
+    bool Shade = false;            // PNG pictures and the texture lit by the hillshade
+    world::Palette Colours = world::BuiltInPalette;
     bool Verbose = false;
     std::int32_t Threads = 0;      // threads of each stage; 0: one per core the process may use
     bool Quiet = false;            // no progress line, even on a terminal
     bool Yes = false;              // a batch of more than world::MaxUnaskedFiles files is meant
 };
 
-// Whether the options ask for pictures: -o given, or no heightmap alone.
+// Whether the options ask for pictures: -o given, or no file of the map
+// alone (heightmap, texture, normal map).
 bool WantsPictures(const Options& options);
 
 // The output name that stands for standard output.
@@ -48,8 +56,9 @@ struct Parsed {
     std::string Error;  // for UsageError: the reason, naming the option
 };
 
-// What follows an option, as the shell completions offer it.
-enum class ValueKind { None, Number, Seeds, Projections, FileName };
+// What follows an option, as the shell completions offer it: a Choice is
+// one of the names of the answers table's rule of the same option.
+enum class ValueKind { None, Number, Seeds, Projections, FileName, Choice };
 
 struct CommandLineOption {
     std::string_view Long;  // without its dashes

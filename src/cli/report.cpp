@@ -59,10 +59,11 @@ int ReportOutput(const host::OutputReport& report, const std::string& name, Fron
 
 world::Result FileSink::Put(const driver::FileItem& item, const driver::Content& content) {
     const std::string name = NameOf(item);
-    return name == StandardOutput ? WrittenToStandardOutput(content) : Written(name, content);
+    return name == StandardOutput ? WrittenToStandardOutput(content) : Written(item, name, content);
 }
 
-world::Result FileSink::Written(const std::string& name, const driver::Content& content) {
+world::Result FileSink::Written(const driver::FileItem& item, const std::string& name,
+                                const driver::Content& content) {
     const host::OutputReport report = host::WriteOutputFile(File, name, content);
     Erase();
     if (ReportOutput(report, name, Front) != 0) {
@@ -73,7 +74,8 @@ world::Result FileSink::Written(const std::string& name, const driver::Content& 
     if (Front == FrontEnd::Dialogue)
         std::printf("\n%s file saved.", name.c_str());
     else if (Verbose)
-        std::fprintf(stderr, "%s file saved.\n", name.c_str());
+        std::fprintf(stderr, "%s file saved%s.\n", name.c_str(),
+                     DetailOf ? DetailOf(item).c_str() : "");
     return world::Result::Done;
 }
 

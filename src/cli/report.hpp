@@ -54,10 +54,15 @@ public:
     using Naming = std::function<std::string(const driver::FileItem&)>;
 
     // Verbose: a line on standard error for every file saved (the dialogue
-    // prints its own on standard output). Line, if any, is erased before
+    // prints its own on standard output), with what DetailOf says of the
+    // file, if anything, after its name. Line, if any, is erased before
     // every message.
-    FileSink(FrontEnd front, Naming names, bool verbose, ProgressLine* line)
-        : Front(front), NameOf(std::move(names)), Verbose(verbose), Line(line) {}
+    FileSink(FrontEnd front, Naming names, bool verbose, ProgressLine* line, Naming details = {})
+        : Front(front),
+          NameOf(std::move(names)),
+          DetailOf(std::move(details)),
+          Verbose(verbose),
+          Line(line) {}
 
     world::Result Put(const driver::FileItem& item, const driver::Content& content) override;
 
@@ -66,12 +71,14 @@ public:
     int StatusOf(world::Result result);
 
 private:
-    world::Result Written(const std::string& name, const driver::Content& content);
+    world::Result Written(const driver::FileItem& item, const std::string& name,
+                          const driver::Content& content);
     world::Result WrittenToStandardOutput(const driver::Content& content);
     void Erase() const;
 
     FrontEnd Front;
     Naming NameOf;
+    Naming DetailOf;
     bool Verbose;
     ProgressLine* Line;
     output_file::Replacement File;  // each file in turn

@@ -1,5 +1,5 @@
-// PNG files through libpng, written row by row: 16-bit greyscale and 8-bit
-// indexed images.
+// PNG files through libpng, written row by row: 16-bit greyscale, 8-bit
+// indexed, RGB and RGBA images.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +17,12 @@ namespace exports {
 using TextChunks = std::vector<std::pair<std::string, std::string>>;
 
 // Where the rows come from: Fill(Context, y, row) puts row y's bytes, as the
-// file stores them, into row.
+// file stores them, into row. With Threads above 1, bands of rows are filled
+// by that many threads at once (Fill is then called from each of them).
 struct RowSource {
     void (*Fill)(const void* Context, std::int32_t y, std::uint8_t* row);
     const void* Context;
+    std::int32_t Threads = 1;
 };
 
 // How libpng compresses the rows: zlib's level and the row filters it may
@@ -39,6 +41,13 @@ inline constexpr Compression LibpngDefault{};
 // a third larger (bench_outputs).
 extern const Compression HeightmapCompression;
 
+// The colour images': zlib's level 2 and the Sub filter alone, the
+// difference to the pixel on the left. At map height 4096 this writes the
+// texture, the normal map and the shaded pictures 4 to 6 times as fast as
+// libpng's own choice, in files from a little smaller to half as large again
+// (bench_map_files).
+extern const Compression ColourCompression;
+
 // Done when the stream took every byte and flushed and the stage Writing,
 // reported complete, goes on; else WriteError or Cancelled.
 world::Result Finished(std::FILE* fp, const world::Progress& reports);
@@ -56,5 +65,10 @@ world::Result WriteGreyPng(std::FILE* fp, std::int32_t width, std::int32_t heigh
 world::Result WriteIndexedPng(std::FILE* fp, std::int32_t width, std::int32_t height, RowSource rows,
                               std::span<const std::uint8_t, 768> rgb,
                               const world::Progress& reports = {});
+
+// An 8-bit colour image, red, green and blue a pixel and alpha after them
+// when alpha is true, in ColourCompression, reported as WriteGreyPng reports.
+world::Result WriteColourPng(std::FILE* fp, std::int32_t width, std::int32_t height, RowSource rows,
+                             bool alpha, const world::Progress& reports = {});
 
 }  // namespace exports

@@ -39,7 +39,7 @@ std::optional<driver::FileFormat> PictureFormatOf(const std::string& name) {
 
 std::optional<driver::FileFormat> HeightmapFormatOf(const std::string& name) {
     const std::optional<driver::FileFormat> format = driver::FormatOfName(name);
-    if (format != driver::FileFormat::Png && format != driver::FileFormat::Pgm) return std::nullopt;
+    if (format == driver::FileFormat::Gif) return std::nullopt;
     return format;
 }
 
@@ -50,7 +50,15 @@ std::string PictureNameText(const std::string& name) {
 }
 
 std::string HeightmapNameText(const std::string& name) {
-    return "--heightmap: '" + name + "' ends neither in .png nor in .pgm";
+    return "--heightmap: '" + name + "' ends in none of .png, .pgm, .r16, .raw, .tif";
+}
+
+std::string MapPngNameText(const char* option, const std::string& name) {
+    return std::string(option) + ": '" + name + "' does not end in .png";
+}
+
+std::string ShadedGifText() {
+    return "--shade: a GIF is not shaded: name a PNG picture with -o NAME.png";
 }
 
 std::string AnimationNameText(const std::string& name) {

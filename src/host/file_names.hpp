@@ -15,15 +15,23 @@ namespace host {
 // written; a GIF for every other name.
 std::optional<driver::FileFormat> PictureFormatOf(const std::string& name);
 
-// A heightmap: a PNG or a PGM for a name that ends in .png or .pgm; none for
-// any other name.
+// A heightmap: a PNG, a PGM, raw samples or a GeoTIFF for a name that ends
+// in .png, .pgm, .r16 or .raw, .tif or .tiff, in any case; none for any
+// other name.
 std::optional<driver::FileFormat> HeightmapFormatOf(const std::string& name);
 
 // "--output: 'NAME' is not a format brenmoor writes: ...", for a picture.
 std::string PictureNameText(const std::string& name);
 
-// "--heightmap: 'NAME' ends neither in .png nor in .pgm".
+// "--heightmap: 'NAME' ends in none of .png, .pgm, .r16, .raw, .tif".
 std::string HeightmapNameText(const std::string& name);
+
+// "--texture: 'NAME' does not end in .png", for the option of a colour file
+// of the map (--texture, --normal-map), which is a PNG.
+std::string MapPngNameText(const char* option, const std::string& name);
+
+// "--shade: a GIF is not shaded: ...".
+std::string ShadedGifText();
 
 // "--frames: an animation is written as a GIF, not as 'NAME'": the refusal
 // of an animation under a name that asks for another format.

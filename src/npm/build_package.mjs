@@ -1,7 +1,8 @@
 // Puts the npm package's folder together: the module (emscripten's ES
 // module), the entry, the licence, and the declarations and README with the ranges and
 // defaults of the module's limits() in place of their placeholders
-// (@HEIGHT_LOW@, @HEIGHT_HIGH@, @HEIGHT_DEFAULT@, ... by the options' names),
+// (@HEIGHT_LOW@, @HEIGHT_HIGH@, @HEIGHT_DEFAULT@, ... by the options' names;
+// @PROJECTION_NAMES@ and @PROJECTION_LIST@ for the names of a choice),
 // and package.json, whose version must be the one given.
 //   node build_package.mjs --module module.js --version V --out DIR
 import { copyFileSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -22,8 +23,14 @@ function fillsOf(limits) {
     fills[`@${key}_HIGH@`] = String(limit.high);
     if (limit.default !== undefined) fills[`@${key}_DEFAULT@`] = String(limit.default);
   }
-  fills['@PROJECTION_NAMES@'] = limits.projections.map((name) => JSON.stringify(name)).join(' | ');
-  fills['@PROJECTION_LIST@'] = limits.projections.map((name) => `\`"${name}"\``).join(', ');
+  // A list of names as a type ("a" | "b") and in prose (`"a"`, `"b"`).
+  const names = (key, list) => {
+    fills[`@${key}_NAMES@`] = list.map((name) => JSON.stringify(name)).join(' | ');
+    fills[`@${key}_LIST@`] = list.map((name) => `\`"${name}"\``).join(', ');
+  };
+  names('PROJECTION', limits.projections);
+  names('HEIGHTMAP_FORMAT', limits.heightmapFormats);
+  names('HEIGHTMAP_SCALE', limits.heightmapScale.choices);
   fills['@PROJECTION_DEFAULT@'] = limits.projections[limits.projection.default];
   return fills;
 }

@@ -25,13 +25,30 @@ export interface PlanetAnswers {
   projection?: Projection;
 }
 
+/** The colours of a picture, an animation or a texture. */
+export interface Colours {
+  /** The text of a GIMP palette file (.gpl), whose colours take the place of the first ones of the built-in palette. */
+  palette?: string;
+}
+
+/** The shading of a PNG picture or a texture, as --shade and --relief give it. */
+export interface Shading extends Colours {
+  /** Lit by the hillshade of its cells (default false). */
+  shade?: boolean;
+  /** The heights' exaggeration, above @RELIEF_LOW@, at most @RELIEF_HIGH@ (default @RELIEF_DEFAULT@). */
+  relief?: number;
+}
+
 /** A picture of the planet. */
-export interface View {
+export interface View extends Colours {
   /** Default: the planet's own; another projection must draw a map of the same shape. */
   projection?: Projection;
   /** Degrees the planet is turned, @ROTATION_LOW@ to @ROTATION_HIGH@ (default @ROTATION_DEFAULT@). */
   rotation?: number;
 }
+
+/** A PNG picture, which may be shaded. */
+export interface PngView extends View, Shading {}
 
 /** A rotating globe. */
 export interface Animation extends View {
@@ -42,8 +59,15 @@ export interface Animation extends View {
 }
 
 export interface Heightmap {
-  /** A 16-bit PNG or PGM (default "png"). */
-  format?: "png" | "pgm";
+  /** 16-bit samples as a PNG, a PGM or raw (r16, least significant byte first), or the heights as a GeoTIFF (tif, for every map but Mercator's); default "png". */
+  format?: @HEIGHTMAP_FORMAT_NAMES@;
+  /** The samples from the lowest cell, 0, to the highest, 65535 (full), or 1 a step above minHeight (steps); default "@HEIGHTMAP_SCALE_DEFAULT@". */
+  scale?: @HEIGHTMAP_SCALE_NAMES@;
+}
+
+export interface NormalMap {
+  /** The heights' exaggeration, above @RELIEF_LOW@, at most @RELIEF_HIGH@ (default @RELIEF_DEFAULT@). */
+  relief?: number;
 }
 
 /** A planet's map and its files. Each file is a new Uint8Array. */
@@ -72,11 +96,15 @@ export interface Planet {
   /** The picture as the command line's GIF (-o NAME.gif). */
   gif(view?: View): Uint8Array;
   /** The picture as the command line's PNG (-o NAME.png). */
-  png(view?: View): Uint8Array;
+  png(view?: PngView): Uint8Array;
   /** The command line's rotating globe (--frames). */
   animation(animation: Animation): Uint8Array;
-  /** The command line's heightmap (--heightmap): each height less minHeight. */
+  /** The command line's heightmap (--heightmap). */
   heightmap(heightmap?: Heightmap): Uint8Array;
+  /** The command line's texture (--texture): the colour of every map cell as a PNG, in the order of heights. */
+  texture(shading?: Shading): Uint8Array;
+  /** The command line's normal map (--normal-map): red east, green north, blue up, as a PNG. */
+  normalMap(normalMap?: NormalMap): Uint8Array;
   /** Frees the planet's memory in the module; the planet can do nothing after. */
   dispose(): void;
 }

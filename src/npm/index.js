@@ -52,6 +52,8 @@ class Planet {
   png(options = {}) { return file(this.#live().png(options)); }
   animation(options = {}) { return file(this.#live().animation(options)); }
   heightmap(options = {}) { return file(this.#live().heightmap(options)); }
+  texture(options = {}) { return file(this.#live().texture(options)); }
+  normalMap(options = {}) { return file(this.#live().normalMap(options)); }
 
   dispose() {
     if (this.#made === undefined) return;

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
+#include "projection/drawing.hpp"
 #include "projection/raster.hpp"
 #include "world/answers.hpp"
 #include "world/world_map.hpp"
@@ -65,8 +67,14 @@ Grid<std::int32_t> ColoursOf(const Planet& planet);
 // A planet drawn in one projection at one rotation, with the parameter text
 // of its file.
 struct Picture {
+    world::ViewChoice View;  // the projection and rotation it is drawn in
     world::OutputGeometry Output;
     projection::Raster Image;
 };
+
+// The cell of planet's map that pixel (x, y) of picture, drawn from it,
+// shows; none for a pixel outside the disc.
+std::optional<projection::MapCell> CellShown(const Planet& planet, const Picture& picture,
+                                             std::int32_t x, std::int32_t y);
 
 }  // namespace pipeline

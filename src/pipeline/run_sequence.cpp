@@ -11,7 +11,6 @@
 #include "terrain/fault.hpp"
 #include "terrain/random.hpp"
 #include "world/output_geometry.hpp"
-#include "world/palette.hpp"
 
 namespace pipeline {
 
@@ -116,6 +115,7 @@ world::RasterSize FixGeometry(const Planet& planet, world::ViewChoice View, worl
 // false when the run is to stop.
 bool Redraw(const Planet& planet, world::ViewChoice View, Picture& picture,
             const world::Execution& run) {
+    picture.View = View;
     FixGeometry(planet, View, picture.Output);
     return projection::DrawRaster({.World = planet.World, .View = View, .Output = picture.Output},
                                   picture.Image, run);
@@ -188,7 +188,8 @@ world::Result DrawPicture(const Planet& planet, world::ViewChoice View, Picture&
     return Redraw(planet, View, picture, run) ? world::Result::Done : world::Result::Cancelled;
 }
 
-world::Result WritePicture(std::FILE* fp, const Picture& picture, const world::Progress& Reports) {
+world::Result WritePicture(std::FILE* fp, const Picture& picture, const world::Progress& Reports,
+                           const world::Palette& Colours) {
     const projection::Raster& image = picture.Image;
     ReportedPixels reported{.Source = {}, .Reports = Reports,
                             .Total = std::int64_t{image.Width} * image.Height};
@@ -196,9 +197,9 @@ world::Result WritePicture(std::FILE* fp, const Picture& picture, const world::P
     // Reported, every pixel passes the count first.
     if (Reports.Report != nullptr) pixels = {NextReportedPixel, &reported};
     const world::Result result = gif::GIFEncode(
-        fp, image.Width, image.Height, Interlaced, Background, BitsPerPixel, world::Red.data(),
-        world::Green.data(), world::Blue.data(), Transparent, TransparentIndex, picture.Output.ImageInfo.data(),
-        pixels);
+        fp, image.Width, image.Height, Interlaced, Background, BitsPerPixel, Colours.Red.data(),
+        Colours.Green.data(), Colours.Blue.data(), Transparent, TransparentIndex,
+        picture.Output.ImageInfo.data(), pixels);
     Reports(world::Stage::Writing, 1, 1);
     return result;
 }
@@ -209,7 +210,8 @@ std::int32_t FrameRotation(std::int32_t ScrollDegrees, std::int32_t k, std::int3
 }
 
 world::Result WriteAnimation(std::FILE* fp, const Planet& planet, world::ViewChoice View,
-                                std::int32_t Count, std::int32_t Delay, const world::Execution& run) {
+                             std::int32_t Count, std::int32_t Delay, const world::Execution& run,
+                             const world::Palette& Colours) {
     Frames frames{.planet = planet,
                   .View = View,
                   .Count = Count,
@@ -221,8 +223,8 @@ world::Result WriteAnimation(std::FILE* fp, const Planet& planet, world::ViewCho
         return world::Result::MapMemory;
     const projection::Raster& image = frames.picture.Image;
     const world::Result result = gif::GIFEncodeFrames(
-        fp, image.Width, image.Height, Interlaced, Background, BitsPerPixel, world::Red.data(),
-        world::Green.data(), world::Blue.data(), Transparent, TransparentIndex,
+        fp, image.Width, image.Height, Interlaced, Background, BitsPerPixel, Colours.Red.data(),
+        Colours.Green.data(), Colours.Blue.data(), Transparent, TransparentIndex,
         frames.picture.Output.ImageInfo.data(), Count, Delay, {NextFrame, &frames});
     run.Reports(world::Stage::Writing, 1, 1);
     return result;

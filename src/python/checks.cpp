@@ -3,6 +3,9 @@
 
 #include <pybind11/pybind11.h>
 
+#include <cmath>
+
+#include "host/palette_file.hpp"
 #include "world/answer_text.hpp"
 
 namespace python {
@@ -17,6 +20,24 @@ std::int32_t Checked(world::Answer which, std::int64_t given) {
 
 std::int32_t CheckedFrames(std::int64_t given) {
     return given == 0 ? 0 : Checked(world::Answer::Frames, given);
+}
+
+double CheckedRelief(double relief) {
+    const std::string given = py::str(py::float_(relief));
+    if (!std::isfinite(relief))
+        throw py::value_error(world::NotDecimalText(world::Answer::Relief, given));
+    if (!world::AcceptsDecimal(world::Answer::Relief, relief))
+        throw py::value_error(world::OutOfRangeText(world::Answer::Relief, given));
+    return relief;
+}
+
+brenmoor::PaletteColours PaletteOf(const std::optional<std::string>& file) {
+    world::Palette colours = world::BuiltInPalette;
+    if (file) {
+        if (const std::optional<std::string> refusal = host::ReadPaletteFile(*file, colours))
+            throw py::value_error(*refusal);
+    }
+    return world::PackedOf(colours);
 }
 
 brenmoor::Projection ProjectionNamed(const std::string& name) {

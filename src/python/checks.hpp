@@ -18,6 +18,14 @@ std::int32_t Checked(world::Answer which, std::int64_t given);
 // ValueError.
 std::int32_t CheckedFrames(std::int64_t given);
 
+// The height exaggeration relief, when it lies in the command line's
+// range; else ValueError.
+double CheckedRelief(double relief);
+
+// The colours of the GIMP palette file named so, or the built-in ones for
+// none; else ValueError with the command line's words.
+brenmoor::PaletteColours PaletteOf(const std::optional<std::string>& file);
+
 // The projection named so; else ValueError.
 brenmoor::Projection ProjectionNamed(const std::string& name);
 

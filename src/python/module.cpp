@@ -23,12 +23,6 @@ using namespace pybind11::literals;
 using python::Planet;
 using world::Answer;
 
-// "1 to 4096".
-std::string RangeText(Answer which) {
-    const world::Range range = world::RuleOf(which).Options;
-    return std::to_string(range.Low) + " to " + std::to_string(range.High);
-}
-
 std::string ProjectionName(world::ProjectionType type) { return world::NamesOf(type).Option; }
 
 // "  name         text\n", each later line of text indented under the first.
@@ -56,21 +50,23 @@ std::string MapKindsText() {
 
 std::string PlanetDoc() {
     return "A planet built from its answers, as the command line's options take them.\n\n" +
-           AnswerLines("seed", RangeText(Answer::Seed)) +
-           AnswerLines("height", "the map height, " + RangeText(Answer::MapHeight) +
+           AnswerLines("seed", world::RangeWords(Answer::Seed)) +
+           AnswerLines("height", "the map height, " + world::RangeWords(Answer::MapHeight) +
                                      ": the rows of a square, Mercator or\n"
                                      "stereographic map, the diameter of a round view") +
-           AnswerLines("iterations", "great-circle cuts, " + RangeText(Answer::Iterations)) +
+           AnswerLines("iterations",
+                       "great-circle cuts, " + world::RangeWords(Answer::Iterations)) +
            AnswerLines("water", "percentage of the surface under water, " +
-                                    RangeText(Answer::WaterPercentage)) +
-           AnswerLines("ice",
-                       "percentage of each polar cap, " + RangeText(Answer::IceCapPercentage)) +
+                                    world::RangeWords(Answer::WaterPercentage)) +
+           AnswerLines("ice", "percentage of each polar cap, " +
+                                  world::RangeWords(Answer::IceCapPercentage)) +
            AnswerLines("colour_mode", "0 graded with ice caps, 1 sea and land") +
            AnswerLines("projection",
                        "the shape of the map, by a name of PROJECTIONS; the planet\n"
                        "draws in every projection of its shape, one of" +
                            MapKindsText()) +
-           AnswerLines("threads", "threads that share the work, " + RangeText(Answer::Threads) +
+           AnswerLines("threads", "threads that share the work, " +
+                                      world::RangeWords(Answer::Threads) +
                                       "; None: one per\n"
                                       "core; the planet is the same whatever the threads") +
            "\n"
@@ -92,30 +88,63 @@ const char* const ColoursDoc =
 std::string PictureDoc() {
     return "The planet drawn in projection (None: the planet's own), turned by rotation\n"
            "degrees (" +
-           RangeText(Answer::Rotation) +
+           world::RangeWords(Answer::Rotation) +
            "): a new uint8 array of palette indices, shape\n"
            "(height, width), row 0 at the top; index 0 is the transparent background\n"
            "around a disc. A projection of another map shape raises ValueError.";
+}
+
+const char* const FilesDoc =
+    "It appears only once complete, through a temporary beside it, as the command\n"
+    "line writes its files; a refused name or answer raises ValueError with the\n"
+    "command line's message, a failed write OSError, an existing file kept.";
+
+// The words of palette, shade and relief.
+std::string LookDoc() {
+    return "palette names a GIMP palette file (.gpl) whose colours take the place of\n"
+           "the first ones of palette(); shade lights a PNG by the hillshade of its\n"
+           "cells (a GIF is never shaded), the heights exaggerated by relief\n"
+           "(" +
+           world::RangeWords(Answer::Relief) + ").\n";
 }
 
 std::string SaveDoc() {
     return "Writes the picture the command line writes with -o path: a PNG for a name\n"
            "ending in .png, else a GIF, of the planet in projection (None: its own)\n"
            "turned by rotation degrees (" +
-           RangeText(Answer::Rotation) + "). With frames (" + RangeText(Answer::Frames) +
-           ") the GIF\n"
-           "is a rotating globe, each frame shown for delay hundredths of a second\n"
-           "(" +
-           RangeText(Answer::Delay) +
-           "). The file appears only once complete, through a temporary\n"
-           "beside it; when writing fails (OSError) an existing file is kept.";
+           world::RangeWords(Answer::Rotation) +
+           ").\n"
+           "With frames (" +
+           world::RangeWords(Answer::Frames) +
+           ") the GIF is a rotating globe, each frame shown\n"
+           "for delay hundredths of a second (" +
+           world::RangeWords(Answer::Delay) + ").\n" + LookDoc() + FilesDoc;
 }
 
-const char* const SaveHeightmapDoc =
-    "Writes the heightmap the command line writes with --heightmap path: 16-bit\n"
-    "samples of each height less min_height, row 0 at the North Pole, as a PNG\n"
-    "for a name ending in .png or a PGM for .pgm (any other raises ValueError);\n"
-    "through the same route as save().";
+std::string SaveHeightmapDoc() {
+    return "Writes the heightmap the command line writes with --heightmap path, row 0 at\n"
+           "the North Pole: 16-bit samples as a PNG (.png), a PGM (.pgm) or raw, least\n"
+           "significant byte first (.r16, .raw), in scale, " +
+           world::ChoiceWords(Answer::HeightmapScale, " or ") +
+           " (from the lowest\n"
+           "cell, 0, to the highest, 65535, or 1 a step above min_height); or the\n"
+           "heights as 32-bit floats on longitude and latitude, a GeoTIFF (.tif), for\n"
+           "every map but Mercator's.\n" +
+           FilesDoc;
+}
+
+std::string SaveTextureDoc() {
+    return "Writes the texture the command line writes with --texture path (a .png): the\n"
+           "colour of every map cell, in the order of heights.\n" +
+           LookDoc() + FilesDoc;
+}
+
+std::string SaveNormalMapDoc() {
+    return "Writes the normal map the command line writes with --normal-map path (a\n"
+           ".png): red east, green north, blue up, in the order of heights, the heights\n"
+           "exaggerated by relief (" +
+           world::RangeWords(Answer::Relief) + ").\n" + FilesDoc;
+}
 
 // cells, a block of the planet's map, as a read-only array that keeps owner,
 // the Python planet, alive.
@@ -140,8 +169,10 @@ py::array PixelsOf(std::unique_ptr<brenmoor::Picture> picture) {
                                      owner);
 }
 
-py::array PaletteArray() {
-    const std::span<const std::uint8_t, 768> rgb = brenmoor::Palette();
+py::array PaletteArray(const std::optional<std::filesystem::path>& file) {
+    const std::optional<std::string> name =
+        file ? std::optional<std::string>(file->string()) : std::nullopt;
+    const brenmoor::PaletteColours rgb = python::PaletteOf(name);
     py::array_t<std::uint8_t> palette({py::ssize_t{256}, py::ssize_t{3}});
     std::copy(rgb.begin(), rgb.end(), palette.mutable_data());
     return palette;
@@ -167,15 +198,32 @@ Planet Build(std::int64_t seed, std::int64_t height, std::int64_t iterations, st
                    .Threads = threads});
 }
 
-void Save(const Planet& planet, const std::filesystem::path& path,
-          const std::optional<std::string>& projection, std::int64_t rotation, std::int64_t frames,
-          std::int64_t delay) {
-    planet.Save(path.string(),
-                {.Projection = projection, .Rotation = rotation, .Frames = frames, .Delay = delay});
+std::optional<std::string> NameOf(const std::optional<std::filesystem::path>& file) {
+    return file ? std::optional<std::string>(file->string()) : std::nullopt;
 }
 
-void SaveHeightmap(const Planet& planet, const std::filesystem::path& path) {
-    planet.SaveHeightmap(path.string());
+void Save(const Planet& planet, const std::filesystem::path& path,
+          const std::optional<std::string>& projection, std::int64_t rotation, std::int64_t frames,
+          std::int64_t delay, const std::optional<std::filesystem::path>& palette, bool shade,
+          double relief) {
+    planet.Save(path.string(),
+                {.Projection = projection, .Rotation = rotation, .Frames = frames, .Delay = delay},
+                {.Palette = NameOf(palette), .Shade = shade, .Relief = relief});
+}
+
+void SaveHeightmap(const Planet& planet, const std::filesystem::path& path,
+                   const std::string& scale) {
+    planet.SaveHeightmap(path.string(), scale);
+}
+
+void SaveTexture(const Planet& planet, const std::filesystem::path& path,
+                 const std::optional<std::filesystem::path>& palette, bool shade, double relief) {
+    planet.SaveTexture(path.string(),
+                       {.Palette = NameOf(palette), .Shade = shade, .Relief = relief});
+}
+
+void SaveNormalMap(const Planet& planet, const std::filesystem::path& path, double relief) {
+    planet.SaveNormalMap(path.string(), relief);
 }
 
 // The answers a planet was built from, each a read-only property.
@@ -238,11 +286,20 @@ void AddFiles(py::class_<Planet>& planet) {
         },
         "projection"_a = py::none(), "rotation"_a = world::DefaultOf(Answer::Rotation),
         PictureDoc().c_str());
+    const double relief = world::DefaultOf(Answer::Relief);
+    const std::string scale =
+        world::HeightmapScales[static_cast<std::size_t>(world::DefaultOf(Answer::HeightmapScale))];
     planet.def("save", &Save, "path"_a, "projection"_a = py::none(),
                "rotation"_a = world::DefaultOf(Answer::Rotation),
                "frames"_a = world::DefaultOf(Answer::Frames),
-               "delay"_a = world::DefaultOf(Answer::Delay), SaveDoc().c_str());
-    planet.def("save_heightmap", &SaveHeightmap, "path"_a, SaveHeightmapDoc);
+               "delay"_a = world::DefaultOf(Answer::Delay), "palette"_a = py::none(),
+               "shade"_a = false, "relief"_a = relief, SaveDoc().c_str());
+    planet.def("save_heightmap", &SaveHeightmap, "path"_a, "scale"_a = scale,
+               SaveHeightmapDoc().c_str());
+    planet.def("save_texture", &SaveTexture, "path"_a, "palette"_a = py::none(), "shade"_a = false,
+               "relief"_a = relief, SaveTextureDoc().c_str());
+    planet.def("save_normal_map", &SaveNormalMap, "path"_a, "relief"_a = relief,
+               SaveNormalMapDoc().c_str());
 }
 
 }  // namespace
@@ -255,9 +312,11 @@ PYBIND11_MODULE(_brenmoor, module) {
         "writes, byte for byte.";
     module.attr("__version__") = brenmoor::Version();
     module.attr("PROJECTIONS") = ProjectionNames();
-    module.def("palette", &PaletteArray,
-               "The colours of the palette indices: a new (256, 3) uint8 array of red,\n"
-               "green and blue.");
+    module.def("palette", &PaletteArray, "file"_a = py::none(),
+               "The colours of the palette indices, those of the GIMP palette file named\n"
+               "so in place of the first ones when one is: a new (256, 3) uint8 array of\n"
+               "red, green and blue. Index 0 is the background around a disc, 1 to 15 sea\n"
+               "(deep to shallow), 16 to 31 land (low to high), 32 to 48 ice.");
 
     py::class_<Planet> planet(module, "Planet", PlanetDoc().c_str());
     planet.def(py::init(&Build), "seed"_a, "height"_a = world::DefaultOf(Answer::MapHeight),

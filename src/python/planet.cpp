@@ -19,8 +19,28 @@ namespace {
 using world::Answer;
 
 brenmoor::HeightmapFormat HeightmapFormat(driver::FileFormat format) {
-    return format == driver::FileFormat::Pgm ? brenmoor::HeightmapFormat::Pgm
-                                             : brenmoor::HeightmapFormat::Png;
+    switch (format) {
+        case driver::FileFormat::Pgm:
+            return brenmoor::HeightmapFormat::Pgm;
+        case driver::FileFormat::Raw:
+            return brenmoor::HeightmapFormat::Raw;
+        case driver::FileFormat::GeoTiff:
+            return brenmoor::HeightmapFormat::GeoTiff;
+        default:
+            return brenmoor::HeightmapFormat::Png;
+    }
+}
+
+brenmoor::Look LookOf(const GivenLook& given) {
+    return {.Colours = PaletteOf(given.Palette),
+            .Shade = given.Shade,
+            .Relief = CheckedRelief(given.Relief)};
+}
+
+// A file of the map that is a PNG, as option names it.
+void CheckPngName(const char* option, const std::string& path) {
+    if (host::PictureFormatOf(path) != driver::FileFormat::Png)
+        throw py::value_error(host::MapPngNameText(option, path));
 }
 
 }  // namespace
@@ -64,7 +84,7 @@ std::unique_ptr<brenmoor::Picture> Planet::Draw(const std::optional<std::string>
     return picture;
 }
 
-void Planet::Save(const std::string& path, const GivenView& view) const {
+void Planet::Save(const std::string& path, const GivenView& view, const GivenLook& given) const {
     const brenmoor::Projection shown = Shown(view.Projection);
     const std::int32_t rotation = Checked(Answer::Rotation, view.Rotation);
     const std::int32_t frames = CheckedFrames(view.Frames);
@@ -74,24 +94,49 @@ void Planet::Save(const std::string& path, const GivenView& view) const {
     const std::optional<driver::FileFormat> named = host::PictureFormatOf(path);
     if (!named) throw py::value_error(host::PictureNameText(path));
     const driver::FileFormat format = *named;
+    if (frames != 0 && format != driver::FileFormat::Gif)
+        throw py::value_error(host::AnimationNameText(path));
+    if (given.Shade && format != driver::FileFormat::Png)
+        throw py::value_error(host::ShadedGifText());
+    const brenmoor::Look look = LookOf(given);
     if (frames != 0) {
-        if (format != driver::FileFormat::Gif) throw py::value_error(host::AnimationNameText(path));
         WriteFile(path, [&](std::FILE* fp) {
-            return brenmoor::WriteAnimation(fp, built_, shown, rotation, frames, delay, threads_);
+            return brenmoor::WriteAnimation(fp, built_, shown, rotation, frames, delay, look,
+                                            threads_);
         });
         return;
     }
     const std::unique_ptr<brenmoor::Picture> picture = Draw(view.Projection, rotation);
     WriteFile(path, [&](std::FILE* fp) {
-        return format == driver::FileFormat::Png ? picture->WritePng(fp) : picture->WriteGif(fp);
+        return format == driver::FileFormat::Png ? picture->WritePng(fp, built_, look, threads_)
+                                                 : picture->WriteGif(fp, look);
     });
 }
 
-void Planet::SaveHeightmap(const std::string& path) const {
+void Planet::SaveHeightmap(const std::string& path, const std::string& scale) const {
     const std::optional<driver::FileFormat> format = host::HeightmapFormatOf(path);
     if (!format) throw py::value_error(host::HeightmapNameText(path));
+    const std::optional<std::int32_t> named = world::ChoiceNamed(Answer::HeightmapScale, scale);
+    if (!named) throw py::value_error(world::NotAChoiceText(Answer::HeightmapScale, scale));
+    if (*format == driver::FileFormat::GeoTiff && !driver::HasGeographicRows(TypeOf(projection_)))
+        throw py::value_error(driver::NoGeoTiffText(TypeOf(projection_)));
+    const brenmoor::HeightmapScale samples{*named};
+    WriteFile(path, [&](std::FILE* fp) {
+        return built_.WriteHeightmap(fp, HeightmapFormat(*format), samples);
+    });
+}
+
+void Planet::SaveTexture(const std::string& path, const GivenLook& given) const {
+    CheckPngName("--texture", path);
+    const brenmoor::Look look = LookOf(given);
+    WriteFile(path, [&](std::FILE* fp) { return built_.WriteTexture(fp, look, threads_); });
+}
+
+void Planet::SaveNormalMap(const std::string& path, double relief) const {
+    CheckPngName("--normal-map", path);
+    const double exaggeration = CheckedRelief(relief);
     WriteFile(path,
-              [&](std::FILE* fp) { return built_.WriteHeightmap(fp, HeightmapFormat(*format)); });
+              [&](std::FILE* fp) { return built_.WriteNormalMap(fp, exaggeration, threads_); });
 }
 
 std::string Planet::Repr() const {

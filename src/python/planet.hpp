@@ -30,6 +30,13 @@ struct GivenView {
     std::int64_t Delay = 0;
 };
 
+// How a picture or texture is coloured, as save(...) gives it.
+struct GivenLook {
+    std::optional<std::string> Palette;  // a GIMP palette file; none: the built-in colours
+    bool Shade = false;                  // lit by the hillshade (PNG files alone)
+    double Relief = 0.0;                 // the height exaggeration of the shading
+};
+
 class Planet {
 public:
     // Checks the answers (ValueError) and builds the planet with the GIL
@@ -46,12 +53,21 @@ public:
     std::unique_ptr<brenmoor::Picture> Draw(const std::optional<std::string>& projection,
                                             std::int64_t rotation) const;
 
-    // The picture or animation the command line writes under path: a PNG
-    // for a name ending in .png, else a GIF.
-    void Save(const std::string& path, const GivenView& view) const;
+    // Each file the command line writes, under path as it names it: a
+    // refused name or answer raises ValueError with its words, a failed write
+    // OSError.
 
-    // The heightmap the command line writes under path, a .png or .pgm.
-    void SaveHeightmap(const std::string& path) const;
+    // The picture or animation: a PNG for a name ending in .png, else a GIF.
+    void Save(const std::string& path, const GivenView& view, const GivenLook& look) const;
+
+    // The heightmap, in scale: .png, .pgm, .r16 or .raw, .tif.
+    void SaveHeightmap(const std::string& path, const std::string& scale) const;
+
+    // The texture, the colour of every map cell: a .png.
+    void SaveTexture(const std::string& path, const GivenLook& look) const;
+
+    // The normal map of the heights exaggerated by relief: a .png.
+    void SaveNormalMap(const std::string& path, double relief) const;
 
     // Planet(seed=..., ...) with every answer.
     std::string Repr() const;

@@ -8,9 +8,12 @@
 //                                { error, type } ("Error" or "TypeError")
 //   mapWidth() mapHeight() minHeight() seaLevel() maxHeight(), answers()
 //   heights() colours()          copies of the map, row 0 at the North Pole
-//   gif({ projection, rotation }) png({ projection, rotation })
-//   animation({ projection, rotation, frames, delay }) heightmap({ format })
-//                                a Uint8Array of the file, or { error, type }
+//   gif({ projection, rotation, palette })
+//   png({ projection, rotation, palette, shade, relief })
+//   animation({ projection, rotation, frames, delay, palette })
+//   heightmap({ format, scale }) texture({ palette, shade, relief })
+//   normalMap({ relief })        a Uint8Array of the file, or { error, type }
+// palette is the text of a GIMP palette file.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -25,6 +28,8 @@
 #include <optional>
 #include <string>
 
+#include "driver/driver.hpp"
+#include "wasm/names.hpp"
 #include "world/answer_text.hpp"
 #include "world/answers.hpp"
 #include "world/world_map.hpp"
@@ -107,6 +112,35 @@ public:
         return value.as<std::string>();
     }
 
+    // The decimal number of field name in the option range of which;
+    // fallback when it is missing.
+    double Decimal(const char* name, Answer which, double fallback) {
+        const val value = Value(name);
+        if (Refused() || value.isUndefined()) return fallback;
+        if (!value.isNumber()) {
+            Refuse({std::string(name) + " must be a number, not " + TypeName(value), true});
+            return fallback;
+        }
+        const double number = value.as<double>();
+        const std::string text = val::global("String")(value).as<std::string>();
+        if (!std::isfinite(number))
+            Refuse({world::NotDecimalText(which, text)});
+        else if (!world::AcceptsDecimal(which, number))
+            Refuse({world::OutOfRangeText(which, text)});
+        return number;
+    }
+
+    // The truth of field name; fallback when it is missing.
+    bool Boolean(const char* name, bool fallback) {
+        const val value = Value(name);
+        if (Refused() || value.isUndefined()) return fallback;
+        if (value.typeOf().as<std::string>() != "boolean") {
+            Refuse({std::string(name) + " must be a boolean, not " + TypeName(value), true});
+            return fallback;
+        }
+        return value.as<bool>();
+    }
+
     // The projection that field name names; fallback when it is missing.
     ProjectionType Projection(const char* name, ProjectionType fallback) {
         const std::string text = Text(name, world::NamesOf(fallback).Option);
@@ -170,6 +204,39 @@ val Copy(std::span<const T> cells) {
     return val(emscripten::typed_memory_view(cells.size(), cells.data())).call<val>("slice");
 }
 
+// The colours of the palette that field "palette" holds as a GIMP palette
+// file's text, or the built-in ones.
+brenmoor::PaletteColours PaletteOf(Fields& fields) {
+    brenmoor::PaletteColours colours = brenmoor::DefaultColours();
+    const std::string text = fields.Text("palette", "");
+    std::string problem;
+    if (!text.empty() && brenmoor::ReadPalette(text, colours, &problem) != brenmoor::Status::Ok)
+        fields.Refuse({"--palette: " + problem});
+    return colours;
+}
+
+// How the options colour a file; shaded only where shade may be given.
+brenmoor::Look LookOf(Fields& fields, bool shaded) {
+    brenmoor::Look look{.Colours = PaletteOf(fields)};
+    if (!shaded) return look;
+    look.Shade = fields.Boolean("shade", false);
+    look.Relief = fields.Decimal("relief", Answer::Relief, world::DefaultOf(Answer::Relief));
+    return look;
+}
+
+brenmoor::HeightmapFormat PublicFormat(driver::FileFormat format) {
+    switch (format) {
+        case driver::FileFormat::Pgm:
+            return brenmoor::HeightmapFormat::Pgm;
+        case driver::FileFormat::Raw:
+            return brenmoor::HeightmapFormat::Raw;
+        case driver::FileFormat::GeoTiff:
+            return brenmoor::HeightmapFormat::GeoTiff;
+        default:
+            return brenmoor::HeightmapFormat::Png;
+    }
+}
+
 class Planet {
 public:
     explicit Planet(const val& given) {
@@ -219,37 +286,73 @@ public:
     val Colours() const { return Copy(Built.Colours()); }
 
     val Gif(const val& options) const {
-        return Still(options,
-                     [](const brenmoor::Picture& p, std::FILE* fp) { return p.WriteGif(fp); });
+        Fields fields(options, {"projection", "rotation", "palette"});
+        return Still(fields, LookOf(fields, false), [](const Drawn& drawn, std::FILE* fp) {
+            return drawn.Picture.WriteGif(fp, drawn.Look);
+        });
     }
 
     val Png(const val& options) const {
-        return Still(options,
-                     [](const brenmoor::Picture& p, std::FILE* fp) { return p.WritePng(fp); });
+        Fields fields(options, {"projection", "rotation", "palette", "shade", "relief"});
+        return Still(fields, LookOf(fields, true), [](const Drawn& drawn, std::FILE* fp) {
+            return drawn.Picture.WritePng(fp, drawn.Planet, drawn.Look);
+        });
     }
 
     val Animation(const val& options) const {
-        Fields fields(options, {"projection", "rotation", "frames", "delay"});
+        Fields fields(options, {"projection", "rotation", "frames", "delay", "palette"});
         const ProjectionType shown = Shown(fields);
         const std::int32_t rotation = Rotation(fields);
         const std::int32_t frames = fields.Number("frames", Answer::Frames, std::nullopt);
         const std::int32_t delay =
             fields.Number("delay", Answer::Delay, world::DefaultOf(Answer::Delay));
+        const brenmoor::Look look = LookOf(fields, false);
         if (fields.Refused()) return FailureOf(fields.Why());
         return BytesOf([&](std::FILE* fp) {
-            return brenmoor::WriteAnimation(fp, Built, Public(shown), rotation, frames, delay);
+            return brenmoor::WriteAnimation(fp, Built, Public(shown), rotation, frames, delay,
+                                            look);
         });
     }
 
     val Heightmap(const val& options) const {
-        Fields fields(options, {"format"});
-        const std::string format = fields.Text("format", "png");
-        if (!fields.Refused() && format != "png" && format != "pgm")
-            fields.Refuse({"format must be \"png\" or \"pgm\", not \"" + format + "\""});
+        Fields fields(options, {"format", "scale"});
+        const std::string name = fields.Text("format", web::HeightmapNames[0].name);
+        const auto format =
+            std::find_if(web::HeightmapNames.begin(), web::HeightmapNames.end(),
+                         [&](const web::HeightmapName& h) { return name == h.name; });
+        if (!fields.Refused() && format == web::HeightmapNames.end())
+            fields.Refuse({"format must be " +
+                           web::Alternatives(web::HeightmapNames,
+                                             [](const web::HeightmapName& h) { return h.name; }) +
+                           ", not \"" + name + "\""});
+        if (!fields.Refused() && format->format == driver::FileFormat::GeoTiff &&
+            !driver::HasGeographicRows(Own))
+            fields.Refuse({driver::NoGeoTiffText(Own)});
+        const std::string scale =
+            fields.Text("scale", world::HeightmapScales[static_cast<std::size_t>(
+                                     world::DefaultOf(Answer::HeightmapScale))]);
+        const std::optional<std::int32_t> named = world::ChoiceNamed(Answer::HeightmapScale, scale);
+        if (!fields.Refused() && !named)
+            fields.Refuse({world::NotAChoiceText(Answer::HeightmapScale, scale)});
         if (fields.Refused()) return FailureOf(fields.Why());
-        const brenmoor::HeightmapFormat heightmap =
-            format == "pgm" ? brenmoor::HeightmapFormat::Pgm : brenmoor::HeightmapFormat::Png;
-        return BytesOf([&](std::FILE* fp) { return Built.WriteHeightmap(fp, heightmap); });
+        const brenmoor::HeightmapFormat heightmap = PublicFormat(format->format);
+        const brenmoor::HeightmapScale samples{*named};
+        return BytesOf([&](std::FILE* fp) { return Built.WriteHeightmap(fp, heightmap, samples); });
+    }
+
+    val Texture(const val& options) const {
+        Fields fields(options, {"palette", "shade", "relief"});
+        const brenmoor::Look look = LookOf(fields, true);
+        if (fields.Refused()) return FailureOf(fields.Why());
+        return BytesOf([&](std::FILE* fp) { return Built.WriteTexture(fp, look); });
+    }
+
+    val NormalMap(const val& options) const {
+        Fields fields(options, {"relief"});
+        const double relief =
+            fields.Decimal("relief", Answer::Relief, world::DefaultOf(Answer::Relief));
+        if (fields.Refused()) return FailureOf(fields.Why());
+        return BytesOf([&](std::FILE* fp) { return Built.WriteNormalMap(fp, relief); });
     }
 
 private:
@@ -266,18 +369,23 @@ private:
         return fields.Number("rotation", Answer::Rotation, world::DefaultOf(Answer::Rotation));
     }
 
-    using PictureWriter = brenmoor::Status (*)(const brenmoor::Picture&, std::FILE*);
+    // A picture drawn for a file, with what writes it.
+    struct Drawn {
+        const brenmoor::Planet& Planet;
+        const brenmoor::Picture& Picture;
+        const brenmoor::Look& Look;
+    };
+    using PictureWriter = brenmoor::Status (*)(const Drawn&, std::FILE*);
 
-    // A picture drawn as the options ask, written by write.
-    val Still(const val& options, PictureWriter write) const {
-        Fields fields(options, {"projection", "rotation"});
+    // A picture drawn as the fields ask, written in look by write.
+    val Still(Fields& fields, const brenmoor::Look& look, PictureWriter write) const {
         const ProjectionType shown = Shown(fields);
         const std::int32_t rotation = Rotation(fields);
         if (fields.Refused()) return FailureOf(fields.Why());
         brenmoor::Picture picture;
         const brenmoor::Status drawn = picture.Draw(Built, Public(shown), rotation);
         if (drawn != brenmoor::Status::Ok) return FailureOf({brenmoor::Describe(drawn)});
-        return BytesOf([&](std::FILE* fp) { return write(picture, fp); });
+        return BytesOf([&](std::FILE* fp) { return write({Built, picture, look}, fp); });
     }
 
     brenmoor::PlanetAnswers Answers;
@@ -303,5 +411,7 @@ EMSCRIPTEN_BINDINGS(brenmoor_planet) {
         .function("gif", &Planet::Gif)
         .function("png", &Planet::Png)
         .function("animation", &Planet::Animation)
-        .function("heightmap", &Planet::Heightmap);
+        .function("heightmap", &Planet::Heightmap)
+        .function("texture", &Planet::Texture)
+        .function("normalMap", &Planet::NormalMap);
 }

@@ -11,11 +11,11 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..', '..');
 
-// What the page is made from: the build, the core and the library that the
-// module links (not the program's front end), the module's glue, the
-// package's entry and the page itself.
+// What the page is made from: the build, the shipped palettes, the core and
+// the library that the module links (not the program's front end), the
+// module's glue, the package's entry and the page itself.
 const SourceRoots = [
-  'CMakeLists.txt', 'cmake', 'scripts/build-libpng', 'src/CMakeLists.txt', 'include',
+  'CMakeLists.txt', 'cmake', 'include', 'palettes', 'scripts/build-libpng', 'src/CMakeLists.txt',
   ...['api', 'driver', 'export', 'gif', 'npm', 'pipeline', 'projection', 'terrain', 'wasm', 'web',
       'world'].map((dir) => `src/${dir}`),
 ];
@@ -69,7 +69,7 @@ const placeholderName = (name) => name.replace(/[A-Z]/g, (c) => `_${c}`).toUpper
 function limitFills(limits) {
   const fills = {};
   for (const [name, limit] of Object.entries(limits)) {
-    if (Array.isArray(limit)) continue;
+    if (Array.isArray(limit) || limit.pageLow === undefined) continue;
     const key = placeholderName(name);
     fills[`@${key}_LOW@`] = String(limit.pageLow);
     fills[`@${key}_HIGH@`] = String(limit.pageHigh);
@@ -79,6 +79,14 @@ function limitFills(limits) {
   return fills;
 }
 
+// The text of each palette in palettes/, by its name: greyscale.gpl as
+// greyscale, in the order of the names.
+function shippedPalettes() {
+  const folder = path.join(root, 'palettes');
+  const names = readdirSync(folder).filter((name) => name.endsWith('.gpl')).sort();
+  return Object.fromEntries(names.map((name) => [name.replace(/\.gpl$/, ''), readFileSync(path.join(folder, name), 'utf8')]));
+}
+
 async function build(options) {
   const source = (name) => readFileSync(path.join(here, name), 'utf8');
   const limits = await moduleLimits(options.module);
@@ -86,6 +94,7 @@ async function build(options) {
   // As a string literal with every < escaped, the worker cannot end the script.
   const workerLiteral = JSON.stringify(worker).replace(/</g, '\\u003c');
   const script = `const WorkerSource = ${workerLiteral};\nconst Limits = ${JSON.stringify(limits)};\n` +
+                 `const Palettes = ${JSON.stringify(shippedPalettes()).replace(/</g, '\\u003c')};\n` +
                  scriptText(source('page.js'), 'page.js');
   const fills = {
     '@SOURCES_HASH@': sourcesHash(),

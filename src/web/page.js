@@ -1,9 +1,10 @@
 // The workshop page: reads the answers from the controls (or a shared
 // address), checks them against the command line's ranges, and has the
 // worker render them shortly after the last change. WorkerSource, the
-// worker's whole text, and Limits, the module's limits() (the answers'
-// ranges for the page and their defaults), are defined before this script
-// when the page is built.
+// worker's whole text, Limits, the module's limits() (the answers' ranges
+// for the page and their defaults), and Palettes, the text of each palette
+// in palettes/ by its name, are defined before this script when the page is
+// built.
 'use strict';
 
 const DebounceMs = 250;
@@ -17,7 +18,12 @@ const ProjectionWords = [
 ];
 const Projections = Limits.projections.map((name, i) => [name, ProjectionWords[i]]);
 
-const HeightmapFormats = ['png', 'pgm'];
+const HeightmapFormats = Limits.heightmapFormats;
+const HeightmapScaleWords = { full: 'Full: 0 to 65535', steps: 'Steps above the lowest' };
+// The palettes of the menu: the built-in colours, those shipped in palettes/,
+// and a file of one's own, read when it is picked.
+const PaletteChoices = ['built-in', ...Object.keys(Palettes), 'own'];
+const ownPalette = { name: '', text: '' };
 
 // Every numeric answer: its control, its words in a message and its name in
 // the module's interface; the command line's option and the page's range
@@ -43,7 +49,36 @@ const Defaults = {
     .map((field) => [field.id, String(Limits[field.module].default)])),
   projection: 'spherical',
   'heightmap-format': 'png',
+  'heightmap-scale': Limits.heightmapScale.default,
+  relief: String(Limits.relief.default),
+  shade: '0',
+  palette: 'built-in',
 };
+
+// A decimal number as the command line takes it: digits with an optional
+// fraction and exponent.
+const DecimalPattern = /^(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$/;
+
+// The relief in the control, or why it cannot be rendered.
+function readRelief() {
+  const control = $('relief');
+  const text = control.value.trim();
+  const { low, high } = Limits.relief;
+  const range = `a number above ${low}, at most ${high}`;
+  let problem = null;
+  if (control.validity.badInput || text === '') problem = `The relief is missing: enter ${range}.`;
+  else if (!DecimalPattern.test(text)) problem = `The relief must be ${range}; “${text}” is not.`;
+  else if (!(Number(text) > low && Number(text) <= high)) problem = `The relief must be ${range}; ${text} is not.`;
+  control.setAttribute('aria-invalid', problem ? 'true' : 'false');
+  return { text, problem };
+}
+
+// A GeoTIFF places the map on longitude and latitude: the Mercator map's
+// rows are not equal steps of latitude.
+function geoTiffProblem(answers) {
+  if (answers['heightmap-format'] !== 'tif' || answers.projection !== 'mercator') return null;
+  return 'A GeoTIFF heightmap needs a map whose rows are equal steps of latitude, which the Mercator map\'s are not: choose another projection or heightmap format.';
+}
 
 const $ = (id) => document.getElementById(id);
 
@@ -89,27 +124,40 @@ function readAnswers() {
     problems.delete('delay');
     answers.delay = Number(Defaults.delay);
   }
-  for (const id of ['projection', 'heightmap-format']) {
+  for (const id of ['projection', 'heightmap-format', 'heightmap-scale', 'palette']) {
     if (addressProblems.has(id)) problems.set(id, addressProblems.get(id));
     else answers[id] = $(id).value;
   }
-  for (const id of [...Numbers.map((field) => field.id), 'projection', 'heightmap-format']) {
+  const relief = readRelief();
+  if (relief.problem) problems.set('relief', relief.problem);
+  else answers.relief = relief.text;
+  answers.shade = $('shade').checked ? '1' : '0';
+  if (answers.palette === 'own' && ownPalette.text === '') {
+    problems.set('palette', 'Pick a GIMP palette file (.gpl), or another palette.');
+  }
+  const geoTiff = geoTiffProblem(answers);
+  if (geoTiff) problems.set('heightmap-format', geoTiff);
+  for (const id of [...Numbers.map((field) => field.id), 'projection', 'heightmap-format',
+                    'heightmap-scale', 'palette']) {
     $(id).setAttribute('aria-invalid', problems.has(id) ? 'true' : 'false');
   }
   return { answers, problems: [...problems.values()] };
 }
 
+const AddressKeys = [...Numbers.map((field) => field.id), 'projection', 'heightmap-format',
+                     'heightmap-scale', 'relief', 'shade', 'palette'];
+
 // The answers as the address's fragment: seed=42&height=256&…
 function fragmentOf(answers) {
-  const keys = [...Numbers.map((field) => field.id), 'projection', 'heightmap-format'];
-  return keys.map((key) => `${key}=${encodeURIComponent(answers[key])}`).join('&');
+  return AddressKeys.map((key) => `${key}=${encodeURIComponent(answers[key])}`).join('&');
 }
 
 // Puts the answers of an address (fragment or query) into the controls. An
 // answer a control cannot hold as written, a number out of range or not a
-// number for a slider or a list, or an unknown projection or heightmap
-// format, is kept in addressProblems, so that its message shows; an answer
-// not given takes the page's default.
+// number for a slider or a list, or an unknown projection, heightmap format,
+// scale or palette, is kept in addressProblems, so that its message shows;
+// an answer not given takes the page's default (a palette of one's own is
+// not in the address: it is picked again).
 function applyAddress(search) {
   const given = new URLSearchParams(search);
   const value = (key) => (given.has(key) ? given.get(key) : Defaults[key]);
@@ -131,6 +179,21 @@ function applyAddress(search) {
   if (!HeightmapFormats.includes(format)) {
     addressProblems.set('heightmap-format', `The heightmap format ${format} is not one of ${HeightmapFormats.join(', ')}.`);
   }
+  const scale = value('heightmap-scale');
+  const scales = Limits.heightmapScale.choices;
+  $('heightmap-scale').value = scales.includes(scale) ? scale : Defaults['heightmap-scale'];
+  if (!scales.includes(scale)) {
+    addressProblems.set('heightmap-scale', `The heightmap scale ${scale} is not one of ${scales.join(', ')}.`);
+  }
+  $('relief').value = value('relief');
+  $('shade').checked = value('shade') === '1';
+  const palette = value('palette');
+  const known = PaletteChoices.includes(palette) && (palette !== 'own' || ownPalette.text !== '');
+  $('palette').value = known ? palette : 'built-in';
+  $('palette-file').hidden = $('palette').value !== 'own';
+  if (!PaletteChoices.includes(palette)) {
+    addressProblems.set('palette', `The palette ${palette} is not one of ${PaletteChoices.join(', ')}.`);
+  }
 }
 
 function addressAnswers() {
@@ -144,26 +207,50 @@ function fileNames(answers) {
     gif: `${stem}.gif`,
     png: `${stem}.png`,
     heightmap: `${stem}-heightmap.${answers['heightmap-format']}`,
+    texture: `${stem}-texture.png`,
+    normalMap: `${stem}-normal-map.png`,
   };
 }
 
-// The brenmoor command that writes the same GIF and heightmap.
+// The palette as --palette names it: a file of palettes/, or one's own.
+function paletteFile(answers) {
+  if (answers.palette === 'built-in') return null;
+  return answers.palette === 'own' ? ownPalette.name : `palettes/${answers.palette}.gpl`;
+}
+
+// The brenmoor commands that write the same files: the GIF and the files of
+// the map, then, when shaded, the shaded PNG and texture (a GIF is never
+// shaded). One line each.
 function commandOf(answers) {
   const names = fileNames(answers);
-  const words = ['brenmoor'];
+  const planet = [];
   for (const field of Numbers) {
-    if ((field.id === 'frames' || field.id === 'delay') && answers.frames === 0) continue;
-    words.push(field.option, String(answers[field.id]));
-    if (field.id === 'colour-mode') words.push('--projection', answers.projection);
+    if (field.id === 'frames' || field.id === 'delay') continue;
+    planet.push(field.option, String(answers[field.id]));
+    if (field.id === 'colour-mode') planet.push('--projection', answers.projection);
   }
-  words.push('-o', names.gif, '--heightmap', names.heightmap);
-  return words.join(' ');
+  const palette = paletteFile(answers);
+  if (palette) planet.push('--palette', palette);
+  const relief = answers.relief === Defaults.relief ? [] : ['--relief', answers.relief];
+  const first = ['brenmoor', ...planet];
+  if (answers.frames !== 0) first.push('--frames', String(answers.frames), '--delay', String(answers.delay));
+  first.push('-o', names.gif, '--heightmap', names.heightmap);
+  if (answers['heightmap-scale'] !== Defaults['heightmap-scale']) first.push('--heightmap-scale', answers['heightmap-scale']);
+  first.push('--normal-map', names.normalMap);
+  if (answers.shade !== '1') return [[...first, '--texture', names.texture, ...relief].join(' ')];
+  const second = ['brenmoor', ...planet, '-o', names.png, '--texture', names.texture, '--shade', ...relief];
+  return [[...first, ...relief].join(' '), second.join(' ')];
 }
 
 function moduleAnswers(answers) {
   const given = { projection: answers.projection };
   for (const field of Numbers) given[field.module] = answers[field.id];
   given.heightmapFormat = answers['heightmap-format'];
+  given.heightmapScale = answers['heightmap-scale'];
+  given.relief = Number(answers.relief);
+  given.shade = answers.shade === '1';
+  if (answers.palette === 'own') given.palette = ownPalette.text;
+  else if (answers.palette !== 'built-in') given.palette = Palettes[answers.palette];
   return given;
 }
 
@@ -182,8 +269,14 @@ function setState(state, status) {
   $('status').textContent = status;
 }
 
-const Downloads = { gif: 'download-gif', png: 'download-png', heightmap: 'download-heightmap' };
-const FileTypes = { gif: 'image/gif', png: 'image/png', pgm: 'image/x-portable-graymap' };
+const Downloads = {
+  gif: 'download-gif', png: 'download-png', heightmap: 'download-heightmap',
+  texture: 'download-texture', normalMap: 'download-normal-map',
+};
+const FileTypes = {
+  gif: 'image/gif', png: 'image/png', pgm: 'image/x-portable-graymap', r16: 'application/octet-stream',
+  tif: 'image/tiff',
+};
 
 // The worker, the newest render asked for and its answers, and the files on show.
 const renderer = { worker: null, busy: false, generation: 0, timer: 0, pending: null, urls: {} };
@@ -196,10 +289,14 @@ function disableDownloads() {
   }
 }
 
-// Offers the files of answers (some of gif, png and heightmap) for download.
+// Offers the files of answers (some of gif, png, heightmap, texture and
+// normalMap) for download.
 function offerFiles(answers, files) {
   const names = fileNames(answers);
-  const types = { gif: FileTypes.gif, png: FileTypes.png, heightmap: FileTypes[answers['heightmap-format']] };
+  const types = {
+    gif: FileTypes.gif, png: FileTypes.png, heightmap: FileTypes[answers['heightmap-format']],
+    texture: FileTypes.png, normalMap: FileTypes.png,
+  };
   for (const [kind, bytes] of Object.entries(files)) {
     if (renderer.urls[kind]) URL.revokeObjectURL(renderer.urls[kind]);
     renderer.urls[kind] = URL.createObjectURL(new Blob([bytes], { type: types[kind] }));
@@ -219,12 +316,12 @@ function showPreview(answers, files, milliseconds) {
                 (answers.frames > 0 ? `, turning in ${answers.frames} frames` : '');
   preview.dataset.answers = fragmentOf(answers);
   $('render-time').textContent = `Rendered in ${Math.round(milliseconds)} ms.`;
-  setState('exporting', 'Preparing the PNG and the heightmap…');
+  setState('exporting', 'Preparing the PNG and the files of the map…');
 }
 
 function showExports(answers, files, milliseconds) {
   offerFiles(answers, files);
-  $('render-time').textContent += ` PNG and heightmap in ${Math.round(milliseconds)} ms more.`;
+  $('render-time').textContent += ` PNG and the files of the map in ${Math.round(milliseconds)} ms more.`;
   setState('ready', 'Ready.');
 }
 
@@ -302,7 +399,7 @@ function answersChanged() {
     setState('invalid', `Waiting for answers in range.${shown}`);
     return;
   }
-  $('command').textContent = commandOf(answers);
+  $('command').textContent = commandOf(answers).join('\n');
   followAddress(answers);
   setState('pending', 'Rendering shortly…');
   renderer.timer = setTimeout(render, DebounceMs);
@@ -323,9 +420,23 @@ async function copyCommand() {
   setTimeout(() => { $('copy-command').textContent = 'Copy'; }, 2000);
 }
 
+// A palette file picked: its text goes to the module with the next render.
+function pickPalette() {
+  const [file] = $('palette-file').files;
+  if (!file) return;
+  file.text().then((text) => {
+    ownPalette.name = file.name;
+    ownPalette.text = text;
+    answersChanged();
+  });
+}
+
 function start() {
   const select = $('projection');
   for (const [name, words] of Projections) select.add(new Option(words, name));
+  for (const scale of Limits.heightmapScale.choices) $('heightmap-scale').add(new Option(HeightmapScaleWords[scale], scale));
+  $('palette').addEventListener('change', () => { $('palette-file').hidden = $('palette').value !== 'own'; });
+  $('palette-file').addEventListener('change', pickPalette);
   applyAddress(addressAnswers());
   const changed = (event) => {
     addressProblems.delete(event.target.id);

@@ -2,9 +2,9 @@
 // makes each planet with createPlanet. Each message { id, answers } is
 // answered twice: first with the GIF for the preview, { id, stage:
 // 'preview', files: { gif }, milliseconds }, then with { id, stage:
-// 'exports', files: { png, heightmap }, milliseconds }, unless a newer
-// message came in between; or once with { id, error }. The bytes move to the
-// page without a copy.
+// 'exports', files: { png, heightmap, texture, normalMap }, milliseconds },
+// unless a newer message came in between; or once with { id, error }. The
+// bytes move to the page without a copy.
 let newest = 0;
 
 // Lets messages that came in meanwhile be handled first.
@@ -27,17 +27,21 @@ async function render(id, answers) {
   const planet = await createPlanet(planetAnswers(answers));
   try {
     if (id !== newest) return;
-    const view = { rotation: answers.rotation };
+    const { rotation, palette, shade, relief } = answers;
     const gif = answers.frames > 0
-      ? planet.animation({ ...view, frames: answers.frames, delay: answers.delay })
-      : planet.gif(view);
+      ? planet.animation({ rotation, frames: answers.frames, delay: answers.delay, palette })
+      : planet.gif({ rotation, palette });
     send(id, 'preview', { gif }, started);
     await otherMessages();
     if (id !== newest) return;
     const exporting = performance.now();
-    const png = planet.png(view);
-    send(id, 'exports', { png, heightmap: planet.heightmap({ format: answers.heightmapFormat }) },
-         exporting);
+    const files = {
+      png: planet.png({ rotation, palette, shade, relief }),
+      heightmap: planet.heightmap({ format: answers.heightmapFormat, scale: answers.heightmapScale }),
+      texture: planet.texture({ palette, shade, relief }),
+      normalMap: planet.normalMap({ relief }),
+    };
+    send(id, 'exports', files, exporting);
   } finally {
     planet.dispose();
   }

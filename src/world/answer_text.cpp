@@ -7,14 +7,39 @@ namespace world {
 
 std::string OptionName(Answer which) { return std::string("--") + RuleOf(which).Option; }
 
+std::string RangeWords(Answer which) {
+    const AnswerRule& rule = RuleOf(which);
+    const std::string low = std::to_string(rule.Options.Low);
+    const std::string high = std::to_string(rule.Options.High);
+    if (rule.Form == AnswerForm::Decimal) return "above " + low + ", at most " + high;
+    return low + " to " + high;
+}
+
+std::string ChoiceWords(Answer which, const char* between) {
+    std::string words;
+    for (const char* name : RuleOf(which).Choices) {
+        if (!words.empty()) words += between;
+        words += name;
+    }
+    return words;
+}
+
 std::string OutOfRangeText(Answer which, std::string_view given) {
-    const Range range = RuleOf(which).Options;
     return OptionName(which) + ": " + std::string(given) + " is out of range (" +
-           std::to_string(range.Low) + " to " + std::to_string(range.High) + ")";
+           RangeWords(which) + ")";
 }
 
 std::string NotWholeNumberText(Answer which, std::string_view given) {
     return OptionName(which) + ": not a whole number: '" + std::string(given) + "'";
+}
+
+std::string NotDecimalText(Answer which, std::string_view given) {
+    return OptionName(which) + ": not a decimal number: '" + std::string(given) + "'";
+}
+
+std::string NotAChoiceText(Answer which, std::string_view given) {
+    return OptionName(which) + ": '" + std::string(given) + "' is neither " +
+           ChoiceWords(which, " nor ");
 }
 
 std::string UnknownProjectionText(std::string_view given) {

@@ -12,12 +12,24 @@ namespace world {
 // The option of an answer as it is written, with its dashes: "--height".
 std::string OptionName(Answer which);
 
+// The words of an answer's range: "1 to 4096", or "above 0, at most 1000"
+// for a decimal one.
+std::string RangeWords(Answer which);
+
+// The names of an answer's choices with between them: "full|steps".
+std::string ChoiceWords(Answer which, const char* between);
+
 // "--height: 9000 is out of range (1 to 4096)", for the text given as it
 // was written.
 std::string OutOfRangeText(Answer which, std::string_view given);
 
-// "--height: not a whole number: 'tall'".
+// "--height: not a whole number: 'tall'", "--relief: not a decimal number:
+// 'steep'".
 std::string NotWholeNumberText(Answer which, std::string_view given);
+std::string NotDecimalText(Answer which, std::string_view given);
+
+// "--heightmap-scale: 'log' is neither full nor steps".
+std::string NotAChoiceText(Answer which, std::string_view given);
 
 // "--projection: unknown projection 'polar'".
 std::string UnknownProjectionText(std::string_view given);

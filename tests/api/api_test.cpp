@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -305,6 +306,88 @@ TEST(Threads, OutsideOneToTheMostAreAnInvalidAnswer) {
         ASSERT_EQ(planet.Build(Small, Projection::Spherical, brenmoor::MaxThreads), Status::Ok);
         EXPECT_EQ(picture.Draw(planet, Projection::Spherical, 0, threads), Status::InvalidAnswer);
     }
+}
+
+// The files of the map and the shaded picture: the same bytes whatever the
+// threads, and the refusals of their answers.
+TEST(FilesOfTheMap, AreTheSameBytesForAnyThreads) {
+    brenmoor::Planet planet;
+    ASSERT_EQ(planet.Build(Small, Projection::Square), Status::Ok);
+    brenmoor::Picture picture;
+    ASSERT_EQ(picture.Draw(planet, Projection::Square, 90), Status::Ok);
+    brenmoor::Look shaded;
+    shaded.Shade = true;
+    shaded.Relief = 3.25;
+    const auto texture = [&](std::int32_t threads) {
+        return testsupport::WrittenBytes([&](std::FILE* f) {
+            return planet.WriteTexture(f, shaded, threads) == Status::Ok;
+        });
+    };
+    const auto normals = [&](std::int32_t threads) {
+        return testsupport::WrittenBytes([&](std::FILE* f) {
+            return planet.WriteNormalMap(f, 0.75, threads) == Status::Ok;
+        });
+    };
+    const auto png = [&](std::int32_t threads) {
+        return testsupport::WrittenBytes([&](std::FILE* f) {
+            return picture.WritePng(f, planet, shaded, threads) == Status::Ok;
+        });
+    };
+    ASSERT_FALSE(texture(1).empty());
+    ASSERT_FALSE(normals(1).empty());
+    ASSERT_FALSE(png(1).empty());
+    for (const std::int32_t threads : {2, 7, brenmoor::MaxThreads}) {
+        EXPECT_EQ(texture(threads), texture(1)) << threads;
+        EXPECT_EQ(normals(threads), normals(1)) << threads;
+        EXPECT_EQ(png(threads), png(1)) << threads;
+    }
+}
+
+TEST(FilesOfTheMap, RefuseWhatTheCommandLineRefuses) {
+    EXPECT_EQ(brenmoor::DefaultOf(brenmoor::Answer::Relief), 1);
+    EXPECT_EQ(brenmoor::RangeOf(brenmoor::Answer::Relief).Low, 0);
+    EXPECT_EQ(brenmoor::RangeOf(brenmoor::Answer::Relief).High, 1000);
+    EXPECT_EQ(brenmoor::DefaultOf(brenmoor::Answer::HeightmapScale),
+              static_cast<std::int32_t>(brenmoor::HeightmapScale::Full));
+    const brenmoor::Planet none;
+    EXPECT_EQ(none.WriteTexture(stdout), Status::NotBuilt);
+    EXPECT_EQ(none.WriteNormalMap(stdout), Status::NotBuilt);
+    brenmoor::Planet disc, square;
+    ASSERT_EQ(disc.Build(Small, Projection::Spherical), Status::Ok);
+    ASSERT_EQ(square.Build(Small, Projection::Square), Status::Ok);
+    EXPECT_EQ(disc.WriteTexture(nullptr), Status::WriteError);
+    EXPECT_EQ(disc.WriteNormalMap(nullptr), Status::WriteError);
+    for (const double relief : {0.0, -1.0, 1000.0001}) {
+        EXPECT_EQ(disc.WriteNormalMap(stdout, relief), Status::InvalidAnswer) << relief;
+        brenmoor::Look look;
+        look.Relief = relief;
+        EXPECT_EQ(disc.WriteTexture(stdout, look), Status::InvalidAnswer) << relief;
+    }
+    EXPECT_EQ(disc.WriteNormalMap(stdout, 1.0, 0), Status::InvalidAnswer);
+    brenmoor::Picture globe;
+    ASSERT_EQ(globe.Draw(disc, Projection::GnomicNP, 0), Status::Ok);
+    brenmoor::Look shaded;
+    shaded.Shade = true;
+    EXPECT_EQ(globe.WriteGif(stdout, shaded), Status::InvalidAnswer);
+    EXPECT_EQ(brenmoor::WriteAnimation(stdout, disc, Projection::Spherical, 0, 3, 8, shaded),
+              Status::InvalidAnswer);
+    EXPECT_EQ(globe.WritePng(stdout, square, shaded), Status::WrongMapKind);
+    EXPECT_EQ(globe.WritePng(nullptr, disc, shaded), Status::WriteError);
+}
+
+TEST(ReadPalette, TakesTheFilesColoursAndNamesTheLineAtFault) {
+    brenmoor::PaletteColours colours{};
+    ASSERT_EQ(brenmoor::ReadPalette("GIMP Palette\n# grey\n7 8 9\n", colours), Status::Ok);
+    EXPECT_EQ(colours[0], 7);
+    EXPECT_EQ(colours[1], 8);
+    EXPECT_EQ(colours[2], 9);
+    EXPECT_TRUE(std::equal(colours.begin() + 3, colours.end(), brenmoor::Palette().begin() + 3));
+    std::string problem;
+    const brenmoor::PaletteColours before = colours;
+    EXPECT_EQ(brenmoor::ReadPalette("JASC-PAL\n", colours, &problem), Status::InvalidAnswer);
+    EXPECT_EQ(problem, "line 1: the first line is not 'GIMP Palette'");
+    EXPECT_EQ(colours, before);
+    EXPECT_EQ(brenmoor::ReadPalette("GIMP Palette\n0 0\n", colours), Status::InvalidAnswer);
 }
 
 TEST(WriteGif, ReportsAStreamThatCannotBeWritten) {

@@ -8,7 +8,8 @@
 #   cmake -DWORK_DIR=... -DLINKAGE=static|shared -DMAJOR=...
 #         (-DBUILD_DIR=... -DCONFIG=... | -DPREFIX=... [-DSYSROOT=...])
 #         -DEXAMPLES_DIR=... -DCONSUMER_DIR=... -DGENERATOR=... -DCXX_COMPILER=...
-#         -DCXX_FLAGS=... -DLINK_FLAGS=... -DBRENMOOR_EXE=... -P install_two_planets.cmake
+#         -DCXX_FLAGS=... -DLINK_FLAGS=... -DBRENMOOR_EXE=... -DPALETTE=a.gpl
+#         -P install_two_planets.cmake
 # BUILD_DIR is installed into WORK_DIR/prefix first; PREFIX is an install
 # already made, SYSROOT the root it was unpacked into (pkg-config's sysroot).
 cmake_minimum_required(VERSION 3.25)
@@ -114,16 +115,28 @@ set(program "${BRENMOOR_EXE}" ${answers})
 run_checked(${program} --projection square -o program/square.png
             --heightmap program/square-heights.png
             WORKING_DIRECTORY "${dir}")
-run_checked(${program} --heightmap program/square-heights.pgm
+run_checked(${program} --heightmap program/square-heights.pgm --heightmap-scale steps
             WORKING_DIRECTORY "${dir}")
+run_checked(${program} --heightmap program/square-heights.r16 WORKING_DIRECTORY "${dir}")
+run_checked(${program} --heightmap program/square-heights.tif --texture program/square-texture.png
+            --normal-map program/square-normals.png --relief 2.5 WORKING_DIRECTORY "${dir}")
+run_checked(${program} --palette "${PALETTE}" --shade --texture program/square-texture-shaded.png
+            WORKING_DIRECTORY "${dir}")
+run_checked(${program} --projection square --shade --relief 0.5 -o program/square-shaded.png
+            WORKING_DIRECTORY "${dir}")
+run_checked(${program} --projection orthographic-np --rotation 30 --palette "${PALETTE}"
+            -o program/globe-palette.gif WORKING_DIRECTORY "${dir}")
 run_checked(${program} --projection orthographic-np --rotation 30 -o program/globe.gif
             WORKING_DIRECTORY "${dir}")
 run_checked(${program} --projection spherical --rotation 10 --frames 6 --delay 12
             -o program/turning.gif WORKING_DIRECTORY "${dir}")
 foreach(consumer IN LISTS consumers)
-  run_checked(${run_env} "${consumer}" 23 70 600 55 15 program/square-heights.pgm
+  run_checked(${run_env} "${consumer}" 23 70 600 55 15 program/square-heights.pgm "${PALETTE}"
               WORKING_DIRECTORY "${dir}")
-  foreach(name square.png square-heights.png square-heights.pgm globe.gif turning.gif)
+  foreach(name square.png square-heights.png square-heights.pgm square-heights.r16
+               square-heights.tif square-texture.png square-normals.png
+               square-texture-shaded.png square-shaded.png globe.gif globe-palette.gif
+               turning.gif)
     expect_same_file("${dir}/${name}" "${dir}/program/${name}")
     file(REMOVE "${dir}/${name}")
   endforeach()

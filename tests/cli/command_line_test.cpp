@@ -194,8 +194,23 @@ TEST(CommandLine, UsageErrorsExitTwoWithTheReasonAndWriteNothing) {
                                                {"--frames", "361"},
                                                {"--frames", "3", "--delay", "1"},
                                                {"--delay", "8"},
-                                               {"--heightmap", "h.tif"},
-                                               {"--frames", "3", "-o", "globe.png"}}) {
+                                               {"--heightmap", "h.jpg"},
+                                               {"--frames", "3", "-o", "globe.png"},
+                                               {"--heightmap-scale", "linear"},
+                                               {"--relief", "0"},
+                                               {"--relief", "-1"},
+                                               {"--relief", "abc"},
+                                               {"--relief", "1000.5"},
+                                               {"--shade"},
+                                               {"--shade", "-o", "p.gif"},
+                                               {"--shade", "-o", "-"},
+                                               {"--projection", "mercator", "--heightmap", "h.tif"},
+                                               {"--projection", "0,1", "-o", "%p.gif",
+                                                "--heightmap", "h-%p.tif"},
+                                               {"--texture", "t.gif"},
+                                               {"--normal-map", "n.jpg"},
+                                               {"--texture", "t.png", "--seed", "1-2"},
+                                               {"--palette", "missing.gpl"}}) {
         TempDir dir;
         const ProgramResult r = RunWith(dir, args);
         EXPECT_EQ(r.exit_status, 2) << args[0];

@@ -34,7 +34,12 @@ const NameCase NameCases[] = {
     {"Png", "heights.png", FileFormat::Png},
     {"Pgm", "maps/heights.pgm", FileFormat::Pgm},
     {"PatternEndingInPng", "h-%s-%p.png", FileFormat::Png},
-    {"PngInTheMiddle", "heights.png.tif", std::nullopt},
+    {"PngInTheMiddle", "heights.png.jpg", std::nullopt},
+    {"R16", "heights.r16", FileFormat::Raw},
+    {"Raw", "h-%s.raw", FileFormat::Raw},
+    {"Tif", "heights.tif", FileFormat::GeoTiff},
+    {"Tiff", "heights.tiff", FileFormat::GeoTiff},
+    {"TifInTheMiddle", "heights.tif.txt", std::nullopt},
     {"NoDot", "heightspng", std::nullopt},
     {"DirectoryCalledPng", "x.png/heights", std::nullopt},
     // the ending's case does not matter

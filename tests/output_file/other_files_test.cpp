@@ -1,5 +1,6 @@
 // The real executable failing to write each kind of file it makes (the GIF,
-// an animation, a PNG picture, both heightmaps): under a file size limit, in
+// an animation, a PNG picture, shaded or not, every heightmap, the texture,
+// the normal map): under a file size limit, in
 // a directory that does not exist, on a full device behind a link, where
 // every fsync fails. Each fails as the GIF does: a message naming the file
 // and the system's reason, exit status 1, an existing file untouched and no
@@ -32,14 +33,20 @@ struct FileKind {
     const char* frames;  // the value of --frames, or null for none
     const char* option;  // the option that names the file
     const char* file;
+    const char* flag = nullptr;  // an option without a value, if any
 };
 
 const FileKind Kinds[] = {
     {"Gif", nullptr, "-o", "out.gif"},
     {"Animation", "4", "-o", "out.gif"},
     {"PicturePng", nullptr, "-o", "out.png"},
+    {"ShadedPicturePng", nullptr, "-o", "out.png", "--shade"},
     {"HeightmapPng", nullptr, "--heightmap", "out.png"},
     {"HeightmapPgm", nullptr, "--heightmap", "out.pgm"},
+    {"HeightmapRaw", nullptr, "--heightmap", "out.r16"},
+    {"HeightmapGeoTiff", nullptr, "--heightmap", "out.tif"},
+    {"Texture", nullptr, "--texture", "out.png", "--shade"},
+    {"NormalMap", nullptr, "--normal-map", "out.png"},
 };
 
 enum class Place {
@@ -92,6 +99,7 @@ std::vector<std::string> Arguments(const FileKind& kind, const std::string& name
         args.push_back("--frames");
         args.push_back(kind.frames);
     }
+    if (kind.flag != nullptr) args.push_back(kind.flag);
     args.push_back(kind.option);
     args.push_back(name);
     return args;

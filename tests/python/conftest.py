@@ -56,6 +56,25 @@ def read_pgm(data):
     return comment.decode(), rows.astype(numpy.int64)
 
 
+# A palette of one's own: three colours in place of the first ones.
+PALETTE = """GIMP Palette
+Name: three
+Columns: 3
+# a comment
+255 0 0 red
+0 255 0
+10 20 30 dark
+"""
+
+
+@pytest.fixture
+def palette_file(tmp_path_factory):
+    """The path of a file holding PALETTE."""
+    path = tmp_path_factory.mktemp("palette") / "three.gpl"
+    path.write_text(PALETTE)
+    return str(path)
+
+
 @pytest.fixture
 def in_tmp(tmp_path, monkeypatch):
     """Runs the test in its own empty directory."""

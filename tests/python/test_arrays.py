@@ -20,10 +20,11 @@ PLANETS = [
 
 
 @pytest.mark.parametrize("answers", PLANETS)
-def test_heights_are_the_heightmaps_samples_above_the_lowest(answers, tmp_path):
+def test_heights_are_the_heightmaps_steps_above_the_lowest(answers, tmp_path):
     planet = brenmoor.Planet(**answers)
-    comment, samples = read_pgm(
-        program_file(options_of(answers) + ["--heightmap", "h.pgm"], "h.pgm", tmp_path))
+    comment, samples = read_pgm(program_file(
+        options_of(answers) + ["--heightmap", "h.pgm", "--heightmap-scale", "steps"], "h.pgm",
+        tmp_path))
     heights = planet.heights
     assert heights.dtype == numpy.int32
     assert heights.shape == (planet.map_height, planet.map_width) == samples.shape
@@ -44,6 +45,12 @@ def test_pictures_are_the_programs_gifs(answers, tmp_path):
     assert picture.dtype == numpy.uint8 and picture.flags.writeable
     assert numpy.array_equal(picture, expected)
     assert numpy.array_equal(brenmoor.palette(), palette)
+
+
+def test_a_palette_of_ones_own_takes_the_place_of_the_first_colours(palette_file):
+    built_in, own = brenmoor.palette(), brenmoor.palette(palette_file)
+    assert numpy.array_equal(own[:3], [[255, 0, 0], [0, 255, 0], [10, 20, 30]])
+    assert numpy.array_equal(own[3:], built_in[3:])
 
 
 def test_colours_are_the_square_picture_unturned(tmp_path):

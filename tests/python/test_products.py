@@ -22,9 +22,8 @@ PLANETS = [
 ]
 
 
-def files(projections):
+def files(projections, geographic, palette):
     """Each file: its name, how Python saves it, the program's options for it."""
-    own = projections[0]
     for shown in projections:
         for name in (f"{shown}.gif", f"{shown}.png"):
             yield (name, lambda p, path, shown=shown: p.save(path, projection=shown, rotation=137),
@@ -32,14 +31,34 @@ def files(projections):
     yield ("globe.gif", lambda p, path: p.save(path, rotation=10, frames=5, delay=3),
            ["--rotation", "10", "--frames", "5", "--delay", "3", "-o", "globe.gif"])
     yield ("still.gif", lambda p, path: p.save(pathlib.Path(path)), ["-o", "still.gif"])
-    for name in ("heights.png", "heights.pgm"):
-        yield (name, lambda p, path: p.save_heightmap(path), ["--heightmap", name])
+    yield ("own.gif", lambda p, path: p.save(path, palette=palette),
+           ["--palette", palette, "-o", "own.gif"])
+    yield ("own-globe.gif", lambda p, path: p.save(path, frames=3, palette=palette),
+           ["--palette", palette, "--frames", "3", "-o", "own-globe.gif"])
+    yield ("shaded.png", lambda p, path: p.save(path, shade=True, relief=3.5, palette=palette),
+           ["--shade", "--relief", "3.5", "--palette", palette, "-o", "shaded.png"])
+    endings = ["png", "pgm", "r16", "raw"] + (["tif"] if geographic else [])
+    for ending in endings:
+        for scale in ("full", "steps"):
+            name = f"heights-{scale}.{ending}"
+            yield (name, lambda p, path, scale=scale: p.save_heightmap(path, scale=scale),
+                   ["--heightmap", name, "--heightmap-scale", scale])
+    yield ("default-scale.png", lambda p, path: p.save_heightmap(path),
+           ["--heightmap", "default-scale.png"])
+    yield ("texture.png", lambda p, path: p.save_texture(path), ["--texture", "texture.png"])
+    yield ("own-texture.png",
+           lambda p, path: p.save_texture(path, palette=palette, shade=True, relief=0.25),
+           ["--texture", "own-texture.png", "--palette", palette, "--shade", "--relief", "0.25"])
+    yield ("normals.png", lambda p, path: p.save_normal_map(path), ["--normal-map", "normals.png"])
+    yield ("steep.png", lambda p, path: p.save_normal_map(path, relief=12),
+           ["--normal-map", "steep.png", "--relief", "12"])
 
 
 @pytest.mark.parametrize("answers, projections", PLANETS)
-def test_every_file_is_the_programs(answers, projections, tmp_path):
+def test_every_file_is_the_programs(answers, projections, tmp_path, palette_file):
     planet = brenmoor.Planet(**answers)
-    for name, save, options in files(projections):
+    geographic = answers.get("projection") != "mercator"
+    for name, save, options in files(projections, geographic, palette_file):
         saved = tmp_path / "python" / name
         saved.parent.mkdir(exist_ok=True)
         save(planet, str(saved))

@@ -45,6 +45,22 @@ REFUSALS = [
     pytest.param(lambda: planet().save("p.png", frames=2), ["--frames", "2", "-o", "p.png"],
                  id="animation-as-png"),
     pytest.param(lambda: planet().save("p.jpg"), ["-o", "p.jpg"], id="picture-name"),
+    pytest.param(lambda: planet().save("p.gif", shade=True), ["--shade"], id="shaded-gif"),
+    pytest.param(lambda: planet().save("p.png", shade=True, relief=0), ["--relief", "0.0"],
+                 id="relief-zero"),
+    pytest.param(lambda: planet().save_normal_map("n.png", relief=1000.5), ["--relief", "1000.5"],
+                 id="relief-above"),
+    pytest.param(lambda: planet().save_texture("t.png", relief=float("nan")), ["--relief", "nan"],
+                 id="relief-nan"),
+    pytest.param(lambda: planet().save("p.gif", palette="missing.gpl"),
+                 ["--palette", "missing.gpl"], id="palette-missing"),
+    pytest.param(lambda: planet().save_heightmap("h.png", scale="log"),
+                 ["--heightmap-scale", "log"], id="heightmap-scale"),
+    pytest.param(lambda: brenmoor.Planet(1, height=16, projection="mercator").save_heightmap(
+        "h.tif"), ["--projection", "mercator", "--heightmap", "h.tif"], id="geotiff-of-mercator"),
+    pytest.param(lambda: planet().save_texture("t.gif"), ["--texture", "t.gif"], id="texture-name"),
+    pytest.param(lambda: planet().save_normal_map("n.jpg"), ["--normal-map", "n.jpg"],
+                 id="normal-map-name"),
     pytest.param(lambda: planet().save_heightmap("h.jpg"), ["--heightmap", "h.jpg"],
                  id="heightmap-name"),
 ]
@@ -56,6 +72,16 @@ def test_a_refused_answer_has_the_programs_words(call, options, in_tmp):
         call()
     assert str(raised.value) == refusal(options, in_tmp)
     assert list(in_tmp.iterdir()) == [], "nothing is written"
+
+
+def test_a_palette_not_of_gimp_has_the_programs_words(in_tmp):
+    (in_tmp / "bad.gpl").write_text("GIMP Palette\n255 0 0\n999 0 0\n")
+    for call in (lambda: planet().save("p.gif", palette="bad.gpl"),
+                 lambda: brenmoor.palette("bad.gpl")):
+        with pytest.raises(ValueError) as raised:
+            call()
+        assert str(raised.value) == refusal(["--palette", "bad.gpl"], in_tmp)
+    assert [p.name for p in in_tmp.iterdir()] == ["bad.gpl"]
 
 
 def test_a_projection_of_another_map_shape_is_refused(in_tmp):

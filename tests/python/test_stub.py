@@ -50,8 +50,11 @@ def test_the_stub_has_the_modules_names():
     assert set(defined(STUB_PLANET.body)) - {"__init__"} == members
 
 
-FUNCTIONS = [(None, "palette")] + [("Planet", name) for name in (
-    "__init__", "picture", "save", "save_heightmap")]
+# Every function of the stub, the methods but the properties.
+FUNCTIONS = [(None, name) for name, node in defined(STUB.body).items()
+             if isinstance(node, ast.FunctionDef)] + [
+    ("Planet", name) for name, node in defined(STUB_PLANET.body).items()
+    if isinstance(node, ast.FunctionDef) and not node.decorator_list]
 
 
 @pytest.mark.parametrize("owner, name", FUNCTIONS)

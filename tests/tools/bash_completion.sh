@@ -45,12 +45,16 @@ expect $'orthographic-np\northographic-sp' --projection = ort         # --projec
 expect $'square,mercator' --seed 4 --projection square,mer
 expect '' --projection square,al                                         # all stands alone
 expect all --projection al
-expect $'--height\n--heightmap\n--help' --he
+expect $'--height\n--heightmap\n--heightmap-scale\n--help' --he
+expect $'full\nsteps' --heightmap-scale ''                                  # a choice's names
+expect steps --heightmap-scale = st
 expect $'--verbose\n--version' --seed 1 --ve
 expect $"$dir/plain.png"$'\n'"$dir/planet.gif" -o "$dir/pl"
 expect $"$dir/plain.png"$'\n'"$dir/planet.gif" -vo "$dir/pl"              # after a cluster
 expect "$dir/heights.pgm" --output "$dir/x.gif" --heightmap "$dir/he"
 expect "$dir/maps" --heightmap = "$dir/ma"                                # --heightmap=...
+expect $"$dir/plain.png"$'\n'"$dir/planet.gif" --texture "$dir/pl"
+expect '' --relief 2                                                      # a decimal number
 expect '' --height 2                                                      # a number
 expect '' --seed ''
 

@@ -24,4 +24,6 @@ expect "$1" $'--projection=orthographic-np\n--projection=orthographic-sp' 'brenm
 expect "$1" square,mercator 'brenmoor --projection square,mer'
 expect "$1" $'plain.png\nplanet.gif' 'brenmoor -o pl'
 expect "$1" '' 'brenmoor --height 1'
+expect "$1" $'full\nsteps' 'brenmoor --heightmap-scale '
+expect "$1" $'plain.png\nplanet.gif' 'brenmoor --texture pl'
 exit $status

@@ -69,6 +69,9 @@ export async function setAnswers(page, answers) {
     const kind = await page.$eval(`#${id}`, (control) => control.type);
     if (kind === 'select-one') {
       await page.select(`#${id}`, String(value));
+    } else if (kind === 'checkbox') {
+      const checked = await page.$eval(`#${id}`, (control) => control.checked);
+      if (checked !== Boolean(value)) await page.click(`#${id}`);
     } else if (kind === 'range') {
       await page.$eval(`#${id}`, (control, v) => {
         control.value = v;
@@ -125,11 +128,13 @@ export function nativeExe() {
   return exe;
 }
 
-// Runs brenmoor with args in a fresh folder; returns the files it wrote.
+// Runs brenmoor with args in a fresh folder (a file under palettes/ is the
+// repository's); returns the files it wrote.
 export function runNative(args) {
   const folder = mkdtempSync(path.join(tmpdir(), 'brenmoor-native-'));
+  const words = args.map((word) => (word.startsWith('palettes/') ? path.join(sourceRoot, word) : word));
   try {
-    const run = spawnSync(nativeExe(), args, { cwd: folder, encoding: 'buffer' });
+    const run = spawnSync(nativeExe(), words, { cwd: folder, encoding: 'buffer' });
     if (run.status !== 0) throw new Error(`brenmoor ${args.join(' ')}: exit ${run.status}: ${run.stderr}`);
     return Object.fromEntries(readdirSync(folder).map((name) => [name, readFileSync(path.join(folder, name))]));
   } finally {
@@ -137,39 +142,63 @@ export function runNative(args) {
   }
 }
 
-// The words of the command the page shows, without the program's name.
-export async function shownCommand(page) {
-  const words = (await page.$eval('#command', (code) => code.textContent)).split(' ');
-  if (words[0] !== 'brenmoor') throw new Error(`the command starts with ${words[0]}`);
-  return words.slice(1);
+// The words of each command the page shows, without the program's name.
+export async function shownCommands(page) {
+  const lines = (await page.$eval('#command', (code) => code.textContent)).split('\n');
+  return lines.map((line) => {
+    const words = line.split(' ');
+    if (words[0] !== 'brenmoor') throw new Error(`the command starts with ${words[0]}`);
+    return words.slice(1);
+  });
 }
 
-// The native program's files for the command the page shows: the GIF (or
-// animation) and the heightmap it names, and the PNG picture (-o NAME.png,
-// a still picture: no frames).
-export function nativeFiles(words) {
-  const value = (option) => words[words.indexOf(option) + 1];
-  const gifName = value('-o');
-  const heightmapName = value('--heightmap');
-  const pngName = gifName.replace(/\.gif$/, '.png');
-  const written = runNative(words);
-  const still = [];
-  for (let i = 0; i < words.length; i += 2) {
-    if (!['--frames', '--delay', '--heightmap', '-o'].includes(words[i])) still.push(words[i], words[i + 1]);
-  }
-  const png = runNative([...still, '-o', pngName]);
-  return {
-    gif: { name: gifName, bytes: written[gifName] },
-    heightmap: { name: heightmapName, bytes: written[heightmapName] },
-    png: { name: pngName, bytes: png[pngName] },
+// The words of the first command the page shows.
+export async function shownCommand(page) {
+  return (await shownCommands(page))[0];
+}
+
+export const FileKinds = ['gif', 'png', 'heightmap', 'texture', 'normalMap'];
+
+// The options that name each kind of file.
+const NamedBy = { gif: '-o', heightmap: '--heightmap', texture: '--texture', normalMap: '--normal-map' };
+
+// The native program's files for the commands the page shows (the words of
+// each, or of the first alone): the GIF (or animation) and the files of the
+// map the first names; the PNG picture and the shaded texture the second
+// names, or without a second the PNG picture of the first (-o NAME.png, a
+// still picture: no frames, no files of the map).
+export function nativeFiles(given) {
+  const [first, second] = Array.isArray(given[0]) ? given : [given];
+  const value = (words, option) => words[words.indexOf(option) + 1];
+  const files = {};
+  const take = (words, kinds) => {
+    const written = runNative(words);
+    for (const kind of kinds) {
+      const name = value(words, kind === 'png' ? '-o' : NamedBy[kind]);
+      if (words.includes(kind === 'png' ? '-o' : NamedBy[kind])) files[kind] = { name, bytes: written[name] };
+    }
   };
+  take(first, ['gif', 'heightmap', 'texture', 'normalMap']);
+  if (second) {
+    take(second, ['png', 'texture']);
+    return files;
+  }
+  const pngName = files.gif.name.replace(/\.gif$/, '.png');
+  const still = [];
+  for (let i = 0; i < first.length; i += 2) {
+    if (!['--frames', '--delay', '--heightmap', '--heightmap-scale', '--normal-map', '--texture', '-o']
+      .includes(first[i])) still.push(first[i], first[i + 1]);
+  }
+  take([...still, '-o', pngName], ['png']);
+  return files;
 }
 
 // What each download link offers: its file name and the bytes behind it.
 export async function offeredFiles(page) {
   const files = {};
-  for (const kind of ['gif', 'png', 'heightmap']) {
-    const [name, href] = await page.$eval(`#download-${kind}`, (link) => [link.download, link.href]);
+  for (const kind of FileKinds) {
+    const id = `download-${kind.replace(/[A-Z]/g, (c) => `-${c.toLowerCase()}`)}`;
+    const [name, href] = await page.$eval(`#${id}`, (link) => [link.download, link.href]);
     files[kind] = { name, bytes: await blobBytes(page, href) };
   }
   return files;

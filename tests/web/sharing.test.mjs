@@ -11,7 +11,8 @@ import {
 } from './browser.mjs';
 
 const ControlIds = ['seed', 'height', 'iterations', 'water', 'ice', 'rotation', 'colour-mode',
-                    'projection', 'frames', 'delay', 'heightmap-format'];
+                    'projection', 'frames', 'delay', 'heightmap-format', 'heightmap-scale', 'relief',
+                    'palette'];
 
 let chromium;
 before(async () => { chromium = await launch(); });
@@ -25,6 +26,7 @@ test('a shared link gives the same planet in a fresh tab, as fragment or as quer
   await setAnswers(page, {
     seed: 4242, height: 150, iterations: 1700, water: 55, ice: 15, rotation: 123,
     'colour-mode': 1, projection: 'stereographic-sp', frames: 0, 'heightmap-format': 'pgm',
+    'heightmap-scale': 'steps', relief: '4.5', shade: true, palette: 'red-desert',
   });
   await waitForRender(page);
   const link = new URL(page.url());
@@ -34,6 +36,7 @@ test('a shared link gives the same planet in a fresh tab, as fragment or as quer
     const fresh = await openPage(chromium.browser, address);
     await waitForRender(fresh.page);
     assert.deepEqual(await valuesOf(fresh.page), await valuesOf(page), address);
+    assert.equal(await fresh.page.$eval('#shade', (box) => box.checked), true, address);
     assert.ok((await previewOf(fresh.page)).equals(expected), `${address} drew another planet`);
     await fresh.page.close();
   }
@@ -48,7 +51,10 @@ const BadLinks = [
   { name: 'a fraction of a degree', link: 'rotation=45.5', id: 'rotation', value: '45', message: 'The rotation must be a whole number from 0 to 360; “45.5” is not.' },
   { name: 'an unknown colour mode', link: 'colour-mode=7', id: 'colour-mode', value: '1', message: 'The colour mode must be from 0 to 1; 7 is too large.' },
   { name: 'an unknown projection', link: 'projection=banana', id: 'projection', value: 'mercator', message: 'The projection banana is not one of square, mercator, spherical, orthographic-np, orthographic-sp, stereographic-np, stereographic-sp, gnomic-np, gnomic-sp.' },
-  { name: 'an unknown heightmap format', link: 'heightmap-format=tif', id: 'heightmap-format', value: 'pgm', message: 'The heightmap format tif is not one of png, pgm.' },
+  { name: 'an unknown heightmap format', link: 'heightmap-format=jpg', id: 'heightmap-format', value: 'pgm', message: 'The heightmap format jpg is not one of png, pgm, r16, tif.' },
+  { name: 'an unknown heightmap scale', link: 'heightmap-scale=linear', id: 'heightmap-scale', value: 'steps', message: 'The heightmap scale linear is not one of full, steps.' },
+  { name: 'an unknown palette', link: 'palette=mars', id: 'palette', value: 'red-desert', message: 'The palette mars is not one of built-in, greyscale, hypsometric, red-desert, own.' },
+  { name: 'a relief of 0', link: 'relief=0', id: 'relief', value: '2', message: 'The relief must be a number above 0, at most 1000; 0 is not.' },
 ];
 
 for (const bad of BadLinks) {

@@ -8,9 +8,13 @@ import numpy.typing
 __version__: str
 PROJECTIONS: Tuple[str, ...]
 
-def palette() -> numpy.typing.NDArray[numpy.uint8]:
-    """The colours of the palette indices: a new (256, 3) uint8 array of red,
-    green and blue."""
+def palette(
+    file: Optional[Union[str, os.PathLike[str]]] = None,
+) -> numpy.typing.NDArray[numpy.uint8]:
+    """The colours of the palette indices, those of the GIMP palette file named
+    so in place of the first ones when one is: a new (256, 3) uint8 array of
+    red, green and blue. Index 0 is the background around a disc, 1 to 15 sea
+    (deep to shallow), 16 to 31 land (low to high), 32 to 48 ice."""
 
 class Planet:
     """A planet built from its answers, as the command line's options take them.
@@ -110,15 +114,52 @@ class Planet:
         rotation: int = 0,
         frames: int = 0,
         delay: int = 8,
+        palette: Optional[Union[str, os.PathLike[str]]] = None,
+        shade: bool = False,
+        relief: float = 1.0,
     ) -> None:
         """Writes the picture the command line writes with -o path: a PNG for a name
         ending in .png, else a GIF, of the planet in projection (None: its own)
-        turned by rotation degrees (0 to 360). With frames (2 to 360) the GIF
-        is a rotating globe, each frame shown for delay hundredths of a second
-        (2 to 65535). The file appears only once complete, through a temporary
-        beside it; when writing fails (OSError) an existing file is kept."""
-    def save_heightmap(self, path: Union[str, os.PathLike[str]]) -> None:
-        """Writes the heightmap the command line writes with --heightmap path: 16-bit
-        samples of each height less min_height, row 0 at the North Pole, as a PNG
-        for a name ending in .png or a PGM for .pgm (any other raises ValueError);
-        through the same route as save()."""
+        turned by rotation degrees (0 to 360).
+        With frames (2 to 360) the GIF is a rotating globe, each frame shown
+        for delay hundredths of a second (2 to 65535).
+        palette names a GIMP palette file (.gpl) whose colours take the place of
+        the first ones of palette(); shade lights a PNG by the hillshade of its
+        cells (a GIF is never shaded), the heights exaggerated by relief
+        (above 0, at most 1000).
+        It appears only once complete, through a temporary beside it, as the command
+        line writes its files; a refused name or answer raises ValueError with the
+        command line's message, a failed write OSError, an existing file kept."""
+    def save_heightmap(self, path: Union[str, os.PathLike[str]], scale: str = "full") -> None:
+        """Writes the heightmap the command line writes with --heightmap path, row 0 at
+        the North Pole: 16-bit samples as a PNG (.png), a PGM (.pgm) or raw, least
+        significant byte first (.r16, .raw), in scale, full or steps (from the lowest
+        cell, 0, to the highest, 65535, or 1 a step above min_height); or the
+        heights as 32-bit floats on longitude and latitude, a GeoTIFF (.tif), for
+        every map but Mercator's.
+        It appears only once complete, through a temporary beside it, as the command
+        line writes its files; a refused name or answer raises ValueError with the
+        command line's message, a failed write OSError, an existing file kept."""
+    def save_texture(
+        self,
+        path: Union[str, os.PathLike[str]],
+        palette: Optional[Union[str, os.PathLike[str]]] = None,
+        shade: bool = False,
+        relief: float = 1.0,
+    ) -> None:
+        """Writes the texture the command line writes with --texture path (a .png): the
+        colour of every map cell, in the order of heights.
+        palette names a GIMP palette file (.gpl) whose colours take the place of
+        the first ones of palette(); shade lights a PNG by the hillshade of its
+        cells (a GIF is never shaded), the heights exaggerated by relief
+        (above 0, at most 1000).
+        It appears only once complete, through a temporary beside it, as the command
+        line writes its files; a refused name or answer raises ValueError with the
+        command line's message, a failed write OSError, an existing file kept."""
+    def save_normal_map(self, path: Union[str, os.PathLike[str]], relief: float = 1.0) -> None:
+        """Writes the normal map the command line writes with --normal-map path (a
+        .png): red east, green north, blue up, in the order of heights, the heights
+        exaggerated by relief (above 0, at most 1000).
+        It appears only once complete, through a temporary beside it, as the command
+        line writes its files; a refused name or answer raises ValueError with the
+        command line's message, a failed write OSError, an existing file kept."""

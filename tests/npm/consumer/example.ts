@@ -8,6 +8,10 @@ const gif: Uint8Array = planet.gif({ projection: "gnomic-np", rotation: 30 });
 const png: Uint8Array = planet.png();
 const globe: Uint8Array = planet.animation({ frames: 12, delay: 5 });
 const pgm: Uint8Array = planet.heightmap({ format: "pgm" });
+const raw: Uint8Array = planet.heightmap({ format: "r16", scale: "steps" });
+const shaded: Uint8Array = planet.png({ shade: true, relief: 2.5, palette: "GIMP Palette\n" });
+const texture: Uint8Array = planet.texture({ shade: true });
+const normals: Uint8Array = planet.normalMap({ relief: 4 });
 const heights: Int32Array = planet.heights;
 const colours: Uint8Array = planet.colours;
 const range: number[] = [planet.minHeight, planet.seaLevel, planet.maxHeight, planet.mapWidth];
@@ -15,11 +19,15 @@ const range: number[] = [planet.minHeight, planet.seaLevel, planet.maxHeight, pl
 planet.gif({ projection: "polar" });
 // @ts-expect-error: an animation needs its frames
 planet.animation({ delay: 5 });
-// @ts-expect-error: a heightmap is a PNG or a PGM
-planet.heightmap({ format: "tif" });
+// @ts-expect-error: not a heightmap's format
+planet.heightmap({ format: "jpg" });
+// @ts-expect-error: a GIF is never shaded
+planet.gif({ shade: true });
+// @ts-expect-error: the scale is full or steps
+planet.heightmap({ scale: "log" });
 // @ts-expect-error: the answers are numbers
 await createPlanet({ seed: "42" });
 // @ts-expect-error: the heights are the planet's
 planet.heights = new Int32Array(1);
 planet.dispose();
-console.log(shown, gif, png, globe, pgm, heights, colours, range);
+console.log(shown, gif, png, globe, pgm, raw, shaded, texture, normals, heights, colours, range);

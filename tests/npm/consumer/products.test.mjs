@@ -6,7 +6,7 @@ import { test } from 'node:test';
 
 import { createPlanet } from 'brenmoor';
 
-import { optionsOf, programFile } from './program.mjs';
+import { Palette, optionsOf, paletteFile, programFile } from './program.mjs';
 
 // One planet of each map shape, with answers away from the defaults, and the
 // projections that draw it.
@@ -22,8 +22,9 @@ const Planets = [
     projections: ['stereographic-np', 'stereographic-sp'] },
 ];
 
-// Each file: its name, how the package makes it, the program's options for it.
-function* files(projections) {
+// Each file: its name, how the package makes it, the program's options for
+// it, the file's name last.
+function* files(projections, geographic) {
   for (const projection of projections) {
     const view = { projection, rotation: 137 };
     const options = ['--projection', projection, '--rotation', '137'];
@@ -33,15 +34,31 @@ function* files(projections) {
   yield ['globe.gif', (p) => p.animation({ rotation: 10, frames: 5, delay: 3 }),
          ['--rotation', '10', '--frames', '5', '--delay', '3', '-o', 'p.gif']];
   yield ['still.gif', (p) => p.gif(), ['-o', 'p.gif']];
+  const palette = ['--palette', paletteFile];
+  yield ['own.gif', (p) => p.gif({ palette: Palette }), [...palette, '-o', 'p.gif']];
+  yield ['own-globe.gif', (p) => p.animation({ frames: 3, palette: Palette }),
+         [...palette, '--frames', '3', '-o', 'p.gif']];
+  yield ['shaded.png', (p) => p.png({ shade: true, relief: 3.5, palette: Palette }),
+         ['--shade', '--relief', '3.5', ...palette, '-o', 'p.png']];
   yield ['heights.png', (p) => p.heightmap(), ['--heightmap', 'p.png']];
-  yield ['heights.pgm', (p) => p.heightmap({ format: 'pgm' }), ['--heightmap', 'p.pgm']];
+  for (const format of ['png', 'pgm', 'r16', ...(geographic ? ['tif'] : [])]) {
+    for (const scale of ['full', 'steps']) {
+      yield [`heights-${scale}.${format}`, (p) => p.heightmap({ format, scale }),
+             ['--heightmap-scale', scale, '--heightmap', `p.${format}`]];
+    }
+  }
+  yield ['texture.png', (p) => p.texture(), ['--texture', 'p.png']];
+  yield ['own-texture.png', (p) => p.texture({ palette: Palette, shade: true, relief: 0.25 }),
+         [...palette, '--shade', '--relief', '0.25', '--texture', 'p.png']];
+  yield ['normals.png', (p) => p.normalMap(), ['--normal-map', 'p.png']];
+  yield ['steep.png', (p) => p.normalMap({ relief: 12 }), ['--relief', '12', '--normal-map', 'p.png']];
 }
 
 for (const { name, answers, projections } of Planets) {
   test(`every file is the program's: ${name}`, async () => {
     const planet = await createPlanet(answers);
     try {
-      for (const [file, make, options] of files(projections)) {
+      for (const [file, make, options] of files(projections, answers.projection !== 'mercator')) {
         const bytes = make(planet);
         assert.ok(bytes instanceof Uint8Array, file);
         const expected = programFile([...optionsOf(answers), ...options], options.at(-1));
@@ -63,11 +80,11 @@ function samplesOf(pgm) {
   return { width: Number(width), height: Number(height), samples };
 }
 
-test('the heights are the heightmap\'s samples above the lowest, row by row from the North Pole', async () => {
+test('the heights are the heightmap\'s steps above the lowest, row by row from the North Pole', async () => {
   for (const { answers } of Planets) {
     const planet = await createPlanet(answers);
-    const { width, height, samples } = samplesOf(
-      programFile([...optionsOf(answers), '--heightmap', 'p.pgm'], 'p.pgm'));
+    const { width, height, samples } = samplesOf(programFile(
+      [...optionsOf(answers), '--heightmap', 'p.pgm', '--heightmap-scale', 'steps'], 'p.pgm'));
     assert.ok(planet.heights instanceof Int32Array);
     assert.deepEqual([planet.mapWidth, planet.mapHeight], [width, height]);
     assert.deepEqual(Array.from(planet.heights, (h) => h - planet.minHeight), samples);

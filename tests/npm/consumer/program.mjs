@@ -1,11 +1,17 @@
 // The program that the package's files and messages are compared with, run
 // with the options that match a planet's answers.
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 
 const program = process.env.BRENMOOR_EXE;
+
+// A palette of one's own, three colours in place of the first ones, and a
+// file that holds it for the program.
+export const Palette = 'GIMP Palette\nName: three\n# a comment\n255 0 0 red\n0 255 0\n10 20 30 dark\n';
+export const paletteFile = path.join(mkdtempSync(path.join(tmpdir(), 'brenmoor-palette-')), 'three.gpl');
+writeFileSync(paletteFile, Palette);
 
 // The answers of createPlanet by the program's options.
 const Options = { seed: '--seed', height: '--height', iterations: '--iterations', water: '--water',

@@ -27,6 +27,15 @@ const Refusals = [
   ['no frames', async () => (await createPlanet(small)).animation({}), ['--frames']],
   ['delay 1', async () => (await createPlanet(small)).animation({ frames: 2, delay: 1 }),
    ['--frames', '2', '--delay', '1']],
+  ['relief 0', async () => (await createPlanet(small)).png({ shade: true, relief: 0 }), ['--relief', '0']],
+  ['relief past 1000', async () => (await createPlanet(small)).normalMap({ relief: 1000.5 }),
+   ['--relief', '1000.5']],
+  ['relief NaN', async () => (await createPlanet(small)).texture({ relief: NaN }), ['--relief', 'NaN']],
+  ['an unknown heightmap scale', async () => (await createPlanet(small)).heightmap({ scale: 'log' }),
+   ['--heightmap-scale', 'log']],
+  ['a GeoTIFF of the Mercator map',
+   async () => (await createPlanet({ ...small, projection: 'mercator' })).heightmap({ format: 'tif' }),
+   ['--projection', 'mercator', '--heightmap', 'p.tif']],
 ];
 
 for (const [name, call, options] of Refusals) {
@@ -45,8 +54,14 @@ const Others = [
   ['a misspelt answer', () => createPlanet({ heigth: 100 }), Error, "unknown option 'heigth'"],
   ['a projection of another map shape', async () => (await createPlanet(small)).gif({ projection: 'mercator' }),
    Error, 'mercator needs a map of another shape: this planet was built for square, whose map draws in square'],
-  ['a heightmap as a TIFF', async () => (await createPlanet(small)).heightmap({ format: 'tif' }),
-   Error, 'format must be "png" or "pgm", not "tif"'],
+  ['a heightmap as a JPEG', async () => (await createPlanet(small)).heightmap({ format: 'jpg' }),
+   Error, 'format must be "png", "pgm", "r16" or "tif", not "jpg"'],
+  ['a shaded GIF', async () => (await createPlanet(small)).gif({ shade: true }),
+   Error, "unknown option 'shade'"],
+  ['shade as a number', async () => (await createPlanet(small)).png({ shade: 1 }),
+   TypeError, 'shade must be a boolean, not number'],
+  ['a palette not of GIMP', async () => (await createPlanet(small)).texture({ palette: 'GIMP Palette\n999 0 0\n' }),
+   Error, '--palette: line 2: 999 is out of range (0 to 255)'],
 ];
 
 for (const [name, call, type, message] of Others) {
