@@ -6,7 +6,7 @@ TEST_DIR  := build/test
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
 .PHONY: run build build-deps test test-deps install uninstall package fuzz gallery clean \
-        test-aarch64 test-s390x test-riscv64 test-i686 wasm test-wasm web
+        test-aarch64 test-s390x test-riscv64 test-i686 wasm test-wasm web npm
 
 # The install prefix is set when the build is configured, so that
 # GNUInstallDirs picks its folders (with PREFIX=/usr on Debian, the multiarch
@@ -29,10 +29,14 @@ build-deps:
 test-deps:
 	@scripts/ensure-deps test
 
-test: test-deps
-	cmake -S . -B $(TEST_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
+# The tests of the npm package install the one make npm packs; pip's build
+# of the Python module, in its tests, takes JOBS jobs too.
+test: test-deps npm
+	cmake -S . -B $(TEST_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
+	      -DBRENMOOR_NPM_PACKAGE=$(CURDIR)/$(WASM_DIR)/src/npm/brenmoor.tgz
 	cmake --build $(TEST_DIR) -j $(JOBS)
-	ctest --test-dir $(TEST_DIR) --output-on-failure --no-tests=error -j $(JOBS)
+	CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) \
+	  ctest --test-dir $(TEST_DIR) --output-on-failure --no-tests=error -j $(JOBS)
 
 # Cross builds: the agreement tests of tests/platform and the files of the
 # target's program compared byte for byte with those of the native one (make
@@ -70,7 +74,7 @@ test-i686: build
 # its tests under node. em++ runs node, and Debian's emscripten under a newer
 # node finds its acorn only through NODE_PATH.
 WASM_DIR := build/wasm
-wasm test-wasm web: export NODE_PATH := /usr/share/nodejs
+wasm test-wasm web npm: export NODE_PATH := /usr/share/nodejs
 
 wasm:
 	@scripts/ensure-deps wasm
@@ -84,6 +88,11 @@ test-wasm: build
 	@scripts/ensure-deps wasm
 	$(call CROSS_CONFIGURE,wasm-test,wasm32-emscripten,)
 	$(call CROSS_TEST,wasm-test)
+
+# The npm package brenmoor, build/wasm/src/npm/brenmoor.tgz (npm install
+# or npm publish it as it is).
+npm: wasm
+	cmake --build $(WASM_DIR) --target npm_package
 
 # The workshop page, docs/web/index.html: one file with the module inside.
 web: wasm

@@ -57,5 +57,6 @@ set(CPACK_SOURCE_PACKAGE_FILE_NAME brenmoor-${PROJECT_VERSION})
 # What .gitignore leaves out (the pictures a run leaves at the top), and the
 # repository itself.
 set(CPACK_SOURCE_IGNORE_FILES "^${PROJECT_SOURCE_DIR}/[.]git(/|$)" "^${PROJECT_SOURCE_DIR}/build/"
-    "^${PROJECT_SOURCE_DIR}/tests/web/node_modules/" "^${PROJECT_SOURCE_DIR}/[^/]*[.]gif$")
+    "^${PROJECT_SOURCE_DIR}/tests/web/node_modules/" "^${PROJECT_SOURCE_DIR}/tests/npm/node_modules/"
+    "^${PROJECT_SOURCE_DIR}/[^/]*[.]gif$")
 include(CPack)

@@ -13,6 +13,8 @@
 
 #include "cli/execution.hpp"
 #include "cli/report.hpp"
+#include "host/file_names.hpp"
+#include "host/threads.hpp"
 #include "world/world_map.hpp"
 
 namespace cli {
@@ -33,11 +35,6 @@ std::int32_t RandomSeed() {
     return static_cast<std::int32_t>(bits % (static_cast<std::uint32_t>(world::MaxSeed) + 1));
 }
 
-driver::FileFormat HeightmapFormat(const std::string& name) {
-    // The options take only the names of heightmaps.
-    return driver::FormatOfName(name).value_or(driver::FileFormat::Png);
-}
-
 // The products the options ask for, each with its file name pattern.
 struct Products {
     std::vector<driver::Product> Made;
@@ -53,15 +50,14 @@ Products ProductsOf(const Options& options) {
         products.Patterns.push_back(pattern);
     };
     if (!options.Heightmap.empty())
-        of_the_map(driver::ProductKind::Heightmap, HeightmapFormat(options.Heightmap),
+        of_the_map(driver::ProductKind::Heightmap, *host::HeightmapFormatOf(options.Heightmap),
                    options.Heightmap);
     of_the_map(driver::ProductKind::NormalMap, driver::FileFormat::Png, options.NormalMap);
     of_the_map(driver::ProductKind::Texture, driver::FileFormat::Png, options.Texture);
     of_the_map(driver::ProductKind::Mesh, driver::FileFormat::Glb, options.Mesh);
     if (WantsPictures(options)) {
-        const bool png = options.Output != StandardOutput && IsPngName(options.Output);
         products.Made.push_back(
-            {driver::ProductKind::Picture, png ? driver::FileFormat::Png : driver::FileFormat::Gif});
+            {driver::ProductKind::Picture, *host::PictureFormatOf(options.Output)});
         products.Patterns.push_back(options.Output);
     }
     return products;
@@ -136,7 +132,7 @@ Batch::Batch(const Options& options, std::vector<SeedRange> seeds)
     Description.Scale = options.Scale;
     Description.Look = {.Colours = options.Colours, .Shade = options.Shade, .Relief = options.Relief};
     Description.MeshDetail = options.MeshDetail;
-    Description.Work.Threads = options.Threads != 0 ? options.Threads : DefaultThreads();
+    Description.Work.Threads = options.Threads != 0 ? options.Threads : host::DefaultThreads();
 }
 
 std::string Batch::NameOf(const driver::FileItem& item) const {

@@ -1,13 +1,11 @@
-// Threads by default and the progress line.
+// How long a run takes and the progress line.
 #include "cli/execution.hpp"
 
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <span>
-#include <thread>
 
 #include "world/world_map.hpp"
 
@@ -61,14 +59,6 @@ double WritingNs(const driver::Product& product, double pixels, double cells) {
 }
 
 }  // namespace
-
-std::int32_t DefaultThreads() {
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    int count = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
-    if (count <= 0) count = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(count, 1, world::MaxThreads);
-}
 
 double ExpectedSeconds(const world::Answers& answers, world::ProjectionType Projection,
                        std::int32_t Threads, std::int32_t Frames,

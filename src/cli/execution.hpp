@@ -1,5 +1,5 @@
-// How the front ends run the core: one thread per core by default, and the
-// progress line on standard error.
+// How the front ends show a run: how long it takes, and the progress line on
+// standard error.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +11,6 @@
 #include "world/execution.hpp"
 
 namespace cli {
-
-// One thread per core the process may run on, 1 to world::MaxThreads.
-std::int32_t DefaultThreads();
 
 // About how long a run of answers takes in Projection with Threads
 // threads, in seconds, writing products, its pictures of Frames frames (0

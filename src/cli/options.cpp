@@ -6,14 +6,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 
+#include "host/file_names.hpp"
+#include "host/palette_file.hpp"
+#include "world/answer_text.hpp"
 #include "world/world_map.hpp"
 
 namespace cli {
@@ -136,24 +136,6 @@ bool IsNumber(std::string_view text) {
     return !text.empty() && error != std::errc::invalid_argument && rest == end;
 }
 
-// The option of an answer as it is written, with its dashes.
-std::string OptionName(Answer which) { return std::string("--") + world::RuleOf(which).Option; }
-
-// The endings of image formats that a picture is not written in: such a name
-// would get a GIF under another format's name.
-constexpr std::array<std::string_view, 16> UnwrittenFormats = {
-    "jpg",  "jpeg", "jpe", "bmp", "tif", "tiff", "webp", "avif",
-    "heic", "jxl",  "jp2", "ppm", "pgm", "pnm",  "tga",  "ico"};
-
-// The ending of name after its last dot, in lower case; empty without one.
-std::string Extension(const std::string& name) {
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos || name.find('/', dot) != std::string::npos) return {};
-    std::string ending = name.substr(dot + 1);
-    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ending;
-}
-
 // Projections whose planets differ in shape, each with a heightmap of its own.
 bool ManyMapKinds(const std::vector<ProjectionType>& projections) {
     return std::any_of(projections.begin(), projections.end(), [&](ProjectionType p) {
@@ -174,41 +156,6 @@ std::array<MapFile, 4> MapFiles(const Options& o) {
              {"--mesh", o.Mesh}}};
 }
 
-// The words of "L to H", or of the decimal range "above L, at most H".
-std::string RangeWords(Answer which) {
-    const world::AnswerRule& rule = world::RuleOf(which);
-    const std::string low = std::to_string(rule.Options.Low);
-    const std::string high = std::to_string(rule.Options.High);
-    if (rule.Form == world::AnswerForm::Decimal) return "above " + low + ", at most " + high;
-    return low + " to " + high;
-}
-
-// The choices of an answer, as "a|b".
-std::string ChoiceWords(Answer which, const char* between) {
-    std::string words;
-    for (const char* name : world::RuleOf(which).Choices) {
-        if (!words.empty()) words += between;
-        words += name;
-    }
-    return words;
-}
-
-// The text of a file, or the system's reason why it cannot be read.
-bool ReadText(const std::string& name, std::string& text, std::string& reason) {
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
-    const bool read = std::ferror(file) == 0;
-    if (!read) reason = std::strerror(errno);
-    std::fclose(file);
-    return read;
-}
-
 struct Parser {
     Parsed result;
     bool delay_given = false;
@@ -221,31 +168,25 @@ struct Parser {
 
     // A whole decimal number in the option's range of which.
     bool Number(Answer which, std::string_view text, std::int32_t& value) {
-        const std::string name = OptionName(which);
-        const world::Range range = world::RuleOf(which).Options;
-        if (!IsNumber(text))
-            return Fail(name + ": not a whole number: '" + std::string(text) + "'");
+        if (!IsNumber(text)) return Fail(world::NotWholeNumberText(which, text));
         std::int64_t parsed = 0;
         const auto error = std::from_chars(text.data(), text.data() + text.size(), parsed).ec;
-        if (error == std::errc::result_out_of_range || !range.Contains(parsed))
-            return Fail(name + ": " + std::string(text) + " is out of range (" +
-                        std::to_string(range.Low) + " to " + std::to_string(range.High) + ")");
+        if (error == std::errc::result_out_of_range || !world::RuleOf(which).Options.Contains(parsed))
+            return Fail(world::OutOfRangeText(which, text));
         value = static_cast<std::int32_t>(parsed);
         return true;
     }
 
     // A decimal number in the option's range of which.
     bool Decimal(Answer which, std::string_view text, double& value) {
-        const std::string name = OptionName(which);
         double parsed = 0.0;
         const char* end = text.data() + text.size();
         const auto [rest, error] = std::from_chars(text.data(), end, parsed);
         if (text.empty() || error == std::errc::invalid_argument || rest != end ||
             !std::isfinite(parsed))
-            return Fail(name + ": not a decimal number: '" + std::string(text) + "'");
+            return Fail(world::NotDecimalText(which, text));
         if (error == std::errc::result_out_of_range || !world::AcceptsDecimal(which, parsed))
-            return Fail(name + ": " + std::string(text) + " is out of range (" + RangeWords(which) +
-                        ")");
+            return Fail(world::OutOfRangeText(which, text));
         value = parsed;
         return true;
     }
@@ -253,33 +194,23 @@ struct Parser {
     // One of the names of which.
     bool Choice(Answer which, std::string_view text, std::int32_t& value) {
         const std::optional<std::int32_t> named = world::ChoiceNamed(which, text);
-        if (!named)
-            return Fail(OptionName(which) + ": '" + std::string(text) + "' is neither " +
-                        ChoiceWords(which, " nor "));
+        if (!named) return Fail(world::NotAChoiceText(which, text));
         value = *named;
         return true;
     }
 
     // A file name of the map that ends in .png.
     bool PngName(const char* option, const char* value, std::string& name) {
-        if (!IsPngName(value))
-            return Fail(std::string(option) + ": '" + value + "' does not end in .png");
+        if (host::PictureFormatOf(value) != driver::FileFormat::Png)
+            return Fail(host::MapPngNameText(option, value));
         name = value;
         return true;
     }
 
     // The palette of a GIMP palette file.
     bool Palette(const std::string& file) {
-        std::string text, reason;
-        if (!ReadText(file, text, reason))
-            return Fail("--palette: cannot read " + file + ": " + reason);
-        world::Palette colours = world::BuiltInPalette;
-        if (const std::optional<driver::PaletteProblem> problem =
-                driver::ReadPalette(text, colours))
-            return Fail("--palette: " + file + ":" + std::to_string(problem->Line) + ": " +
-                        problem->Reason);
-        result.Given.Colours = colours;
-        return true;
+        const std::optional<std::string> refusal = host::ReadPaletteFile(file, result.Given.Colours);
+        return refusal ? Fail(*refusal) : true;
     }
 
     // Items of a comma-separated list, each handed to item.
@@ -331,7 +262,7 @@ struct Parser {
                 return true;
             }
             if (item.empty() || (item[0] < '0' || item[0] > '9'))
-                return Fail("--projection: unknown projection '" + std::string(item) + "'");
+                return Fail(world::UnknownProjectionText(item));
             std::int32_t p = 0;
             if (!Number(Answer::Projection, item, p)) return false;
             projections.push_back(ProjectionType{p});
@@ -361,10 +292,7 @@ struct Parser {
                 return Projections(value);
             case 'o':
                 if (*value == '\0') return Fail("--output: empty file name");
-                if (!PictureFormatOf(value))
-                    return Fail(std::string("--output: '") + value +
-                                "' is not a format brenmoor writes: a picture is a GIF, or a "
-                                "PNG for a name ending in .png");
+                if (!host::PictureFormatOf(value)) return Fail(host::PictureNameText(value));
                 o.Output = value;
                 o.OutputGiven = true;
                 return true;
@@ -374,10 +302,7 @@ struct Parser {
                 delay_given = true;
                 return Number(Answer::Delay, value, o.Delay);
             case HeightmapOption:
-                if (const auto format = driver::FormatOfName(value);
-                    !format || *format == driver::FileFormat::Gif)
-                    return Fail(std::string("--heightmap: '") + value +
-                                "' ends in none of .png, .pgm, .r16, .raw, .tif");
+                if (!host::HeightmapFormatOf(value)) return Fail(host::HeightmapNameText(value));
                 o.Heightmap = value;
                 return true;
             case HeightmapScaleOption: {
@@ -428,34 +353,22 @@ struct Parser {
     // Options that only make sense together.
     bool CheckCombinations() {
         const Options& o = result.Given;
-        if (delay_given && o.Frames == 0) return Fail("--delay: only an animation (--frames) has a delay");
+        if (delay_given && o.Frames == 0) return Fail(world::DelayWithoutFramesText());
         if (o.Frames != 0 && !WantsPictures(o))
             return Fail("--frames: only a picture (-o) has frames, not the files of the map alone");
-        if (o.Frames != 0 && IsPngName(o.Output))
-            return Fail("--frames: an animation is written as a GIF, not as '" + o.Output + "'");
-        if (o.Shade && WantsPictures(o) && (o.Output == StandardOutput || !IsPngName(o.Output)))
-            return Fail("--shade: a GIF is not shaded: name a PNG picture with -o NAME.png");
-        if (driver::FormatOfName(o.Heightmap) == driver::FileFormat::GeoTiff &&
-            !GeographicRows("--heightmap", "GeoTIFF"))
-            return false;
-        return o.Mesh.empty() || GeographicRows("--mesh", "mesh");
-    }
-
-    // A GeoTIFF places the map on longitude and latitude, and a mesh on the
-    // sphere, in rows of equal steps of latitude, which Mercator's map does
-    // not have.
-    bool GeographicRows(const char* option, const char* file) {
-        std::string kinds;
-        for (const world::ProjectionNames& p : world::ProjectionTable) {
-            if (!driver::HasGeographicRows(*world::ProjectionNamed(p.Option))) continue;
-            kinds += kinds.empty() ? "" : ", ";
-            kinds += p.Option;
-        }
-        for (const ProjectionType p : result.Given.Projections) {
-            if (!driver::HasGeographicRows(p))
-                return Fail(std::string(option) + ": the " + world::NamesOf(p).Option +
-                            " map's rows are not equal steps of latitude, so it has no " + file +
-                            "; these have: " + kinds);
+        if (o.Frames != 0 && host::PictureFormatOf(o.Output) == driver::FileFormat::Png)
+            return Fail(host::AnimationNameText(o.Output));
+        if (o.Shade && WantsPictures(o) &&
+            host::PictureFormatOf(o.Output) != driver::FileFormat::Png)
+            return Fail(host::ShadedGifText());
+        for (const ProjectionType p : o.Projections) {
+            if (driver::HasGeographicRows(p)) continue;
+            // A GeoTIFF places the map on longitude and latitude, and a mesh
+            // on the sphere, in rows of equal steps of latitude, which
+            // Mercator's map does not have.
+            if (driver::FormatOfName(o.Heightmap) == driver::FileFormat::GeoTiff)
+                return Fail(driver::NoGeoTiffText(p));
+            if (!o.Mesh.empty()) return Fail(driver::NoMeshText(p));
         }
         return true;
     }
@@ -518,7 +431,7 @@ std::string UnknownOption(char* const* argv, int index, int short_option) {
     const std::string written = Written(argv, index, short_option);
     const std::vector<std::string_view> names =
         short_option == 0 ? Abbreviated(written) : std::vector<std::string_view>{};
-    if (names.size() < 2) return "unknown option '" + written + "'";
+    if (names.size() < 2) return world::UnknownOptionText(written);
     std::string message = "option '" + written.substr(0, written.find('=')) +
                           "' is ambiguous; possibilities:";
     for (const std::string_view name : names) message += " --" + std::string(name);
@@ -532,16 +445,6 @@ bool WantsPictures(const Options& options) {
     return options.OutputGiven ||
            std::all_of(files.begin(), files.end(), [](const MapFile& f) { return f.Name.empty(); });
 }
-
-std::optional<driver::FileFormat> PictureFormatOf(const std::string& name) {
-    if (driver::FormatOfName(name) == driver::FileFormat::Png) return driver::FileFormat::Png;
-    if (std::find(UnwrittenFormats.begin(), UnwrittenFormats.end(), Extension(name)) !=
-        UnwrittenFormats.end())
-        return std::nullopt;
-    return driver::FileFormat::Gif;
-}
-
-bool IsPngName(const std::string& name) { return PictureFormatOf(name) == driver::FileFormat::Png; }
 
 std::vector<CommandLineOption> OptionList() {
     std::vector<CommandLineOption> list;
@@ -582,7 +485,7 @@ Parsed ParseCommandLine(int argc, char* const* argv) {
             return parser.result;
         }
         if (code == ':') {
-            parser.Fail("option '" + Written(argv, optind, optopt) + "' needs a value");
+            parser.Fail(world::MissingValueText(Written(argv, optind, optopt)));
             return parser.result;
         }
         if (!parser.Option(code, optarg)) return parser.result;
@@ -694,7 +597,7 @@ std::string UsageText() {
            range(Answer::MeshDetail) + "\n"
            "                        (default " + given(Answer::MeshDetail) + ")\n"
            "      --relief K        height exaggeration of the normals, the shading and the\n"
-           "                        mesh, " + RangeWords(Answer::Relief) + " (default " +
+           "                        mesh, " + world::RangeWords(Answer::Relief) + " (default " +
            given(Answer::Relief) + ")\n"
            "      --shade           light the PNG picture and the texture by the hillshade\n"
            "      --palette FILE    colours from a GIMP palette file in place of the\n"

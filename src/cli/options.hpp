@@ -82,14 +82,6 @@ std::string UsageText();
 // missing seed as one.
 std::int64_t RunCount(const Options& options);
 
-// The format of a picture named so: PNG for a name ending in .png, in any
-// case; none for the ending of another image format (.jpg, .bmp, .tif, ...),
-// which is not written; GIF for every other name.
-std::optional<driver::FileFormat> PictureFormatOf(const std::string& name);
-
-// True for a name that ends in .png: that picture is written as a PNG.
-bool IsPngName(const std::string& name);
-
 // The file name of one run: %s is the seed, %p the projection name, %% a %.
 std::string ExpandPattern(const std::string& pattern, std::int32_t Seed,
                           world::ProjectionType Projection);

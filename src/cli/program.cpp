@@ -16,6 +16,7 @@
 #include "cli/options.hpp"
 #include "cli/report.hpp"
 #include "driver/driver.hpp"
+#include "host/threads.hpp"
 #include "output_file/signal_cleanup.hpp"
 
 
@@ -100,7 +101,7 @@ int RunDialogueProgram() {
     run.Projections = projections;
     run.Rotation = View.ScrollDegrees;
     run.Products = products;
-    run.Work.Threads = DefaultThreads();
+    run.Work.Threads = host::DefaultThreads();
     const std::string OutputName = std::string(answers.BaseName.data()) + ".gif";
     FileSink file(
         FrontEnd::Dialogue, [&](const driver::FileItem&) { return OutputName; }, false, nullptr);

@@ -50,7 +50,7 @@ void WriteMessages(std::FILE* out, const output_file::Result& result, const char
                      std::strerror(result.leftover_error));
 }
 
-int ReportOutput(const OutputReport& report, const std::string& name, FrontEnd front) {
+int ReportOutput(const host::OutputReport& report, const std::string& name, FrontEnd front) {
     WriteMessages(stderr, report.File, name.c_str(), front);
     if (report.Content == world::Result::OutOfMemory || report.Content == world::Result::MapMemory)
         return ReportAllocationFailure(report.Content, front);
@@ -64,7 +64,7 @@ world::Result FileSink::Put(const driver::FileItem& item, const driver::Content&
 
 world::Result FileSink::Written(const driver::FileItem& item, const std::string& name,
                                 const driver::Content& content) {
-    const OutputReport report = WriteOutputFile(File, name, content);
+    const host::OutputReport report = host::WriteOutputFile(File, name, content);
     Erase();
     if (ReportOutput(report, name, Front) != 0) {
         Reported = true;

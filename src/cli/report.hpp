@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "cli/execution.hpp"
-#include "cli/output_stage.hpp"
 #include "driver/driver.hpp"
+#include "host/output_stage.hpp"
 #include "world/result.hpp"
 
 namespace cli {
@@ -44,7 +44,7 @@ void WriteMessages(std::FILE* out, const output_file::Result& result, const char
 
 // Prints what went wrong writing name (and names a temporary file that
 // could not be removed); returns the exit status: 0 once saved, else 1.
-int ReportOutput(const OutputReport& report, const std::string& name, FrontEnd front);
+int ReportOutput(const host::OutputReport& report, const std::string& name, FrontEnd front);
 
 // The files of a run as the program writes them: each under the name that
 // NameOf gives it, through WriteOutputFile or, for "-", to standard output,

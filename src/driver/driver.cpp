@@ -345,6 +345,33 @@ bool HasGeographicRows(world::ProjectionType projection) {
     return world::MapKindOf(projection) != world::MapKind::Mercator;
 }
 
+namespace {
+
+// "OPTION: the mercator map's rows are not equal steps of latitude, so it has
+// no FILE; these have: ..."
+std::string NoGeographicRowsText(const char* option, const char* file,
+                                 world::ProjectionType projection) {
+    std::string kinds;
+    for (std::int32_t p = 0; p < world::ProjectionCount; ++p) {
+        if (!HasGeographicRows(ProjectionType{p})) continue;
+        kinds += kinds.empty() ? "" : ", ";
+        kinds += world::NamesOf(ProjectionType{p}).Option;
+    }
+    return std::string(option) + ": the " + world::NamesOf(projection).Option +
+           " map's rows are not equal steps of latitude, so it has no " + file + "; these have: " +
+           kinds;
+}
+
+}  // namespace
+
+std::string NoGeoTiffText(world::ProjectionType projection) {
+    return NoGeographicRowsText("--heightmap", "GeoTIFF", projection);
+}
+
+std::string NoMeshText(world::ProjectionType projection) {
+    return NoGeographicRowsText("--mesh", "mesh", projection);
+}
+
 HeightRange RangeOf(const pipeline::Planet& planet) {
     const exports::HeightRange range = exports::RangeOf(planet);
     return {range.Lowest, range.SeaLevel, range.Highest};

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -56,6 +57,13 @@ struct Colouring {
 // Whether a map of projection's kind can be written as a GeoTIFF or a mesh:
 // its rows are equal steps of latitude (every kind but Mercator's).
 bool HasGeographicRows(world::ProjectionType projection);
+
+// The command line's words for a GeoTIFF of projection's map, which has no
+// such rows: "--heightmap: the mercator map's rows are not equal steps of
+// latitude, so it has no GeoTIFF; these have: ...".
+std::string NoGeoTiffText(world::ProjectionType projection);
+// The same of a mesh (--mesh).
+std::string NoMeshText(world::ProjectionType projection);
 
 // The format a file name names by its ending (.gif, .png, .pgm, .r16 or
 // .raw, .tif or .tiff, in any case), if any.

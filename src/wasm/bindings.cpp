@@ -12,14 +12,11 @@
 // hillshade; default false), palette (a GIMP palette file's text; default
 // the built-in colours) and files, the files to make (a list of "gif",
 // "png", "heightmap", "texture", "normalMap" and "mesh"; default the first
-// three), and "rises" for the globe. It returns { gif, png, heightmap,
-// texture, normalMap, mesh } (those asked for), Uint8Arrays with the bytes of
-// the files the command line writes for the same answers, with rises (a
-// Float32Array of each cell's rise, row by row from the North Pole: (h - sea
-// level) / (highest - lowest) over land, 0 over the sea), mapWidth and
-// mapHeight when asked; or { error: "..." } when an answer is missing or out
-// of its range (the mesh and the rises of a Mercator map among them), or a
-// file failed.
+// three). It returns { gif, png, heightmap, texture, normalMap, mesh } (those
+// asked for), Uint8Arrays with the bytes of the files the command line
+// writes for the same answers, or { error: "..." } when an answer is missing
+// or out of its range (the mesh of a Mercator map among them), or a file
+// failed.
 //
 // renderGif(answers) takes the eight answers alone and returns { gif }, the
 // single picture, or { error }.
@@ -43,12 +40,16 @@
 #include <vector>
 
 #include "wasm/files_from_answers.hpp"
+#include "wasm/names.hpp"
 #include "world/answers.hpp"
 
 namespace {
 
 using emscripten::val;
+using web::Alternatives;
 using web::FileAnswers;
+using web::HeightmapName;
+using web::HeightmapNames;
 
 using world::Answer;
 
@@ -68,15 +69,20 @@ struct Field {
 
 constexpr std::array<Field, 8> PlanetFields{{
     {"seed", Answer::Seed, [](FileAnswers& a, std::int32_t v) { a.Planet.Seed = v; }},
-    {"mapHeight", Answer::MapHeight, [](FileAnswers& a, std::int32_t v) { a.Planet.MapHeight = v; }},
-    {"iterations", Answer::Iterations, [](FileAnswers& a, std::int32_t v) { a.Planet.Iterations = v; }},
+    {"mapHeight", Answer::MapHeight,
+     [](FileAnswers& a, std::int32_t v) { a.Planet.MapHeight = v; }},
+    {"iterations", Answer::Iterations,
+     [](FileAnswers& a, std::int32_t v) { a.Planet.Iterations = v; }},
     {"waterPercentage", Answer::WaterPercentage,
      [](FileAnswers& a, std::int32_t v) { a.Planet.WaterPercentage = v; }},
     {"iceCapPercentage", Answer::IceCapPercentage,
      [](FileAnswers& a, std::int32_t v) { a.Planet.IceCapPercentage = v; }},
-    {"rotation", Answer::Rotation, [](FileAnswers& a, std::int32_t v) { a.View.ScrollDegrees = v; }},
-    {"colorMode", Answer::ColourMode, [](FileAnswers& a, std::int32_t v) { a.Planet.ColorMode = v; }},
-    {"projection", Answer::Projection, [](FileAnswers& a, std::int32_t v) { a.View.ProjectionType = world::ProjectionType{v}; }},
+    {"rotation", Answer::Rotation,
+     [](FileAnswers& a, std::int32_t v) { a.View.ScrollDegrees = v; }},
+    {"colorMode", Answer::ColourMode,
+     [](FileAnswers& a, std::int32_t v) { a.Planet.ColorMode = v; }},
+    {"projection", Answer::Projection,
+     [](FileAnswers& a, std::int32_t v) { a.View.ProjectionType = world::ProjectionType{v}; }},
 }};
 
 // Answers of renderFiles that may be left out; 1 frame is no animation.
@@ -128,41 +134,6 @@ constexpr std::array<FileKind, 6> FileKinds{{
     {"mesh", &web::Wanted::Mesh, &web::Files::Mesh},
 }};
 
-// Not a file: the rise of every cell, with the map's size.
-constexpr const char* RisesName = "rises";
-
-// What files names: the files, then the rises.
-std::array<const char*, FileKinds.size() + 1> FileNames() {
-    std::array<const char*, FileKinds.size() + 1> names{};
-    for (std::size_t i = 0; i < FileKinds.size(); ++i) names[i] = FileKinds[i].name;
-    names[FileKinds.size()] = RisesName;
-    return names;
-}
-
-// The heightmap's formats, by the endings of the command line's files.
-struct HeightmapName {
-    const char* name;
-    driver::FileFormat format;
-};
-
-constexpr std::array<HeightmapName, 4> HeightmapNames{{
-    {"png", driver::FileFormat::Png},
-    {"pgm", driver::FileFormat::Pgm},
-    {"r16", driver::FileFormat::Raw},
-    {"tif", driver::FileFormat::GeoTiff},
-}};
-
-// The names of a list, as "a", "b" or "c".
-template <class Names, class Name>
-std::string Alternatives(const Names& names, Name name) {
-    std::string words;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) words += i + 1 == names.size() ? " or " : ", ";
-        words += std::string("\"") + name(names[i]) + "\"";
-    }
-    return words;
-}
-
 // The files a list names, if it names only known ones.
 std::optional<web::Wanted> WantedFiles(const val& list) {
     if (!val::global("Array").call<bool>("isArray", list)) return std::nullopt;
@@ -170,10 +141,6 @@ std::optional<web::Wanted> WantedFiles(const val& list) {
     const auto length = list["length"].as<unsigned>();
     for (unsigned i = 0; i < length; ++i) {
         const val name = list[i];
-        if (name.isString() && name.as<std::string>() == RisesName) {
-            wanted.Rises = true;
-            continue;
-        }
         const auto kind = std::find_if(FileKinds.begin(), FileKinds.end(), [&](const FileKind& k) {
             return name.isString() && name.as<std::string>() == k.name;
         });
@@ -255,12 +222,12 @@ std::optional<std::string> Parse(const val& given, FileAnswers& answers, web::Wa
     if (const val files = given["files"]; !files.isUndefined()) {
         const std::optional<web::Wanted> named = WantedFiles(files);
         if (!named)
-            return "files must be a list of " + Alternatives(FileNames(), [](const char* name) { return name; });
+            return "files must be a list of " +
+                   Alternatives(FileKinds, [](const FileKind& k) { return k.name; });
         wanted = *named;
     }
-    if ((wanted.Mesh || wanted.Rises) && !driver::HasGeographicRows(answers.View.ProjectionType))
-        return "the mesh and the rises need a map whose rows are equal steps of latitude, which "
-               "the Mercator map's are not";
+    if (wanted.Mesh && !driver::HasGeographicRows(answers.View.ProjectionType))
+        return driver::NoMeshText(answers.View.ProjectionType);
     return std::nullopt;
 }
 
@@ -279,13 +246,6 @@ val Render(const val& given, bool all) {
     val result = val::object();
     for (const FileKind& kind : FileKinds) {
         if (wanted.*kind.wanted) result.set(kind.name, Bytes(files.*kind.bytes));
-    }
-    if (wanted.Rises) {
-        result.set(RisesName,
-                   val(emscripten::typed_memory_view(files.Rises.size(), files.Rises.data()))
-                       .call<val>("slice"));
-        result.set("mapWidth", files.MapWidth);
-        result.set("mapHeight", files.MapHeight);
     }
     return result;
 }

@@ -46,20 +46,6 @@ public:
         return "the GIF could not be written";
     }
 
-    // The rises of a kept planet.
-    void Keep(pipeline::Planet&& planet) override {
-        const driver::HeightRange range = driver::RangeOf(planet);
-        const double span = static_cast<double>(range.Highest) - range.Lowest;
-        Made.MapWidth = planet.World.XRange;
-        Made.MapHeight = planet.World.YRange;
-        Made.Rises.resize(planet.KeptHeights.size());
-        for (std::size_t i = 0; i < planet.KeptHeights.size(); ++i) {
-            const std::int32_t h = planet.KeptHeights[i];
-            const bool raised = h >= range.SeaLevel && span > 0;
-            Made.Rises[i] = raised ? static_cast<float>((h - range.SeaLevel) / span) : 0.0f;
-        }
-    }
-
 private:
     Files& Made;
     std::vector<std::vector<unsigned char>*> Targets;  // per product
@@ -96,7 +82,6 @@ Files FilesFromAnswers(const FileAnswers& answers, Wanted wanted) {
     run.Scale = answers.Scale;
     run.Look = answers.Look;
     run.MeshDetail = answers.MeshDetail;
-    run.KeepPlanets = wanted.Rises;
     MemorySink sink(files, std::move(targets));
     const world::Result result = driver::Run(run, sink);
     if (result != world::Result::Done && files.Error.empty()) files.Error = "out of memory";

@@ -1,7 +1,6 @@
 // One run inside the module: from the answers to the bytes of every file the
 // command line writes for them (the GIF or animation, the PNG, the heightmap,
-// the texture, the normal map, the mesh), and the rise of every map cell for
-// the page's globe.
+// the texture, the normal map, the mesh).
 #pragma once
 
 #include <cstdint>
@@ -33,7 +32,6 @@ struct Wanted {
     bool Texture = false;
     bool NormalMap = false;
     bool Mesh = false;
-    bool Rises = false;
 };
 
 struct Files {
@@ -43,12 +41,7 @@ struct Files {
     std::vector<unsigned char> Texture;    // the colour of every cell of the map
     std::vector<unsigned char> NormalMap;  // the normals of its heights
     std::vector<unsigned char> Mesh;       // the planet as a binary glTF
-    // Each cell's rise, row by row from the North Pole: (h - sea level) /
-    // (highest - lowest) over land, 0 over the sea (and where every cell is
-    // of one height); the mesh's vertices rise by 0.05 relief times it.
-    std::vector<float> Rises;
-    std::int32_t MapWidth = 0, MapHeight = 0;  // the cells of Rises
-    std::string Error;                         // why there are no files; empty once made
+    std::string Error;                     // why there are no files; empty once made
 };
 
 // The files wanted for answers, made from one planet. Files not wanted stay

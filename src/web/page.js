@@ -253,7 +253,7 @@ function commandOf(answers) {
 }
 
 function moduleAnswers(answers) {
-  const given = { projection: Projections.findIndex(([name]) => name === answers.projection) };
+  const given = { projection: answers.projection };
   for (const field of Numbers) given[field.module] = answers[field.id];
   given.heightmapFormat = answers['heightmap-format'];
   given.heightmapScale = answers['heightmap-scale'];
@@ -340,9 +340,10 @@ function showExports(answers, files, milliseconds) {
 }
 
 function startWorker() {
-  const url = URL.createObjectURL(new Blob([WorkerSource], { type: 'text/javascript' }));
-  const worker = new Worker(url);
-  URL.revokeObjectURL(url);
+  // An ES module; from a page opened as a file, a module worker starts from
+  // a data: address, not a blob's.
+  const url = `data:text/javascript;charset=utf-8,${encodeURIComponent(WorkerSource)}`;
+  const worker = new Worker(url, { type: 'module' });
   worker.onmessage = (event) => {
     const { id, stage, files, milliseconds, error } = event.data;
     if (id !== renderer.generation) return;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/file_names.hpp"
 #include "support/test_cases.hpp"
 #include "world/palette.hpp"
 
@@ -405,7 +406,7 @@ TEST_P(PictureFormat, FollowsTheEndingOrRefusesAFormatNotWritten) {
         return;
     }
     ASSERT_EQ(parsed.Do, cli::Action::Run) << parsed.Error;
-    EXPECT_EQ(cli::PictureFormatOf(c.output), c.format);
+    EXPECT_EQ(host::PictureFormatOf(c.output), c.format);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PictureFormat, testing::ValuesIn(FormatCases),

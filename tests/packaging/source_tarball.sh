@@ -12,7 +12,7 @@ if grep -v "^$top/" <<<"$listing"; then
     echo "^ outside $top/"
     status=1
 fi
-if grep -E "^$top/(build/|\.git(/|$)|tests/web/node_modules/)" <<<"$listing" | head -5 | grep .; then
+if grep -E "^$top/(build/|\.git(/|$)|tests/(web|npm)/node_modules/)" <<<"$listing" | head -5 | grep .; then
     echo "^ not sources"
     status=1
 fi

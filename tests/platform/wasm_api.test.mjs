@@ -1,7 +1,6 @@
 // The WebAssembly module's interface under node: the bytes of the native
 // program's files (GIF, animation, PNG, every heightmap, texture, normal map,
-// mesh, shaded and in a palette) for the same answers, the rises of the
-// page's globe, the
+// mesh, shaded and in a palette) for the same answers, the
 // same bytes whatever ran before, and an error, with no file, for each answer
 // that is missing or out of range.
 import { test } from 'node:test';
@@ -187,28 +186,16 @@ for (const { name, list, extra, options } of mapFileSets) {
 }
 
 // The mesh in the page's look, at an odd detail, against the command line's.
-test('renderFiles gives the command line\'s mesh and the rise of every cell', () => {
+test('renderFiles gives the command line\'s mesh', () => {
   const list = [45, 60, 900, 65, 8, 0, 0, 5];
   const result = brenmoor.renderFiles({ ...answersOf(list), shade: true, relief: 3, palette: redDesert,
-                                        meshDetail: 31, files: ['mesh', 'rises'] });
+                                        meshDetail: 31, files: ['mesh'] });
   assert.equal(result.error, undefined);
-  const [mesh, heights] = nativeOptionFiles(
+  const [mesh] = nativeOptionFiles(
     [...optionsOf(list), '--shade', '--relief', '3', '--palette', 'palette.gpl', '--mesh-detail', '31',
-     '--mesh', 'm.glb', '--heightmap', 'h.pgm', '--heightmap-scale', 'steps'],
-    ['m.glb', 'h.pgm'], { 'palette.gpl': redDesert });
+     '--mesh', 'm.glb'],
+    ['m.glb'], { 'palette.gpl': redDesert });
   assert.ok(Buffer.from(result.mesh).equals(mesh), 'mesh');
-  // Stereographic at map height 60: 188 x 60 cells. A rise is (h - sea) /
-  // (highest - lowest) over land, 0 over the sea: from the PGM, in steps
-  // above the lowest, with the three heights on its comment line.
-  assert.deepEqual([result.mapWidth, result.mapHeight], [188, 60]);
-  const text = heights.toString('latin1');
-  const [, lowest, sea, highest] = /MinHeight (-?\d+) SeaLevel (-?\d+) MaxHeight (-?\d+)/.exec(text).map(Number);
-  const samples = heights.subarray(heights.length - 2 * 188 * 60);
-  for (let i = 0; i < 188 * 60; i += 1) {
-    const h = lowest + samples.readUInt16BE(2 * i);
-    const rise = h >= sea ? (h - sea) / (highest - lowest) : 0;
-    assert.ok(Math.abs(result.rises[i] - rise) < 1e-6, `cell ${i}: ${result.rises[i]} is not ${rise}`);
-  }
 });
 
 test('a palette colours the GIF as the command line does', () => {
@@ -236,11 +223,10 @@ const refusedFiles = [
   { name: 'a palette with a bad header', change: { palette: 'JASC-PAL\n' }, error: /^palette line 1: the first line is not 'GIMP Palette'$/ },
   { name: 'a palette value past 255', change: { palette: 'GIMP Palette\n# c\n0 0 256\n' }, error: /^palette line 3: 256 is out of range \(0 to 255\)$/ },
   { name: 'a palette that is not text', change: { palette: 7 }, error: /^palette must be the text of a GIMP palette file$/ },
-  { name: 'an unknown file', change: { files: ['gif', 'obj'] }, error: /^files must be a list of "gif", "png", "heightmap", "texture", "normalMap", "mesh" or "rises"$/ },
+  { name: 'an unknown file', change: { files: ['gif', 'obj'] }, error: /^files must be a list of "gif", "png", "heightmap", "texture", "normalMap" or "mesh"$/ },
   { name: 'mesh detail 1', change: { files: ['mesh'], meshDetail: 1 }, error: /^meshDetail must be a whole number from 2 to 1024$/ },
   { name: 'mesh detail 1025', change: { files: ['mesh'], meshDetail: 1025 }, error: /^meshDetail must be a whole number from 2 to 1024$/ },
-  { name: 'a mesh of the Mercator map', change: { projection: 1, files: ['mesh'] }, error: /^the mesh and the rises need a map whose rows are equal steps of latitude/ },
-  { name: 'the rises of the Mercator map', change: { projection: 1, files: ['rises'] }, error: /^the mesh and the rises need a map/ },
+  { name: 'a mesh of the Mercator map', change: { projection: 1, files: ['mesh'] }, error: /^--mesh: the mercator map's rows are not equal steps of latitude, so it has no mesh/ },
 ];
 
 for (const { name, change, error } of refusedFiles) {

@@ -148,7 +148,7 @@ test('a palette file of ones own colours the planet or says what is wrong with i
     await input.uploadFile(bad);
     await page.waitForFunction(() => document.getElementById('workshop').dataset.state === 'failed');
     assert.equal(await page.$eval('#message', (box) => box.textContent),
-                 'The planet could not be made: palette line 3: 999 is out of range (0 to 255).');
+                 'The planet could not be made: --palette: line 3: 999 is out of range (0 to 255).');
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }

@@ -8,7 +8,7 @@
 #include "output_file/replacement.hpp"
 #include "world/result.hpp"
 
-namespace cli {
+namespace host {
 
 // How writing the file went.
 struct OutputReport {
@@ -27,4 +27,4 @@ struct OutputReport {
 OutputReport WriteOutputFile(output_file::Replacement& file, const std::string& OutputName,
                              const driver::Content& content);
 
-}  // namespace cli
+}  // namespace host

@@ -1,10 +1,10 @@
 // The content goes to the stream of the file's replacement, which is
 // committed only when every byte and the close have succeeded.
-#include "cli/output_stage.hpp"
+#include "host/output_stage.hpp"
 
 #include <cerrno>
 
-namespace cli {
+namespace host {
 
 OutputReport WriteOutputFile(output_file::Replacement& file, const std::string& OutputName,
                              const driver::Content& content) {
@@ -25,4 +25,4 @@ OutputReport WriteOutputFile(output_file::Replacement& file, const std::string& 
     return report;
 }
 
-}  // namespace cli
+}  // namespace host
