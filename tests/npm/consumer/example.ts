@@ -12,6 +12,7 @@ const raw: Uint8Array = planet.heightmap({ format: "r16", scale: "steps" });
 const shaded: Uint8Array = planet.png({ shade: true, relief: 2.5, palette: "GIMP Palette\n" });
 const texture: Uint8Array = planet.texture({ shade: true });
 const normals: Uint8Array = planet.normalMap({ relief: 4 });
+const mesh: Uint8Array = planet.mesh({ detail: 64, relief: 3, shade: true });
 const heights: Int32Array = planet.heights;
 const colours: Uint8Array = planet.colours;
 const range: number[] = [planet.minHeight, planet.seaLevel, planet.maxHeight, planet.mapWidth];
@@ -30,4 +31,4 @@ await createPlanet({ seed: "42" });
 // @ts-expect-error: the heights are the planet's
 planet.heights = new Int32Array(1);
 planet.dispose();
-console.log(shown, gif, png, globe, pgm, raw, shaded, texture, normals, heights, colours, range);
+console.log(shown, gif, png, globe, pgm, raw, shaded, texture, normals, mesh, heights, colours, range);

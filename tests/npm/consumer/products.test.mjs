@@ -52,6 +52,11 @@ function* files(projections, geographic) {
          [...palette, '--shade', '--relief', '0.25', '--texture', 'p.png']];
   yield ['normals.png', (p) => p.normalMap(), ['--normal-map', 'p.png']];
   yield ['steep.png', (p) => p.normalMap({ relief: 12 }), ['--relief', '12', '--normal-map', 'p.png']];
+  if (geographic) {
+    yield ['planet.glb', (p) => p.mesh({ detail: 9 }), ['--mesh-detail', '9', '--mesh', 'p.glb']];
+    yield ['own-planet.glb', (p) => p.mesh({ relief: 6, palette: Palette, shade: true }),
+           ['--relief', '6', ...palette, '--shade', '--mesh', 'p.glb']];
+  }
 }
 
 for (const { name, answers, projections } of Planets) {

@@ -36,6 +36,9 @@ const Refusals = [
   ['a GeoTIFF of the Mercator map',
    async () => (await createPlanet({ ...small, projection: 'mercator' })).heightmap({ format: 'tif' }),
    ['--projection', 'mercator', '--heightmap', 'p.tif']],
+  ['a mesh of the Mercator map', async () => (await createPlanet({ ...small, projection: 'mercator' })).mesh(),
+   ['--projection', 'mercator', '--mesh', 'p.glb']],
+  ['mesh detail 1', async () => (await createPlanet(small)).mesh({ detail: 1 }), ['--mesh-detail', '1']],
 ];
 
 for (const [name, call, options] of Refusals) {
