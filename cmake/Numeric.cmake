@@ -8,3 +8,10 @@ target_compile_options(brenmoor_numeric INTERFACE -ffp-contract=off -fno-fast-ma
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$" AND NOT EMSCRIPTEN)
   target_compile_options(brenmoor_numeric INTERFACE -msse3)
 endif()
+# Options for a file whose output bytes come from double arithmetic: on
+# 32-bit x86 it runs on SSE, rounding every step to double as the other
+# targets do, not in the x87's extended registers.
+set(BRENMOOR_DOUBLE_ARITHMETIC "")
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$" AND NOT EMSCRIPTEN)
+  set(BRENMOOR_DOUBLE_ARITHMETIC -mfpmath=sse)
+endif()

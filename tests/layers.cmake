@@ -13,9 +13,11 @@ set(allowed_pipeline world terrain projection gif)
 set(allowed_export world pipeline/planet.hpp)
 set(allowed_driver world pipeline export)
 set(allowed_output_file world)
-set(allowed_cli world driver output_file)
+set(allowed_host world driver output_file)
+set(allowed_cli world driver output_file host)
 set(allowed_api world driver brenmoor)
 set(allowed_wasm world driver)
+set(allowed_python world host)
 
 set(faults "")
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}/src" "${SOURCE_DIR}/src/*.cpp"

@@ -15,8 +15,14 @@ namespace {
 
 static_assert(MaxThreads == world::MaxThreads);
 // The public enumerations follow the core's, one for one.
-static_assert(static_cast<std::size_t>(Answer::Threads) + 1 == world::AnswerRules.size() &&
-              static_cast<int>(Answer::Threads) == static_cast<int>(world::Answer::Threads));
+static_assert(static_cast<std::size_t>(Answer::MeshDetail) + 1 == world::AnswerRules.size() &&
+              static_cast<int>(Answer::MeshDetail) == static_cast<int>(world::Answer::MeshDetail) &&
+              static_cast<int>(Answer::Threads) == static_cast<int>(world::Answer::Threads) &&
+              static_cast<int>(Answer::Relief) == static_cast<int>(world::Answer::Relief) &&
+              static_cast<int>(Answer::HeightmapScale) ==
+                  static_cast<int>(world::Answer::HeightmapScale));
+static_assert(static_cast<int>(HeightmapScale::Steps) ==
+              static_cast<int>(world::HeightmapScale::Steps));
 static_assert(static_cast<int>(Stage::Writing) == static_cast<int>(world::Stage::Writing));
 static_assert(static_cast<int>(Projection::GnomicSP) + 1 == world::ProjectionCount);
 
@@ -38,6 +44,36 @@ bool Valid(Projection p) { return InRange(Answer::Projection, static_cast<std::i
 
 world::ProjectionType TypeOf(Projection p) {
     return world::ProjectionType{static_cast<std::int32_t>(p)};
+}
+
+bool ValidRelief(double relief) { return world::AcceptsDecimal(world::Answer::Relief, relief); }
+
+world::Palette PaletteOf(const PaletteColours& rgb) {
+    world::Palette palette{};
+    for (std::size_t i = 0; i < world::PaletteSize; ++i) {
+        palette.Red[i] = rgb[3 * i];
+        palette.Green[i] = rgb[3 * i + 1];
+        palette.Blue[i] = rgb[3 * i + 2];
+    }
+    return palette;
+}
+
+driver::Colouring ColouringOf(const Look& look) {
+    return {.Colours = PaletteOf(look.Colours), .Shade = look.Shade, .Relief = look.Relief};
+}
+
+driver::FileFormat FormatOf(HeightmapFormat format) {
+    switch (format) {
+        case HeightmapFormat::Pgm:
+            return driver::FileFormat::Pgm;
+        case HeightmapFormat::Raw:
+            return driver::FileFormat::Raw;
+        case HeightmapFormat::GeoTiff:
+            return driver::FileFormat::GeoTiff;
+        case HeightmapFormat::Png:
+            break;
+    }
+    return driver::FileFormat::Png;
 }
 
 // A call's progress as the core reports it.
@@ -106,6 +142,8 @@ Range RangeOf(Answer answer) {
     const world::Range range = world::RuleOf(Internal(answer)).Options;
     return {range.Low, range.High};
 }
+
+const char* Version() { return BRENMOOR_VERSION_STRING; }
 
 const char* Describe(Status status) {
     switch (status) {
@@ -184,11 +222,42 @@ std::int32_t Planet::SeaLevel() const { return planet_ ? planet_->Classify.SeaLe
 
 std::int32_t Planet::MaxHeight() const { return planet_ ? driver::RangeOf(*planet_).Highest : 0; }
 
-Status Planet::WriteHeightmap(std::FILE* stream, HeightmapFormat format) const {
+Status Planet::WriteHeightmap(std::FILE* stream, HeightmapFormat format,
+                              HeightmapScale scale) const {
     if (!planet_) return Status::NotBuilt;
-    const driver::FileFormat file =
-        format == HeightmapFormat::Pgm ? driver::FileFormat::Pgm : driver::FileFormat::Png;
-    return StatusOf(driver::WriteHeightmap(stream, *planet_, file));
+    if (format == HeightmapFormat::GeoTiff && !driver::HasGeographicRows(planet_->ProjectionType))
+        return Status::WrongMapKind;
+    const world::HeightmapScale samples{static_cast<std::int32_t>(scale)};
+    return StatusOf(driver::WriteHeightmap(stream, *planet_, FormatOf(format), samples));
+}
+
+Status Planet::WriteTexture(std::FILE* stream, const Look& look, std::int32_t threads) const {
+    if (!ValidRelief(look.Relief) || !InRange(Answer::Threads, threads))
+        return Status::InvalidAnswer;
+    if (!planet_) return Status::NotBuilt;
+    world::ThreadPool pool(threads - 1);
+    return StatusOf(driver::WriteTexture(stream, *planet_, ColouringOf(look),
+                                         {.Threads = threads, .Reports = {}, .Pool = &pool}));
+}
+
+Status Planet::WriteNormalMap(std::FILE* stream, double relief, std::int32_t threads) const {
+    if (!ValidRelief(relief) || !InRange(Answer::Threads, threads)) return Status::InvalidAnswer;
+    if (!planet_) return Status::NotBuilt;
+    world::ThreadPool pool(threads - 1);
+    return StatusOf(driver::WriteNormalMap(stream, *planet_, relief,
+                                           {.Threads = threads, .Reports = {}, .Pool = &pool}));
+}
+
+Status Planet::WriteMesh(std::FILE* stream, std::int32_t detail, double relief, const Look& look,
+                         std::int32_t threads) const {
+    if (!InRange(Answer::MeshDetail, detail) || !(relief == 0 || ValidRelief(relief)) ||
+        !ValidRelief(look.Relief) || !InRange(Answer::Threads, threads))
+        return Status::InvalidAnswer;
+    if (!planet_) return Status::NotBuilt;
+    if (!driver::HasGeographicRows(planet_->ProjectionType)) return Status::WrongMapKind;
+    world::ThreadPool pool(threads - 1);
+    return StatusOf(driver::WriteMesh(stream, *planet_, detail, relief, ColouringOf(look),
+                                      {.Threads = threads, .Reports = {}, .Pool = &pool}));
 }
 
 Picture::Picture() = default;
@@ -227,10 +296,7 @@ std::span<const std::uint8_t> Picture::Pixels() const {
 }
 
 Status Picture::WriteGif(std::FILE* stream, const Progress& progress) const {
-    if (!picture_) return Status::NotBuilt;
-    Reporter reporter{progress};
-    return StatusOf(
-        driver::WritePicture(stream, *picture_, driver::FileFormat::Gif, reporter.Reports()));
+    return WriteGif(stream, Look{}, progress);
 }
 
 Status Picture::WritePng(std::FILE* stream) const {
@@ -238,10 +304,42 @@ Status Picture::WritePng(std::FILE* stream) const {
     return StatusOf(driver::WritePicture(stream, *picture_, driver::FileFormat::Png));
 }
 
+Status Picture::WriteGif(std::FILE* stream, const Look& look, const Progress& progress) const {
+    if (look.Shade) return Status::InvalidAnswer;
+    if (!picture_) return Status::NotBuilt;
+    Reporter reporter{progress};
+    return StatusOf(driver::WritePicture(stream, *picture_, driver::FileFormat::Gif,
+                                         reporter.Reports(), PaletteOf(look.Colours)));
+}
+
+Status Picture::WritePng(std::FILE* stream, const Planet& planet, const Look& look,
+                         std::int32_t threads) const {
+    if (!ValidRelief(look.Relief) || !InRange(Answer::Threads, threads))
+        return Status::InvalidAnswer;
+    if (!picture_) return Status::NotBuilt;
+    if (!look.Shade)
+        return StatusOf(driver::WritePicture(stream, *picture_, driver::FileFormat::Png, {},
+                                             PaletteOf(look.Colours)));
+    if (!planet.planet_) return Status::NotBuilt;
+    if (!world::SameMapKind(picture_->View.ProjectionType, planet.planet_->ProjectionType))
+        return Status::WrongMapKind;
+    world::ThreadPool pool(threads - 1);
+    const world::Execution work{.Threads = threads, .Reports = {}, .Pool = &pool};
+    return StatusOf(
+        driver::WriteShadedPicture(stream, *planet.planet_, *picture_, ColouringOf(look), work));
+}
+
 Status WriteAnimation(std::FILE* stream, const Planet& planet, Projection projection,
                       std::int32_t rotation, std::int32_t frames, std::int32_t delay,
                       std::int32_t threads, const Progress& progress) {
-    if (!Valid(projection) || !InRange(Answer::Rotation, rotation) ||
+    return WriteAnimation(stream, planet, projection, rotation, frames, delay, Look{}, threads,
+                          progress);
+}
+
+Status WriteAnimation(std::FILE* stream, const Planet& planet, Projection projection,
+                      std::int32_t rotation, std::int32_t frames, std::int32_t delay,
+                      const Look& look, std::int32_t threads, const Progress& progress) {
+    if (look.Shade || !Valid(projection) || !InRange(Answer::Rotation, rotation) ||
         !InRange(Answer::Frames, frames) || !InRange(Answer::Delay, delay) ||
         !InRange(Answer::Threads, threads))
         return Status::InvalidAnswer;
@@ -253,9 +351,23 @@ Status WriteAnimation(std::FILE* stream, const Planet& planet, Projection projec
     world::ThreadPool pool(threads - 1);
     return StatusOf(driver::WriteAnimation(
         stream, *planet.planet_, view, frames, delay,
-        {.Threads = threads, .Reports = reporter.Reports(), .Pool = &pool}));
+        {.Threads = threads, .Reports = reporter.Reports(), .Pool = &pool},
+        PaletteOf(look.Colours)));
 }
 
 std::span<const std::uint8_t, 768> Palette() { return world::PackedRgb; }
+
+PaletteColours DefaultColours() { return world::PackedRgb; }
+
+Status ReadPalette(std::string_view text, PaletteColours& colours, std::string* problem) {
+    world::Palette read = world::BuiltInPalette;
+    if (const std::optional<driver::PaletteProblem> found = driver::ReadPalette(text, read)) {
+        if (problem != nullptr)
+            *problem = "line " + std::to_string(found->Line) + ": " + found->Reason;
+        return Status::InvalidAnswer;
+    }
+    colours = world::PackedOf(read);
+    return Status::Ok;
+}
 
 }  // namespace brenmoor

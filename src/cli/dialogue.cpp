@@ -6,10 +6,6 @@
 #include <cstring>
 #include <limits>
 
-#ifndef BRENMOOR_VERSION
-#error "BRENMOOR_VERSION must come from the build"
-#endif
-
 namespace cli {
 
 namespace {
@@ -120,8 +116,13 @@ private:
     std::FILE* out_;
 };
 
+// The banner's version is part of the dialogue's fixed text, not the
+// release's version.
+constexpr const char* BannerVersion = "1.1";
+
 void PrintBanner(std::FILE* out) {
-    std::fputs("\nBrenmoor\nVersion " BRENMOOR_VERSION, out);
+    std::fputs("\nBrenmoor\nVersion ", out);
+    std::fputs(BannerVersion, out);
     std::fputs(" by the Brenmoor developers", out);
     std::fputs("\nModified from CGI version", out);
     std::fputs(" by the Brenmoor maintainers", out);

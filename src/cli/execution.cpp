@@ -1,12 +1,11 @@
-// Threads by default and the progress line.
+// How long a run takes and the progress line.
 #include "cli/execution.hpp"
 
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <thread>
+#include <span>
 
 #include "world/world_map.hpp"
 
@@ -16,13 +15,22 @@ namespace {
 
 // Nanoseconds per unit of work on one core, rounded up from the whole runs
 // of the largest maps: a fault in one visited column, a map cell (heights
-// and colours, then the ice in one thread), a pixel (drawn, then written in
-// one thread).
+// and colours, then the ice in one thread), a pixel drawn; and, each in one
+// thread, a pixel of a GIF and of a PNG picture written, a cell of a PNG and
+// of a PGM heightmap written, of a texture and of a normal map (bench_map_files).
 constexpr double FaultColumnNs = 6.0;
 constexpr double SharedCellNs = 4.0;
 constexpr double SequentialCellNs = 3.0;
 constexpr double SharedPixelNs = 30.0;
-constexpr double SequentialPixelNs = 10.0;
+constexpr double GifPixelNs = 10.0;
+constexpr double PngPixelNs = 20.0;
+constexpr double PngCellNs = 25.0;
+constexpr double PgmCellNs = 2.0;
+constexpr double TextureCellNs = 20.0;
+constexpr double NormalMapCellNs = 45.0;
+// The mesh's sphere at the default detail, about 100000 vertices of 260 ns
+// (bench_mesh), besides its texture.
+constexpr double MeshSphereNs = 26e6;
 constexpr double NsPerSecond = 1e9;
 constexpr double LongRun = 1.0;  // seconds
 
@@ -32,29 +40,48 @@ constexpr int NameWidth = 15;
 constexpr const char* Program = "brenmoor: ";
 constexpr int LineWidth = 10 + NameWidth + 5;  // the program, the stage, " 100%"
 
-}  // namespace
-
-std::int32_t DefaultThreads() {
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    int count = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
-    if (count <= 0) count = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(count, 1, world::MaxThreads);
+// Nanoseconds that one thread takes to write product: a picture of pixels,
+// or a map of cells.
+double WritingNs(const driver::Product& product, double pixels, double cells) {
+    switch (product.Kind) {
+        case driver::ProductKind::Picture:
+            return pixels * (product.Format == driver::FileFormat::Png ? PngPixelNs : GifPixelNs);
+        case driver::ProductKind::Heightmap:
+            return cells * (product.Format == driver::FileFormat::Pgm ? PgmCellNs : PngCellNs);
+        case driver::ProductKind::Texture:
+            return cells * TextureCellNs;
+        case driver::ProductKind::NormalMap:
+            return cells * NormalMapCellNs;
+        case driver::ProductKind::Mesh:
+            return MeshSphereNs + cells * TextureCellNs;
+    }
+    return 0.0;
 }
 
+}  // namespace
+
 double ExpectedSeconds(const world::Answers& answers, world::ProjectionType Projection,
-                       std::int32_t Threads, std::int32_t Frames) {
+                       std::int32_t Threads, std::int32_t Frames,
+                       std::span<const driver::Product> products) {
     const world::MapSize map = world::SizeMap(answers.MapHeight, Projection);
     const auto threads = static_cast<double>(std::max(Threads, 1));
     const double faults = static_cast<double>(map.XRange / 2) * answers.Iterations;
     const double cells = static_cast<double>(map.XRange) * map.YRange;
     const double side = answers.MapHeight;
-    const double pixels =
-        (world::IsDiscProjection(Projection) ? side * side : cells) * std::max(Frames, 1);
-    const double ns =
-        (faults * FaultColumnNs + cells * SharedCellNs + pixels * SharedPixelNs) / threads +
-        cells * SequentialCellNs + pixels * SequentialPixelNs;
-    return ns / NsPerSecond;
+    const double picture = world::IsDiscProjection(Projection) ? side * side : cells;
+    double shared = faults * FaultColumnNs + cells * SharedCellNs;
+    double sequential = cells * SequentialCellNs;
+    bool drawn = false;  // a still picture is drawn once for all its files
+    for (const driver::Product& product : products) {
+        const bool animation = product.Format == driver::FileFormat::Gif && Frames != 0;
+        const double pixels = picture * (animation ? Frames : 1);
+        if (product.Kind == driver::ProductKind::Picture && (animation || !drawn)) {
+            shared += pixels * SharedPixelNs;
+            drawn = drawn || !animation;
+        }
+        sequential += WritingNs(product, pixels, cells);
+    }
+    return (shared / threads + sequential) / NsPerSecond;
 }
 
 bool ShowsProgress(std::FILE* stream, double seconds) {

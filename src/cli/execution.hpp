@@ -1,23 +1,24 @@
-// How the front ends run the core: one thread per core by default, and the
-// progress line on standard error.
+// How the front ends show a run: how long it takes, and the progress line on
+// standard error.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 
+#include "driver/driver.hpp"
 #include "world/answers.hpp"
 #include "world/execution.hpp"
 
 namespace cli {
 
-// One thread per core the process may run on, 1 to world::MaxThreads.
-std::int32_t DefaultThreads();
-
 // About how long a run of answers takes in Projection with Threads
-// threads, in seconds, drawing Frames frames (0 for one picture): from its
-// faults, its map cells and its pixels at the speed of one core of today.
+// threads, in seconds, writing products, its pictures of Frames frames (0
+// for one picture): from its faults, its map cells and its pixels, each
+// written file's too, at the speed of one core of today.
 double ExpectedSeconds(const world::Answers& answers, world::ProjectionType Projection,
-                       std::int32_t Threads, std::int32_t Frames);
+                       std::int32_t Threads, std::int32_t Frames,
+                       std::span<const driver::Product> products);
 
 // Whether work expected to take seconds shows a progress line on stream: a
 // terminal, and more than about a second.

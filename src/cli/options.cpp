@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
+#include "host/file_names.hpp"
+#include "host/palette_file.hpp"
+#include "world/answer_text.hpp"
 #include "world/world_map.hpp"
-
-#ifndef BRENMOOR_VERSION
-#error "BRENMOOR_VERSION must come from the build"
-#endif
 
 namespace cli {
 
@@ -38,29 +38,65 @@ enum LongOnly : int {
     DelayOption,
     HeightmapOption,
     ThreadsOption,
+    YesOption,
+    HeightmapScaleOption,
+    TextureOption,
+    NormalMapOption,
+    MeshOption,
+    MeshDetailOption,
+    ReliefOption,
+    ShadeOption,
+    PaletteOption,
 };
 
-constexpr std::array<option, 19> LongOptions = {{
-    {"seed", required_argument, nullptr, SeedOption},
-    {"height", required_argument, nullptr, HeightOption},
-    {"iterations", required_argument, nullptr, IterationsOption},
-    {"water", required_argument, nullptr, WaterOption},
-    {"ice", required_argument, nullptr, IceOption},
-    {"rotation", required_argument, nullptr, RotationOption},
-    {"colour-mode", required_argument, nullptr, ColourModeOption},
-    {"color-mode", required_argument, nullptr, ColourModeOption},
-    {"projection", required_argument, nullptr, ProjectionOption},
-    {"output", required_argument, nullptr, 'o'},
-    {"frames", required_argument, nullptr, FramesOption},
-    {"delay", required_argument, nullptr, DelayOption},
-    {"heightmap", required_argument, nullptr, HeightmapOption},
-    {"threads", required_argument, nullptr, ThreadsOption},
-    {"verbose", no_argument, nullptr, 'v'},
-    {"quiet", no_argument, nullptr, 'q'},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, VersionOption},
-    {nullptr, 0, nullptr, 0},
+// Every option with the kind of value it takes; getopt_long's table is made
+// from it.
+struct OptionRow {
+    option Getopt;
+    ValueKind Value;
+};
+
+constexpr std::array<OptionRow, 27> OptionRows = {{
+    {{"seed", required_argument, nullptr, SeedOption}, ValueKind::Seeds},
+    {{"height", required_argument, nullptr, HeightOption}, ValueKind::Number},
+    {{"iterations", required_argument, nullptr, IterationsOption}, ValueKind::Number},
+    {{"water", required_argument, nullptr, WaterOption}, ValueKind::Number},
+    {{"ice", required_argument, nullptr, IceOption}, ValueKind::Number},
+    {{"rotation", required_argument, nullptr, RotationOption}, ValueKind::Number},
+    {{"colour-mode", required_argument, nullptr, ColourModeOption}, ValueKind::Number},
+    {{"color-mode", required_argument, nullptr, ColourModeOption}, ValueKind::Number},
+    {{"projection", required_argument, nullptr, ProjectionOption}, ValueKind::Projections},
+    {{"output", required_argument, nullptr, 'o'}, ValueKind::FileName},
+    {{"frames", required_argument, nullptr, FramesOption}, ValueKind::Number},
+    {{"delay", required_argument, nullptr, DelayOption}, ValueKind::Number},
+    {{"heightmap", required_argument, nullptr, HeightmapOption}, ValueKind::FileName},
+    {{"heightmap-scale", required_argument, nullptr, HeightmapScaleOption}, ValueKind::Choice},
+    {{"texture", required_argument, nullptr, TextureOption}, ValueKind::FileName},
+    {{"normal-map", required_argument, nullptr, NormalMapOption}, ValueKind::FileName},
+    {{"mesh", required_argument, nullptr, MeshOption}, ValueKind::FileName},
+    {{"mesh-detail", required_argument, nullptr, MeshDetailOption}, ValueKind::Number},
+    {{"relief", required_argument, nullptr, ReliefOption}, ValueKind::Number},
+    {{"shade", no_argument, nullptr, ShadeOption}, ValueKind::None},
+    {{"palette", required_argument, nullptr, PaletteOption}, ValueKind::FileName},
+    {{"threads", required_argument, nullptr, ThreadsOption}, ValueKind::Number},
+    {{"verbose", no_argument, nullptr, 'v'}, ValueKind::None},
+    {{"quiet", no_argument, nullptr, 'q'}, ValueKind::None},
+    {{"yes", no_argument, nullptr, YesOption}, ValueKind::None},
+    {{"help", no_argument, nullptr, 'h'}, ValueKind::None},
+    {{"version", no_argument, nullptr, VersionOption}, ValueKind::None},
 }};
+
+// An option takes a value exactly when its row names a kind of value.
+static_assert(std::all_of(OptionRows.begin(), OptionRows.end(), [](const OptionRow& row) {
+    return (row.Getopt.has_arg == no_argument) == (row.Value == ValueKind::None);
+}));
+
+// getopt_long's table: the options of the rows, then a row of zeros.
+constexpr std::array<option, OptionRows.size() + 1> LongOptions = [] {
+    std::array<option, OptionRows.size() + 1> options{};
+    for (std::size_t i = 0; i < OptionRows.size(); ++i) options[i] = OptionRows[i].Getopt;
+    return options;
+}();
 constexpr const char* ShortOptions = "+:o:vqh";  // stop at the first operand; report missing values
 
 // words, a list separated by ", ", broken after a comma into lines of at
@@ -92,14 +128,32 @@ std::string Wrapped(const std::string& words, std::size_t first, std::size_t ind
     return text;
 }
 
-// The option of an answer as it is written, with its dashes.
-std::string OptionName(Answer which) { return std::string("--") + world::RuleOf(which).Option; }
+// Whether text is a whole decimal number, in range or not.
+bool IsNumber(std::string_view text) {
+    std::int64_t parsed = 0;
+    const char* end = text.data() + text.size();
+    const auto [rest, error] = std::from_chars(text.data(), end, parsed);
+    return !text.empty() && error != std::errc::invalid_argument && rest == end;
+}
 
 // Projections whose planets differ in shape, each with a heightmap of its own.
 bool ManyMapKinds(const std::vector<ProjectionType>& projections) {
     return std::any_of(projections.begin(), projections.end(), [&](ProjectionType p) {
         return !world::SameMapKind(p, projections.front());
     });
+}
+
+// The files of the map the options ask for, each by its option.
+struct MapFile {
+    const char* Option;
+    const std::string& Name;
+};
+
+std::array<MapFile, 4> MapFiles(const Options& o) {
+    return {{{"--heightmap", o.Heightmap},
+             {"--texture", o.Texture},
+             {"--normal-map", o.NormalMap},
+             {"--mesh", o.Mesh}}};
 }
 
 struct Parser {
@@ -114,18 +168,49 @@ struct Parser {
 
     // A whole decimal number in the option's range of which.
     bool Number(Answer which, std::string_view text, std::int32_t& value) {
-        const std::string name = OptionName(which);
-        const world::Range range = world::RuleOf(which).Options;
+        if (!IsNumber(text)) return Fail(world::NotWholeNumberText(which, text));
         std::int64_t parsed = 0;
-        const char* end = text.data() + text.size();
-        const auto [rest, error] = std::from_chars(text.data(), end, parsed);
-        if (text.empty() || error == std::errc::invalid_argument || rest != end)
-            return Fail(name + ": not a whole number: '" + std::string(text) + "'");
-        if (error == std::errc::result_out_of_range || !range.Contains(parsed))
-            return Fail(name + ": " + std::string(text) + " is out of range (" +
-                        std::to_string(range.Low) + " to " + std::to_string(range.High) + ")");
+        const auto error = std::from_chars(text.data(), text.data() + text.size(), parsed).ec;
+        if (error == std::errc::result_out_of_range || !world::RuleOf(which).Options.Contains(parsed))
+            return Fail(world::OutOfRangeText(which, text));
         value = static_cast<std::int32_t>(parsed);
         return true;
+    }
+
+    // A decimal number in the option's range of which.
+    bool Decimal(Answer which, std::string_view text, double& value) {
+        double parsed = 0.0;
+        const char* end = text.data() + text.size();
+        const auto [rest, error] = std::from_chars(text.data(), end, parsed);
+        if (text.empty() || error == std::errc::invalid_argument || rest != end ||
+            !std::isfinite(parsed))
+            return Fail(world::NotDecimalText(which, text));
+        if (error == std::errc::result_out_of_range || !world::AcceptsDecimal(which, parsed))
+            return Fail(world::OutOfRangeText(which, text));
+        value = parsed;
+        return true;
+    }
+
+    // One of the names of which.
+    bool Choice(Answer which, std::string_view text, std::int32_t& value) {
+        const std::optional<std::int32_t> named = world::ChoiceNamed(which, text);
+        if (!named) return Fail(world::NotAChoiceText(which, text));
+        value = *named;
+        return true;
+    }
+
+    // A file name of the map that ends in .png.
+    bool PngName(const char* option, const char* value, std::string& name) {
+        if (host::PictureFormatOf(value) != driver::FileFormat::Png)
+            return Fail(host::MapPngNameText(option, value));
+        name = value;
+        return true;
+    }
+
+    // The palette of a GIMP palette file.
+    bool Palette(const std::string& file) {
+        const std::optional<std::string> refusal = host::ReadPaletteFile(file, result.Given.Colours);
+        return refusal ? Fail(*refusal) : true;
     }
 
     // Items of a comma-separated list, each handed to item.
@@ -145,6 +230,10 @@ struct Parser {
         result.Given.Seeds.clear();
         return EachItem("--seed", list, [&](std::string_view item) {
             const std::size_t dash = item.find('-', 1);
+            if (dash != std::string_view::npos &&
+                (!IsNumber(item.substr(0, dash)) || !IsNumber(item.substr(dash + 1))))
+                return Fail("--seed: '" + std::string(item) +
+                            "' is not a seed or a range of seeds");
             SeedRange range{};
             if (!Number(Answer::Seed, item.substr(0, dash), range.First)) return false;
             range.Last = range.First;
@@ -173,7 +262,7 @@ struct Parser {
                 return true;
             }
             if (item.empty() || (item[0] < '0' || item[0] > '9'))
-                return Fail("--projection: unknown projection '" + std::string(item) + "'");
+                return Fail(world::UnknownProjectionText(item));
             std::int32_t p = 0;
             if (!Number(Answer::Projection, item, p)) return false;
             projections.push_back(ProjectionType{p});
@@ -203,6 +292,7 @@ struct Parser {
                 return Projections(value);
             case 'o':
                 if (*value == '\0') return Fail("--output: empty file name");
+                if (!host::PictureFormatOf(value)) return Fail(host::PictureNameText(value));
                 o.Output = value;
                 o.OutputGiven = true;
                 return true;
@@ -212,12 +302,33 @@ struct Parser {
                 delay_given = true;
                 return Number(Answer::Delay, value, o.Delay);
             case HeightmapOption:
-                if (const auto format = driver::FormatOfName(value);
-                    format != driver::FileFormat::Png && format != driver::FileFormat::Pgm)
-                    return Fail(std::string("--heightmap: '") + value +
-                                "' ends neither in .png nor in .pgm");
+                if (!host::HeightmapFormatOf(value)) return Fail(host::HeightmapNameText(value));
                 o.Heightmap = value;
                 return true;
+            case HeightmapScaleOption: {
+                std::int32_t scale = 0;
+                if (!Choice(Answer::HeightmapScale, value, scale)) return false;
+                o.Scale = world::HeightmapScale{scale};
+                return true;
+            }
+            case TextureOption:
+                return PngName("--texture", value, o.Texture);
+            case NormalMapOption:
+                return PngName("--normal-map", value, o.NormalMap);
+            case MeshOption:
+                if (driver::FormatOfName(value) != driver::FileFormat::Glb)
+                    return Fail(std::string("--mesh: '") + value + "' does not end in .glb");
+                o.Mesh = value;
+                return true;
+            case MeshDetailOption:
+                return Number(Answer::MeshDetail, value, o.MeshDetail);
+            case ReliefOption:
+                return Decimal(Answer::Relief, value, o.Relief);
+            case ShadeOption:
+                o.Shade = true;
+                return true;
+            case PaletteOption:
+                return Palette(value);
             case ThreadsOption:
                 return Number(Answer::Threads, value, o.Threads);
             case 'v':
@@ -225,6 +336,9 @@ struct Parser {
                 return true;
             case 'q':
                 o.Quiet = true;
+                return true;
+            case YesOption:
+                o.Yes = true;
                 return true;
             case 'h':
                 result.Do = Action::Help;
@@ -239,9 +353,23 @@ struct Parser {
     // Options that only make sense together.
     bool CheckCombinations() {
         const Options& o = result.Given;
-        if (delay_given && o.Frames == 0) return Fail("--delay: only an animation (--frames) has a delay");
-        if (o.Frames != 0 && WantsPictures(o) && IsPngName(o.Output))
-            return Fail("--frames: an animation is written as a GIF, not as '" + o.Output + "'");
+        if (delay_given && o.Frames == 0) return Fail(world::DelayWithoutFramesText());
+        if (o.Frames != 0 && !WantsPictures(o))
+            return Fail("--frames: only a picture (-o) has frames, not the files of the map alone");
+        if (o.Frames != 0 && host::PictureFormatOf(o.Output) == driver::FileFormat::Png)
+            return Fail(host::AnimationNameText(o.Output));
+        if (o.Shade && WantsPictures(o) &&
+            host::PictureFormatOf(o.Output) != driver::FileFormat::Png)
+            return Fail(host::ShadedGifText());
+        for (const ProjectionType p : o.Projections) {
+            if (driver::HasGeographicRows(p)) continue;
+            // A GeoTIFF places the map on longitude and latitude, and a mesh
+            // on the sphere, in rows of equal steps of latitude, which
+            // Mercator's map does not have.
+            if (driver::FormatOfName(o.Heightmap) == driver::FileFormat::GeoTiff)
+                return Fail(driver::NoGeoTiffText(p));
+            if (!o.Mesh.empty()) return Fail(driver::NoMeshText(p));
+        }
         return true;
     }
 
@@ -250,16 +378,24 @@ struct Parser {
         const Options& o = result.Given;
         const bool many_seeds = RunCount(o) / static_cast<std::int64_t>(o.Projections.size()) > 1;
         const bool many_projections = o.Projections.size() > 1;
-        if (!o.Heightmap.empty()) {
-            if (many_seeds && o.Heightmap.find("%s") == std::string::npos)
-                return Fail("--heightmap: several seeds need %s in the file name pattern");
-            if (ManyMapKinds(o.Projections) && o.Heightmap.find("%p") == std::string::npos)
-                return Fail("--heightmap: projections with maps of different shapes need %p "
+        for (const MapFile& file : MapFiles(o)) {
+            if (file.Name.empty()) continue;
+            if (many_seeds && file.Name.find("%s") == std::string::npos)
+                return Fail(std::string(file.Option) +
+                            ": several seeds need %s in the file name pattern");
+            if (ManyMapKinds(o.Projections) && file.Name.find("%p") == std::string::npos)
+                return Fail(std::string(file.Option) +
+                            ": projections with maps of different shapes need %p "
                             "in the file name pattern");
         }
         if (!WantsPictures(o) || (!many_seeds && !many_projections)) return true;
-        if (!o.OutputGiven || o.Output == StandardOutput)
-            return Fail("--output: more than one run needs a file name pattern with %s and %p");
+        if (!o.OutputGiven || o.Output == StandardOutput) {
+            if (many_seeds && many_projections)
+                return Fail("--output: more than one run needs a file name pattern with %s and %p");
+            return Fail(many_seeds ? "--output: several seeds need a file name pattern with %s"
+                                   : "--output: several projections need a file name pattern "
+                                     "with %p");
+        }
         if (many_seeds && o.Output.find("%s") == std::string::npos)
             return Fail("--output: several seeds need %s in the file name pattern");
         if (many_projections && o.Output.find("%p") == std::string::npos)
@@ -276,14 +412,49 @@ std::string Written(char* const* argv, int index, int short_option) {
     return argv[index - 1];
 }
 
+// The long options a word of argv could abbreviate ("--hea" or "--hea=5"):
+// each whose name begins with the word's.
+std::vector<std::string_view> Abbreviated(std::string_view word) {
+    std::vector<std::string_view> names;
+    if (!word.starts_with("--")) return names;
+    word = word.substr(2, word.find('=') - 2);
+    for (const option& o : LongOptions) {
+        if (o.name != nullptr && std::string_view(o.name).starts_with(word))
+            names.push_back(o.name);
+    }
+    return names;
+}
+
+// The message of an option getopt_long did not take: an abbreviation of
+// several long options lists them.
+std::string UnknownOption(char* const* argv, int index, int short_option) {
+    const std::string written = Written(argv, index, short_option);
+    const std::vector<std::string_view> names =
+        short_option == 0 ? Abbreviated(written) : std::vector<std::string_view>{};
+    if (names.size() < 2) return world::UnknownOptionText(written);
+    std::string message = "option '" + written.substr(0, written.find('=')) +
+                          "' is ambiguous; possibilities:";
+    for (const std::string_view name : names) message += " --" + std::string(name);
+    return message;
+}
+
 }  // namespace
 
 bool WantsPictures(const Options& options) {
-    return options.OutputGiven || options.Heightmap.empty();
+    const std::array<MapFile, 4> files = MapFiles(options);
+    return options.OutputGiven ||
+           std::all_of(files.begin(), files.end(), [](const MapFile& f) { return f.Name.empty(); });
 }
 
-bool IsPngName(const std::string& name) {
-    return driver::FormatOfName(name) == driver::FileFormat::Png;
+std::vector<CommandLineOption> OptionList() {
+    std::vector<CommandLineOption> list;
+    for (const OptionRow& row : OptionRows) {
+        const bool letter = row.Getopt.val < SeedOption;
+        list.push_back({.Long = row.Getopt.name,
+                        .Short = letter ? static_cast<char>(row.Getopt.val) : '\0',
+                        .Value = row.Value});
+    }
+    return list;
 }
 
 Options DefaultOptions() {
@@ -293,6 +464,9 @@ Options DefaultOptions() {
     o.Projections = {ProjectionType{world::DefaultOf(Answer::Projection)}};
     o.Frames = world::DefaultOf(Answer::Frames);
     o.Delay = world::DefaultOf(Answer::Delay);
+    o.Scale = world::HeightmapScale{world::DefaultOf(Answer::HeightmapScale)};
+    o.Relief = world::DefaultOf(Answer::Relief);
+    o.MeshDetail = world::DefaultOf(Answer::MeshDetail);
     o.Output = world::DefaultOutputName;
     return o;
 }
@@ -307,11 +481,11 @@ Parsed ParseCommandLine(int argc, char* const* argv) {
         const int code = getopt_long(argc, argv, ShortOptions, LongOptions.data(), &index);
         if (code == -1) break;
         if (code == '?') {
-            parser.Fail("unknown option '" + Written(argv, optind, optopt) + "'");
+            parser.Fail(UnknownOption(argv, optind, optopt));
             return parser.result;
         }
         if (code == ':') {
-            parser.Fail("option '" + Written(argv, optind, optopt) + "' needs a value");
+            parser.Fail(world::MissingValueText(Written(argv, optind, optopt)));
             return parser.result;
         }
         if (!parser.Option(code, optarg)) return parser.result;
@@ -357,6 +531,9 @@ std::string UsageText() {
     };
     const auto low = [](Answer which) { return std::to_string(world::RuleOf(which).Options.Low); };
     const auto given = [](Answer which) { return std::to_string(world::DefaultOf(which)); };
+    const auto scale = [](world::HeightmapScale s) {
+        return std::string(world::HeightmapScales[static_cast<std::size_t>(s)]);
+    };
     std::string names;
     for (const world::ProjectionNames& p : world::ProjectionTable) {
         names += names.empty() ? "" : ", ";
@@ -370,7 +547,7 @@ std::string UsageText() {
            "\n"
            "      --seed LIST       seeds " + range(Answer::Seed) +
            ": N, N-M, or a list such as 3,9,27\n"
-           "                        (default: taken from the clock and printed on stderr)\n"
+           "                        (default: taken at random and printed on stderr)\n"
            "      --height N        map height " + range(Answer::MapHeight) + " (default " +
            given(Answer::MapHeight) + ")\n"
            "      --iterations N    great-circle cuts " + range(Answer::Iterations) +
@@ -394,26 +571,54 @@ std::string UsageText() {
            "                        - writes the image to standard output; %s stands for\n"
            "                        the seed, %p for the projection name (with more than\n"
            "                        one run the name needs them); a name ending in .png\n"
-           "                        gives a PNG, any other a GIF\n"
+           "                        (in any case) gives a PNG; .jpg, .bmp, .tif and\n"
+           "                        other image formats are refused; any other gives a GIF\n"
            "      --frames N        a rotating globe of N frames, " + range(Answer::Frames) +
            ", in one GIF\n"
            "      --delay CS        centiseconds per frame, at least " + low(Answer::Delay) +
            " (default " + given(Answer::Delay) + ")\n"
-           "      --heightmap FILE  the heights of the map as a 16-bit image: FILE ends\n"
-           "                        in .png or .pgm; %s and %p as for -o; without -o it\n"
-           "                        is the only file written\n"
+           "      --heightmap FILE  the heights of the map: FILE ends in .png or .pgm (a\n"
+           "                        16-bit image), .r16 or .raw (16-bit samples,\n"
+           "                        little-endian, no header) or .tif (a GeoTIFF of the\n"
+           "                        heights themselves); %s and %p as for -o\n"
+           "      --heightmap-scale SCALE\n"
+           "                        " + scale(world::HeightmapScale::Full) +
+           ": the lowest cell 0, the highest 65535; " + scale(world::HeightmapScale::Steps) +
+           ":\n"
+           "                        each cell's height less the lowest (default " +
+           scale(world::HeightmapScale{world::DefaultOf(Answer::HeightmapScale)}) + ")\n"
+           "      --texture FILE    the colour of every map cell as an RGB PNG\n"
+           "      --normal-map FILE the normals of the heights as an RGB PNG (green north)\n"
+           "      --mesh FILE       the planet as a binary glTF (.glb) sphere, the land\n"
+           "                        raised by its heights, the texture on it; not of a\n"
+           "                        Mercator map\n"
+           "                        (without -o, the files of the map are the only ones)\n"
+           "      --mesh-detail N   quads along each edge of the mesh's cube, " +
+           range(Answer::MeshDetail) + "\n"
+           "                        (default " + given(Answer::MeshDetail) + ")\n"
+           "      --relief K        height exaggeration of the normals, the shading and the\n"
+           "                        mesh, " + world::RangeWords(Answer::Relief) + " (default " +
+           given(Answer::Relief) + ")\n"
+           "      --shade           light the PNG picture and the texture by the hillshade\n"
+           "      --palette FILE    colours from a GIMP palette file in place of the\n"
+           "                        built-in ones: 1-15 sea, 16-31 land, 32-48 ice\n"
            "      --threads N       threads to share the work, " + range(Answer::Threads) +
            " (default: one per\n"
            "                        core the program may use); the files do not depend on it\n"
            "  -v, --verbose         print 'NAME file saved.' on stderr for each file\n"
            "  -q, --quiet           never show the progress line (shown on stderr when it\n"
            "                        is a terminal and a run takes more than about a second)\n"
+           "      --yes             write a batch of more than " +
+           std::to_string(world::MaxUnaskedFiles) + " files\n"
            "  -h, --help            print this help and exit\n"
-           "      --version         print the version and exit\n"
+           "      --version         print the version, copyright and licence and exit\n"
            "\n"
            "Examples:\n"
            "  brenmoor --seed 42 --projection spherical -o globe.gif\n"
            "  brenmoor --seed 1-10 --projection 0,2 -o 'planet-%s-%p.gif'\n"
+           "\n"
+           "Every file of a batch needs a name of its own, and a file that may not be\n"
+           "written is left alone.\n"
            "\n"
            "Exit status: 0 when every file was written, 1 when a run failed,\n"
            "2 for a usage error.\n";

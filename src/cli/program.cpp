@@ -1,6 +1,7 @@
 // The front ends and the start and end of every run.
 #include "cli/program.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,7 +16,9 @@
 #include "cli/options.hpp"
 #include "cli/report.hpp"
 #include "driver/driver.hpp"
+#include "host/threads.hpp"
 #include "output_file/signal_cleanup.hpp"
+
 
 #ifndef BRENMOOR_VERSION
 #error "BRENMOOR_VERSION must come from the build"
@@ -25,7 +28,29 @@ namespace cli {
 
 namespace {
 
-constexpr int UsageStatus = 2;
+// A closed standard descriptor (a shell's >&-) gets /dev/null opened the
+// other way round: no file the run opens takes its number, and reading or
+// writing it still fails as on a closed one.
+void HoldClosedStandardDescriptors() {
+    struct Standard {
+        int fd;
+        int flags;  // the direction it is not used in
+    };
+    constexpr Standard Descriptors[] = {
+        {STDIN_FILENO, O_WRONLY}, {STDOUT_FILENO, O_RDONLY}, {STDERR_FILENO, O_RDONLY}};
+    for (const Standard& standard : Descriptors) {
+        if (fcntl(standard.fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int held = open("/dev/null", standard.flags);
+        if (held >= 0 && held != standard.fd) close(held);
+    }
+}
+
+constexpr const char* VersionText =
+    "brenmoor " BRENMOOR_VERSION "\n"
+    "Copyright (C) 2026 The Brenmoor developers.\n"
+    "License MIT: the MIT License <https://opensource.org/license/mit>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 // Flushes and closes standard output. The prompts are flushed as they are
 // shown, so a write may have failed before; its reason is that of this last
@@ -52,6 +77,7 @@ bool AnsweredAll(bool answered, int read_error) {
 }  // namespace
 
 void StartProgram() {
+    HoldClosedStandardDescriptors();
     std::signal(SIGXFSZ, SIG_IGN);
     output_file::CatchTerminationSignals();
 }
@@ -75,7 +101,7 @@ int RunDialogueProgram() {
     run.Projections = projections;
     run.Rotation = View.ScrollDegrees;
     run.Products = products;
-    run.Work.Threads = DefaultThreads();
+    run.Work.Threads = host::DefaultThreads();
     world::ThreadPool pool(run.Work.Threads - 1);  // the calling thread is one
     run.Work.Pool = &pool;
     const std::string OutputName = std::string(answers.BaseName.data()) + ".gif";
@@ -91,12 +117,10 @@ int RunCommandLine(int argc, char* const* argv) {
             std::fputs(UsageText().c_str(), stdout);
             return 0;
         case Action::Version:
-            std::puts("brenmoor " BRENMOOR_VERSION);
+            std::fputs(VersionText, stdout);
             return 0;
         case Action::UsageError:
-            std::fprintf(stderr, "brenmoor: %s\nTry 'brenmoor --help' for more information.\n",
-                         parsed.Error.c_str());
-            return UsageStatus;
+            return ReportUsageError(parsed.Error);
         case Action::Run:
             break;
     }

@@ -1,6 +1,9 @@
 // Failure messages and exit statuses.
 #include "cli/report.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "cli/options.hpp"
@@ -10,7 +13,7 @@ namespace cli {
 namespace {
 
 // What a failed file returns: what its content reported, else the write error.
-world::Result FailureOf(const OutputReport& report) {
+world::Result FailureOf(const host::OutputReport& report) {
     return report.Content != world::Result::Done ? report.Content : world::Result::WriteError;
 }
 
@@ -31,43 +34,43 @@ int ReportAllocationFailure(world::Result error, FrontEnd front) {
     return 1;
 }
 
-void WriteMessages(std::FILE* out, const output_file::Result& result, const char* name) {
-    switch (result.failure) {
-        case output_file::Failure::None:
-            break;
-        case output_file::Failure::Create:
-        case output_file::Failure::Replace:
-            std::fprintf(out, "brenmoor: cannot create %s: %s\n", name,
-                         std::strerror(result.error));
-            break;
-        case output_file::Failure::Write:
-            std::fputs("error writing output file", out);
-            if (result.leftover != nullptr) std::fputs("\n", out);
-            break;
+int ReportUsageError(const std::string& reason) {
+    std::fprintf(stderr, "brenmoor: %s\nTry 'brenmoor --help' for more information.\n",
+                 reason.c_str());
+    return UsageStatus;
+}
+
+void WriteMessages(std::FILE* out, const output_file::Result& result, const char* name,
+                   FrontEnd front) {
+    const output_file::Failure failure = result.failure;
+    const bool refused =
+        failure == output_file::Failure::Protected || failure == output_file::Failure::Write;
+    if (front == FrontEnd::CommandLine && refused) {
+        std::fprintf(out, "brenmoor: cannot write %s: %s\n", name, std::strerror(result.error));
+    } else if (failure == output_file::Failure::Write) {
+        std::fputs("error writing output file", out);
+        if (result.leftover != nullptr) std::fputs("\n", out);
+    } else if (failure != output_file::Failure::None) {
+        // In the dialogue a file that may not be written reads as a failed open.
+        std::fprintf(out, "brenmoor: cannot create %s: %s\n", name, std::strerror(result.error));
     }
     if (result.leftover != nullptr)
         std::fprintf(out, "brenmoor: cannot remove %s: %s\n", result.leftover,
                      std::strerror(result.leftover_error));
 }
 
-int ReportOutput(const OutputReport& report, const std::string& name, FrontEnd front) {
-    output_file::Result file = report.File;
-    // A failed write of the content reads as a failed write of the file.
-    if (report.Content == world::Result::WriteError && file.ok())
-        file.failure = output_file::Failure::Write;
-    WriteMessages(stderr, file, name.c_str());
-    if (file.failure == output_file::Failure::Write && file.leftover == nullptr &&
-        front == FrontEnd::CommandLine)
-        std::fputs("\n", stderr);
+int ReportOutput(const host::OutputReport& report, const std::string& name, FrontEnd front) {
+    WriteMessages(stderr, report.File, name.c_str(), front);
     if (report.Content == world::Result::OutOfMemory || report.Content == world::Result::MapMemory)
         return ReportAllocationFailure(report.Content, front);
     return report.Saved() ? 0 : 1;
 }
 
 FileSink::FileSink(FrontEnd front, Naming names, bool verbose, ProgressLine* line,
-                   std::size_t slots)
+                   std::size_t slots, Naming details)
     : Front(front),
       NameOf(std::move(names)),
+      DetailOf(std::move(details)),
       Verbose(verbose),
       Line(line),
       SlotCount(slots),
@@ -78,26 +81,28 @@ FileSink::FileSink(FrontEnd front, Naming names, bool verbose, ProgressLine* lin
 world::Result FileSink::Put(const driver::FileItem& item, const driver::Content& content) {
     const std::string name = NameOf(item);
     if (name == StandardOutput) return WrittenToStandardOutput(content);
-    return Reported(name, WriteOutputFile(name, content));
+    return Reported(item, name, host::WriteOutputFile(File, name, content));
 }
 
 world::Result FileSink::Write(std::size_t slot, const driver::FileItem& item,
                               const driver::Content& content) {
     Ahead& ahead = Pending[slot];
+    ahead.Item = item;
     ahead.Name = NameOf(item);
-    ahead.Report = WriteOutputData(ahead.File, ahead.Name, content);
+    ahead.Report = host::WriteOutputData(ahead.File, ahead.Name, content);
     return ahead.Report.Saved() ? world::Result::Done : FailureOf(ahead.Report);
 }
 
 world::Result FileSink::Finish(std::size_t slot, world::Result written) {
     Ahead& ahead = Pending[slot];
-    if (written == world::Result::Done) ahead.Report = PlaceOutputFile(ahead.File, ahead.Report, true);
+    if (written == world::Result::Done)
+        ahead.Report = host::PlaceOutputFile(ahead.File, ahead.Report, true);
     if (ahead.Report.Saved()) {
         Placed.push_back(slot);
         return world::Result::Done;
     }
     Settle();  // the files before it are saved before it fails
-    return Reported(ahead.Name, ahead.Report);
+    return Reported(ahead.Item, ahead.Name, ahead.Report);
 }
 
 void FileSink::Drop(std::size_t slot) { Pending[slot].File.Abandon(); }
@@ -106,11 +111,15 @@ void FileSink::Drop(std::size_t slot) { Pending[slot].File.Abandon(); }
 // after the first find nothing left to write.
 void FileSink::Settle() {
     for (const std::size_t slot : Placed) Pending[slot].File.SyncDirectory();
-    for (const std::size_t slot : Placed) Reported(Pending[slot].Name, Pending[slot].Report);
+    for (const std::size_t slot : Placed) {
+        const Ahead& ahead = Pending[slot];
+        Reported(ahead.Item, ahead.Name, ahead.Report);
+    }
     Placed.clear();
 }
 
-world::Result FileSink::Reported(const std::string& name, const OutputReport& report) {
+world::Result FileSink::Reported(const driver::FileItem& item, const std::string& name,
+                                 const host::OutputReport& report) {
     Erase();
     if (ReportOutput(report, name, Front) != 0) {
         FailureReported = true;
@@ -119,17 +128,21 @@ world::Result FileSink::Reported(const std::string& name, const OutputReport& re
     if (Front == FrontEnd::Dialogue)
         std::printf("\n%s file saved.", name.c_str());
     else if (Verbose)
-        std::fprintf(stderr, "%s file saved.\n", name.c_str());
+        std::fprintf(stderr, "%s file saved%s.\n", name.c_str(),
+                     DetailOf ? DetailOf(item).c_str() : "");
     return world::Result::Done;
 }
 
 world::Result FileSink::WrittenToStandardOutput(const driver::Content& content) {
-    const world::Result result = content(stdout);
+    output_file::WatchedStream out;
+    int error = out.Open(STDOUT_FILENO, false);
+    const world::Result result = error == 0 ? content(out.stream()) : world::Result::WriteError;
+    const int closed = out.Close();
     if (result != world::Result::Done && result != world::Result::WriteError) return result;
-    const bool written = result == world::Result::Done && std::fflush(stdout) == 0;
     Erase();
-    if (written) return world::Result::Done;
-    std::fputs("error writing output file\n", stderr);
+    if (result == world::Result::Done && closed == 0) return world::Result::Done;
+    if (error == 0) error = out.error() != 0 ? out.error() : closed != 0 ? closed : EIO;
+    std::fprintf(stderr, "brenmoor: write error: %s\n", std::strerror(error));
     FailureReported = true;
     return world::Result::WriteError;
 }

@@ -9,16 +9,24 @@
 #include <vector>
 
 #include "cli/execution.hpp"
-#include "cli/output_stage.hpp"
 #include "driver/driver.hpp"
+#include "host/output_stage.hpp"
 #include "world/result.hpp"
 
 namespace cli {
 
 // The dialogue prints its allocation failures on standard output and its
 // write error without a line end; the command line keeps standard output
-// for images and ends every message with a line end.
+// for images, names the program and the file in every message and ends each
+// with a line end.
 enum class FrontEnd { Dialogue, CommandLine };
+
+// The exit status of a usage error.
+inline constexpr int UsageStatus = 2;
+
+// Prints the usage error of the command line ("brenmoor: REASON" and where
+// to find help); returns UsageStatus.
+int ReportUsageError(const std::string& reason);
 
 // The texts the program prints for each allocation failure.
 extern const char* const MapAllocationText;
@@ -29,13 +37,16 @@ extern const char* const SineAllocationText;
 int ReportAllocationFailure(world::Result error, FrontEnd front);
 
 // Writes on out the lines that result calls for about the output named name.
-// A failed write reads as the GIF encoder's own report of one, without a
-// line end; a temporary left behind is named on a line of its own.
-void WriteMessages(std::FILE* out, const output_file::Result& result, const char* name);
+// In the dialogue a failed write reads as the GIF encoder's own report of
+// one, without a line end, and a file that may not be written as a failed
+// open; on the command line both say "brenmoor: cannot write NAME: REASON".
+// A temporary left behind is named on a line of its own.
+void WriteMessages(std::FILE* out, const output_file::Result& result, const char* name,
+                   FrontEnd front = FrontEnd::Dialogue);
 
 // Prints what went wrong writing name (and names a temporary file that
 // could not be removed); returns the exit status: 0 once saved, else 1.
-int ReportOutput(const OutputReport& report, const std::string& name, FrontEnd front);
+int ReportOutput(const host::OutputReport& report, const std::string& name, FrontEnd front);
 
 // The files of a run as the program writes them: each under the name that
 // NameOf gives it, through WriteOutputFile or, for "-", to standard output,
@@ -47,11 +58,12 @@ public:
     using Naming = std::function<std::string(const driver::FileItem&)>;
 
     // Verbose: a line on standard error for every file saved (the dialogue
-    // prints its own on standard output). Line, if any, is erased before
+    // prints its own on standard output), with what DetailOf says of the
+    // file, if anything, after its name. Line, if any, is erased before
     // every message. Slots: how many files may be written ahead (none for
     // standard output), each keeping a descriptor of its folder open.
     FileSink(FrontEnd front, Naming names, bool verbose, ProgressLine* line,
-             std::size_t slots = 0);
+             std::size_t slots = 0, Naming details = {});
 
     world::Result Put(const driver::FileItem& item, const driver::Content& content) override;
     std::size_t Slots() const override { return SlotCount; }
@@ -69,20 +81,24 @@ private:
     // A file written ahead, until it is finished or dropped.
     struct Ahead {
         output_file::Replacement File;
+        driver::FileItem Item;
         std::string Name;
-        OutputReport Report;
+        host::OutputReport Report;
     };
 
     // The messages about the file name and what became of it.
-    world::Result Reported(const std::string& name, const OutputReport& report);
+    world::Result Reported(const driver::FileItem& item, const std::string& name,
+                           const host::OutputReport& report);
     world::Result WrittenToStandardOutput(const driver::Content& content);
     void Erase() const;
 
     FrontEnd Front;
     Naming NameOf;
+    Naming DetailOf;
     bool Verbose;
     ProgressLine* Line;
-    bool FailureReported = false;  // the failure that ended the run has its message
+    output_file::Replacement File;  // each file put in turn
+    bool FailureReported = false;   // the failure that ended the run has its message
     std::size_t SlotCount;
     std::unique_ptr<Ahead[]> Pending;  // one per slot
     std::vector<std::size_t> Placed;   // finished slots whose folders are not synced yet

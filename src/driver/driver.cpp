@@ -1,11 +1,15 @@
 // A run: seed by seed, a planet per map kind, its files in a fixed order.
 #include "driver/driver.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "driver/seeds.hpp"
 #include "export/heightmap.hpp"
+#include "export/mesh.hpp"
 #include "export/picture_png.hpp"
+#include "export/texture.hpp"
 #include "pipeline/run_sequence.hpp"
 
 namespace driver {
@@ -15,18 +19,52 @@ namespace {
 using world::ProjectionType;
 using world::Result;
 
-bool OfTheMap(const Product& product) { return product.Kind == ProductKind::Heightmap; }
+// When a product is made: from the heights of a map kind's planet, from its
+// colours, or from each of its projections' pictures.
+enum class Phase { Heights, Colours, Pictures };
+
+Phase PhaseOf(const Product& product) {
+    switch (product.Kind) {
+        case ProductKind::Heightmap:
+        case ProductKind::NormalMap:
+            return Phase::Heights;
+        case ProductKind::Texture:
+        case ProductKind::Mesh:
+            return Phase::Colours;
+        case ProductKind::Picture:
+            break;
+    }
+    return Phase::Pictures;
+}
+
+bool OfTheMap(const Product& product) { return PhaseOf(product) != Phase::Pictures; }
+
+bool Wants(const RunDescription& run, Phase stage) {
+    for (const Product& product : run.Products) {
+        if (PhaseOf(product) == stage) return true;
+    }
+    return false;
+}
+
+// Whether a product is lit by the hillshade, which reads the heights after
+// the map holds colours.
+bool IsShaded(const RunDescription& run, const Product& product) {
+    return run.Look.Shade && product.Format == FileFormat::Png &&
+           (product.Kind == ProductKind::Picture || product.Kind == ProductKind::Texture);
+}
+
+// Whether a product reads the heights after the map holds colours: a shaded
+// one, or the mesh.
+bool KeepsHeights(const RunDescription& run) {
+    for (const Product& product : run.Products) {
+        if (IsShaded(run, product) || product.Kind == ProductKind::Mesh) return true;
+    }
+    return run.KeepPlanets;
+}
 
 bool IsAnimation(const RunDescription& run, const Product& product) {
     return product.Kind == ProductKind::Picture && product.Format == FileFormat::Gif &&
            run.Frames != 0;
-}
-
-bool WantsPictures(const RunDescription& run) {
-    for (const Product& product : run.Products) {
-        if (!OfTheMap(product)) return true;
-    }
-    return false;
 }
 
 // Whether projection k of run is the first of its map kind: each map kind's
@@ -87,7 +125,8 @@ Result PutPictures(const RunDescription& run, const pipeline::Planet& planet,
         Result result = Result::Done;
         if (IsAnimation(run, product)) {
             const auto animation = [&](std::FILE* fp) {
-                return driver::WriteAnimation(fp, planet, view, run.Frames, run.Delay, run.Work);
+                return driver::WriteAnimation(fp, planet, view, run.Frames, run.Delay, run.Work,
+                                              run.Look.Colours);
             };
             result = sink.Put(item, animation);
         } else {
@@ -98,11 +137,46 @@ Result PutPictures(const RunDescription& run, const pipeline::Planet& planet,
                 drawn = true;
             }
             const auto still = [&](std::FILE* fp) {
-                return driver::WritePicture(fp, picture, product.Format, run.Work.Reports);
+                if (IsShaded(run, product))
+                    return driver::WriteShadedPicture(fp, planet, picture, run.Look, run.Work);
+                return driver::WritePicture(fp, picture, product.Format, run.Work.Reports,
+                                            run.Look.Colours);
             };
             result = sink.Put(item, still);
         }
         if (result != Result::Done) return result;
+    }
+    return Result::Done;
+}
+
+// Writes the file of one product of the map.
+Result WriteOfTheMap(std::FILE* fp, const RunDescription& run, const pipeline::Planet& planet,
+                     const Product& product) {
+    switch (product.Kind) {
+        case ProductKind::Heightmap:
+            return driver::WriteHeightmap(fp, planet, product.Format, run.Scale, run.Work.Reports);
+        case ProductKind::NormalMap:
+            return driver::WriteNormalMap(fp, planet, run.Look.Relief, run.Work);
+        case ProductKind::Texture:
+            return driver::WriteTexture(fp, planet, run.Look, run.Work);
+        case ProductKind::Mesh:
+            return driver::WriteMesh(fp, planet, run.MeshDetail, run.Look.Relief, run.Look, run.Work);
+        case ProductKind::Picture:
+            break;
+    }
+    return Result::WriteError;
+}
+
+// The files of the products of the map that stage makes, in order.
+Result PutOfTheMap(const RunDescription& run, const pipeline::Planet& planet, Phase stage,
+                   ProjectionType projection, Sink& sink) {
+    for (std::size_t i = 0; i < run.Products.size(); ++i) {
+        const Product& product = run.Products[i];
+        if (PhaseOf(product) != stage) continue;
+        const auto file = [&](std::FILE* fp) { return WriteOfTheMap(fp, run, planet, product); };
+        if (const Result result = sink.Put({i, planet.Asked.Seed, projection}, file);
+            result != Result::Done)
+            return result;
     }
     return Result::Done;
 }
@@ -115,19 +189,17 @@ Result RunPlanet(const RunDescription& run, std::int32_t seed, std::size_t first
     answers.Seed = seed;
     pipeline::Planet planet;
     Result result = pipeline::BuildHeights(planet, answers, projection, run.Work);
-    if (run.KeepPlanets) result = Then(result, [&] { return pipeline::KeepHeights(planet, run.Work); });
-    for (std::size_t i = 0; i < run.Products.size() && result == Result::Done; ++i) {
-        const Product& product = run.Products[i];
-        if (!OfTheMap(product)) continue;
-        const auto heightmap = [&](std::FILE* fp) {
-            return driver::WriteHeightmap(fp, planet, product.Format);
-        };
-        result = sink.Put({i, seed, projection}, heightmap);
-    }
+    if (KeepsHeights(run))
+        result = Then(result, [&] { return pipeline::KeepHeights(planet, run.Work); });
+    result =
+        Then(result, [&] { return PutOfTheMap(run, planet, Phase::Heights, projection, sink); });
     if (result != Result::Done) return result;
-    if (!WantsPictures(run) && !run.KeepPlanets) return Result::Done;
+    if (!Wants(run, Phase::Colours) && !Wants(run, Phase::Pictures) && !run.KeepPlanets)
+        return Result::Done;
     result = pipeline::ColourWorldMap(planet, run.Work);
     if (run.KeepPlanets) result = Then(result, [&] { return pipeline::KeepColours(planet, run.Work); });
+    result =
+        Then(result, [&] { return PutOfTheMap(run, planet, Phase::Colours, projection, sink); });
     if (result == Result::Done) {
         result = EveryProjectionOfItsKind(run, first, [&](ProjectionType shown) {
             return PutPictures(run, planet, shown, sink);
@@ -137,12 +209,25 @@ Result RunPlanet(const RunDescription& run, std::int32_t seed, std::size_t first
     return result;
 }
 
+// Whether name ends in ending (in lower case), in any case.
+bool EndsWithInAnyCase(std::string_view name, std::string_view ending) {
+    return name.size() >= ending.size() &&
+           std::equal(ending.begin(), ending.end(), name.end() - ending.size(),
+                      [](char lower, char c) {
+                          return lower == std::tolower(static_cast<unsigned char>(c));
+                      });
+}
+
 }  // namespace
 
 std::optional<FileFormat> FormatOfName(std::string_view name) {
-    if (name.ends_with(".gif")) return FileFormat::Gif;
-    if (name.ends_with(".png")) return FileFormat::Png;
-    if (name.ends_with(".pgm")) return FileFormat::Pgm;
+    if (EndsWithInAnyCase(name, ".gif")) return FileFormat::Gif;
+    if (EndsWithInAnyCase(name, ".png")) return FileFormat::Png;
+    if (EndsWithInAnyCase(name, ".pgm")) return FileFormat::Pgm;
+    if (EndsWithInAnyCase(name, ".r16") || EndsWithInAnyCase(name, ".raw")) return FileFormat::Raw;
+    if (EndsWithInAnyCase(name, ".tif") || EndsWithInAnyCase(name, ".tiff"))
+        return FileFormat::GeoTiff;
+    if (EndsWithInAnyCase(name, ".glb")) return FileFormat::Glb;
     return std::nullopt;
 }
 
@@ -150,8 +235,11 @@ std::vector<FileItem> FilesOf(const RunDescription& run) {
     std::vector<FileItem> files;
     EverySeed(run, [&](std::int32_t seed) {
         return EveryMapKind(run, [&](std::size_t first) {
-            for (std::size_t i = 0; i < run.Products.size(); ++i) {
-                if (OfTheMap(run.Products[i])) files.push_back({i, seed, run.Projections[first]});
+            for (const Phase stage : {Phase::Heights, Phase::Colours}) {
+                for (std::size_t i = 0; i < run.Products.size(); ++i) {
+                    if (PhaseOf(run.Products[i]) == stage)
+                        files.push_back({i, seed, run.Projections[first]});
+                }
             }
             return EveryProjectionOfItsKind(run, first, [&](ProjectionType projection) {
                 for (std::size_t i = 0; i < run.Products.size(); ++i) {
@@ -162,6 +250,17 @@ std::vector<FileItem> FilesOf(const RunDescription& run) {
         });
     });
     return files;
+}
+
+std::int64_t FileCount(const RunDescription& run) {
+    if (run.Seeds.empty()) return 0;
+    std::int64_t seeds = 0;
+    for (const SeedRange& range : run.Seeds) seeds += std::int64_t{range.Last} - range.First + 1;
+    // Every seed has the files of the first.
+    RunDescription one = run;
+    const SeedRange first[] = {{run.Seeds.front().First, run.Seeds.front().First}};
+    one.Seeds = first;
+    return seeds * static_cast<std::int64_t>(FilesOf(one).size());
 }
 
 Result Run(const RunDescription& run, Sink& sink) {
@@ -183,23 +282,102 @@ Result Draw(const pipeline::Planet& planet, world::ViewChoice view, pipeline::Pi
 }
 
 Result WritePicture(std::FILE* fp, const pipeline::Picture& picture, FileFormat format,
-                    const world::Progress& reports) {
+                    const world::Progress& reports, const world::Palette& colours) {
     if (fp == nullptr) return Result::WriteError;
-    if (format == FileFormat::Png) return exports::WritePicturePng(fp, picture);
-    return pipeline::WritePicture(fp, picture, reports);
+    if (format == FileFormat::Png) return exports::WritePicturePng(fp, picture, colours, reports);
+    return pipeline::WritePicture(fp, picture, reports, colours);
+}
+
+Result WriteShadedPicture(std::FILE* fp, const pipeline::Planet& planet,
+                          const pipeline::Picture& picture, const Colouring& look,
+                          const world::Execution& work) {
+    if (fp == nullptr) return Result::WriteError;
+    return exports::WriteShadedPicturePng(fp, picture, planet, look.Colours, look.Relief, work);
 }
 
 Result WriteAnimation(std::FILE* fp, const pipeline::Planet& planet, world::ViewChoice view,
-                      std::int32_t frames, std::int32_t delay, const world::Execution& work) {
+                      std::int32_t frames, std::int32_t delay, const world::Execution& work,
+                      const world::Palette& colours) {
     if (fp == nullptr) return Result::WriteError;
-    return pipeline::WriteAnimation(fp, planet, view, frames, delay, work);
+    return pipeline::WriteAnimation(fp, planet, view, frames, delay, work, colours);
 }
 
-Result WriteHeightmap(std::FILE* fp, const pipeline::Planet& planet, FileFormat format) {
+Result WriteHeightmap(std::FILE* fp, const pipeline::Planet& planet, FileFormat format,
+                      world::HeightmapScale scale, const world::Progress& reports) {
     if (fp == nullptr) return Result::WriteError;
-    const exports::HeightmapFormat heightmap =
-        format == FileFormat::Pgm ? exports::HeightmapFormat::Pgm : exports::HeightmapFormat::Png;
-    return exports::WriteHeightmap(fp, planet, heightmap);
+    const auto heightmap = [&] {
+        switch (format) {
+            case FileFormat::Pgm:
+                return exports::HeightmapFormat::Pgm;
+            case FileFormat::Raw:
+                return exports::HeightmapFormat::Raw;
+            case FileFormat::GeoTiff:
+                return exports::HeightmapFormat::GeoTiff;
+            case FileFormat::Png:
+            case FileFormat::Gif:
+            case FileFormat::Glb:
+                break;
+        }
+        return exports::HeightmapFormat::Png;
+    };
+    return exports::WriteHeightmap(fp, planet, heightmap(), scale, reports);
+}
+
+Result WriteTexture(std::FILE* fp, const pipeline::Planet& planet, const Colouring& look,
+                    const world::Execution& work) {
+    if (fp == nullptr) return Result::WriteError;
+    return exports::WriteTexture(fp, planet, look.Colours, {look.Shade, look.Relief}, work);
+}
+
+Result WriteNormalMap(std::FILE* fp, const pipeline::Planet& planet, double relief,
+                      const world::Execution& work) {
+    if (fp == nullptr) return Result::WriteError;
+    return exports::WriteNormalMap(fp, planet, relief, work);
+}
+
+Result WriteMesh(std::FILE* fp, const pipeline::Planet& planet, std::int32_t detail,
+                 double relief, const Colouring& look, const world::Execution& work) {
+    if (fp == nullptr) return Result::WriteError;
+    const exports::MeshOptions options{.Detail = detail,
+                                       .Relief = relief,
+                                       .Colours = look.Colours,
+                                       .Shade = {.Shade = look.Shade, .Relief = look.Relief}};
+    return exports::WriteMesh(fp, planet, options, work);
+}
+
+std::optional<PaletteProblem> ReadPalette(std::string_view text, world::Palette& colours) {
+    return exports::ReadGimpPalette(text, colours);
+}
+
+bool HasGeographicRows(world::ProjectionType projection) {
+    return world::MapKindOf(projection) != world::MapKind::Mercator;
+}
+
+namespace {
+
+// "OPTION: the mercator map's rows are not equal steps of latitude, so it has
+// no FILE; these have: ..."
+std::string NoGeographicRowsText(const char* option, const char* file,
+                                 world::ProjectionType projection) {
+    std::string kinds;
+    for (std::int32_t p = 0; p < world::ProjectionCount; ++p) {
+        if (!HasGeographicRows(ProjectionType{p})) continue;
+        kinds += kinds.empty() ? "" : ", ";
+        kinds += world::NamesOf(ProjectionType{p}).Option;
+    }
+    return std::string(option) + ": the " + world::NamesOf(projection).Option +
+           " map's rows are not equal steps of latitude, so it has no " + file + "; these have: " +
+           kinds;
+}
+
+}  // namespace
+
+std::string NoGeoTiffText(world::ProjectionType projection) {
+    return NoGeographicRowsText("--heightmap", "GeoTIFF", projection);
+}
+
+std::string NoMeshText(world::ProjectionType projection) {
+    return NoGeographicRowsText("--mesh", "mesh", projection);
 }
 
 HeightRange RangeOf(const pipeline::Planet& planet) {

@@ -10,12 +10,15 @@
 #include <cstdio>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "export/gimp_palette.hpp"
 #include "pipeline/planet.hpp"
 #include "world/answers.hpp"
+#include "world/palette.hpp"
 #include "world/execution.hpp"
 #include "world/result.hpp"
 
@@ -28,17 +31,42 @@ struct SeedRange {
 };
 
 // What a file shows: a picture in one projection (an animation when the run
-// has frames and the file is a GIF), or the map itself.
-enum class ProductKind { Picture, Heightmap };
+// has frames and the file is a GIF), or the map itself: its heights, the
+// colour of each cell (a PNG), the normals of its heights (a PNG), the
+// planet as a 3D object (a mesh).
+enum class ProductKind { Picture, Heightmap, Texture, NormalMap, Mesh };
 
-enum class FileFormat { Gif, Png, Pgm };
+// Raw: 16-bit samples, little-endian, no header. GeoTiff: the heights
+// themselves, for the maps whose rows are equal steps of latitude. Glb:
+// binary glTF, for those maps too.
+enum class FileFormat { Gif, Png, Pgm, Raw, GeoTiff, Glb };
 
 struct Product {
     ProductKind Kind = ProductKind::Picture;
     FileFormat Format = FileFormat::Gif;
 };
 
-// The format a file name names by its ending (.gif, .png, .pgm), if any.
+// How the pictures, animations and textures of a run are coloured.
+struct Colouring {
+    world::Palette Colours = world::BuiltInPalette;
+    bool Shade = false;  // PNG pictures and textures lit by the hillshade of their cells
+    double Relief = world::DefaultOf(world::Answer::Relief);  // the shading's and the normals'
+                                                              // height exaggeration
+};
+
+// Whether a map of projection's kind can be written as a GeoTIFF or a mesh:
+// its rows are equal steps of latitude (every kind but Mercator's).
+bool HasGeographicRows(world::ProjectionType projection);
+
+// The command line's words for a GeoTIFF of projection's map, which has no
+// such rows: "--heightmap: the mercator map's rows are not equal steps of
+// latitude, so it has no GeoTIFF; these have: ...".
+std::string NoGeoTiffText(world::ProjectionType projection);
+// The same of a mesh (--mesh).
+std::string NoMeshText(world::ProjectionType projection);
+
+// The format a file name names by its ending (.gif, .png, .pgm, .r16 or
+// .raw, .tif or .tiff, in any case), if any.
 std::optional<FileFormat> FormatOfName(std::string_view name);
 
 // The lists of a description are the caller's, and stay with it for the run:
@@ -52,6 +80,9 @@ struct RunDescription {
     std::int32_t Frames = 0;  // 0: one picture; 2 or more: the GIF pictures turn
     std::int32_t Delay = 8;   // hundredths of a second per frame
     std::span<const Product> Products;
+    world::HeightmapScale Scale{world::DefaultOf(world::Answer::HeightmapScale)};
+    Colouring Look;  // its Relief pushes the mesh out too
+    std::int32_t MeshDetail = world::DefaultOf(world::Answer::MeshDetail);
     bool KeepPlanets = false;  // hand every planet, its heights and colours kept, to the sink
     world::Execution Work;     // the threads of every stage, and where they report
 };
@@ -68,9 +99,13 @@ struct FileItem {
 };
 
 // The files of run in the order Run makes them: seed by seed; for each map
-// kind, in the order of its first projection, the products of the map, then
-// the pictures of each of its projections.
+// kind, in the order of its first projection, the products of its heights
+// (heightmaps, normal maps), of its colours (textures, meshes), then the pictures of
+// each of its projections.
 std::vector<FileItem> FilesOf(const RunDescription& run);
+
+// How many files FilesOf(run) lists, counted without listing them.
+std::int64_t FileCount(const RunDescription& run);
 
 // What puts a file's bytes into a stream, which it leaves open: a reference
 // to a callable that outlives the call, so that handing it on allocates
@@ -132,14 +167,37 @@ world::Result Run(const RunDescription& run, Sink& sink);
 // is a WriteError.
 world::Result Draw(const pipeline::Planet& planet, world::ViewChoice view,
                    pipeline::Picture& picture, const world::Execution& work = {});
-// A drawn picture as a GIF or a PNG.
+// A drawn picture as a GIF or an indexed PNG.
 world::Result WritePicture(std::FILE* fp, const pipeline::Picture& picture, FileFormat format,
-                           const world::Progress& reports = {});
+                           const world::Progress& reports = {},
+                           const world::Palette& colours = world::BuiltInPalette);
+// A picture drawn from planet, whose heights are kept, as a shaded RGBA PNG.
+world::Result WriteShadedPicture(std::FILE* fp, const pipeline::Planet& planet,
+                                 const pipeline::Picture& picture, const Colouring& look,
+                                 const world::Execution& work = {});
 world::Result WriteAnimation(std::FILE* fp, const pipeline::Planet& planet, world::ViewChoice view,
                              std::int32_t frames, std::int32_t delay,
+                             const world::Execution& work = {},
+                             const world::Palette& colours = world::BuiltInPalette);
+// The heights as a PNG, a PGM or raw samples in scale, or as a GeoTIFF.
+world::Result WriteHeightmap(std::FILE* fp, const pipeline::Planet& planet, FileFormat format,
+                             world::HeightmapScale scale, const world::Progress& reports = {});
+// The colours of a coloured planet's map (shaded: its heights kept).
+world::Result WriteTexture(std::FILE* fp, const pipeline::Planet& planet, const Colouring& look,
+                           const world::Execution& work = {});
+// The normals of the heights.
+world::Result WriteNormalMap(std::FILE* fp, const pipeline::Planet& planet, double relief,
                              const world::Execution& work = {});
-// The heights as a PNG or a PGM.
-world::Result WriteHeightmap(std::FILE* fp, const pipeline::Planet& planet, FileFormat format);
+// The mesh of detail quads along each edge of its cube, pushed out by
+// relief, its texture coloured and shaded as look says. The caller refuses
+// a Mercator map beforehand.
+world::Result WriteMesh(std::FILE* fp, const pipeline::Planet& planet, std::int32_t detail,
+                        double relief, const Colouring& look, const world::Execution& work = {});
+
+// Reads a GIMP palette's text into colours (see exports::ReadGimpPalette):
+// none, or the line at fault and why.
+using PaletteProblem = exports::PaletteProblem;
+std::optional<PaletteProblem> ReadPalette(std::string_view text, world::Palette& colours);
 
 // The lowest height, the sea level and the highest, as the heightmap records
 // them.

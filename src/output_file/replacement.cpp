@@ -129,18 +129,6 @@ void KeepOwnerAndMode(int fd, const struct stat& existing) {
 
 int SyncData(int fd) { return fsync(fd) == 0 || SyncUnsupported(errno) ? 0 : errno; }
 
-// Writes all of count bytes; returns 0 or the errno of the failed write.
-int WriteAll(int fd, const char* data, std::size_t count) {
-    while (count > 0) {
-        const ssize_t n = write(fd, data, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        data += n;
-        count -= static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
 // Copies source into target from the start; returns 0 or an errno.
 int CopyData(int source, int target, char* buffer) {
     for (;;) {
@@ -178,6 +166,10 @@ Result Replacement::Begin(const char* name) {
     leaf_offset_ = LeafOffset(Target());
     directory_ = OpenDirectory(Target(), leaf_offset_);
     if (directory_ < 0) return {Failure::Create, errno};
+    if (const int error = WriteRefused(exists ? &existing : nullptr); error != 0) {
+        Close();
+        return {Failure::Protected, error};
+    }
 
     // Anything but a regular file (a device, a FIFO, a directory) is opened
     // as it is; so is the target in a directory that keeps every entry.
@@ -197,6 +189,13 @@ Result Replacement::Begin(const char* name) {
         return {Failure::Create, error};
     }
     return {};
+}
+
+// An existing regular file that a plain open for writing would refuse, by
+// the effective user's access to it: its errno, else 0.
+int Replacement::WriteRefused(const struct stat* existing) const {
+    if (existing == nullptr || !S_ISREG(existing->st_mode)) return 0;
+    return faccessat(directory_, Target() + leaf_offset_, W_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
 // Opens the temporary with the permissions of a new file (or, replacing a
@@ -239,9 +238,8 @@ int Replacement::OpenInPlace() {
 // Hands fd to the writer's stream and keeps a descriptor of its own.
 int Replacement::OpenStream(int fd) {
     file_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (file_ >= 0) stream_ = fdopen(fd, "wb");
-    if (stream_ != nullptr) return 0;
-    const int error = errno;
+    const int error = file_ < 0 ? errno : stream_.Open(fd, true);
+    if (error == 0) return 0;
     close(fd);
     if (file_ >= 0) close(file_);
     file_ = -1;
@@ -357,15 +355,8 @@ void Replacement::RemoveTemporary(Result& result) {
     }
 }
 
-// The errno of a failed fclose of the stream, else 0; the stream is gone either way.
-int Replacement::CloseStream() {
-    if (stream_ == nullptr) return 0;
-    errno = 0;
-    const bool closed = std::fclose(stream_) == 0;
-    stream_ = nullptr;
-    if (closed) return 0;
-    return errno != 0 ? errno : EIO;
-}
+// The errno of a failed close of the stream, else 0; the stream is gone either way.
+int Replacement::CloseStream() { return stream_.Close(); }
 
 void Replacement::Close() {
     if (file_ >= 0) close(file_);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "output_file/watched_stream.hpp"
 #include "world/heap.hpp"
 
 namespace output_file {
@@ -17,9 +18,10 @@ namespace output_file {
 // The step that failed.
 enum class Failure {
     None,
-    Create,   // neither a temporary nor the file itself could be opened
-    Write,    // the data could not be synced, or not copied into the file
-    Replace,  // the rename failed for a reason that writing in place would not avoid
+    Create,     // neither a temporary nor the file itself could be opened
+    Protected,  // the name holds a regular file that this process may not write
+    Write,      // the data could not be written, synced or copied into the file
+    Replace,    // the rename failed for a reason that writing in place would not avoid
 };
 
 struct Result {
@@ -36,9 +38,12 @@ struct Result {
 // One output file of a run, from Begin to Commit or Abandon; the object can
 // then begin the next one. A run may replace several files at once, each
 // through its own object. A symbolic link at the name is followed: the file
-// it points to is replaced and the link stays. An existing file's owner and
-// permission bits are kept where the file system allows; other hard links to
-// it keep the old data.
+// it points to is replaced and the link stays. An existing file is replaced
+// only where a plain open could write it: a file whose permission bits (or
+// ACL, or attributes) refuse this process's effective user is left alone, as
+// an open would leave it, while root replaces any. Its owner and permission
+// bits are kept where the file system allows; other hard links to it keep the
+// old data.
 class Replacement {
 public:
     Replacement() = default;
@@ -48,12 +53,17 @@ public:
 
     // Opens the stream that will take the place of name, once the previous
     // file is committed or abandoned (else EBUSY). On failure nothing has
-    // changed and the failure is Create.
+    // changed and the failure is Create, or Protected with the errno of the
+    // refused access (EACCES, EPERM, EROFS).
     Result Begin(const char* name);
 
     // Where the writer writes, from Begin until Commit or Abandon, which
     // close it.
-    std::FILE* stream() const { return stream_; }
+    std::FILE* stream() const { return stream_.stream(); }
+
+    // The errno of the first write to stream() that failed, until the next
+    // Begin; else 0.
+    int write_error() const { return stream_.error(); }
 
     // True when the file itself is being written, without a temporary: a
     // failed write then leaves a partial file.
@@ -82,6 +92,7 @@ public:
     Result Abandon();
 
 private:
+    int WriteRefused(const struct stat* existing) const;
     int OpenTemporary(const struct stat* existing);
     int OpenInPlace();
     int OpenStream(int fd);
@@ -105,7 +116,7 @@ private:
     bool sealed_ = false;  // closed and synced, not yet under the name
     dev_t temporary_device_ = 0;  // the temporary's identity, checked before it is copied
     ino_t temporary_inode_ = 0;
-    std::FILE* stream_ = nullptr;
+    WatchedStream stream_;
 };
 
 }  // namespace output_file

@@ -1,4 +1,5 @@
-// The two views of a planet's map that its files are written from.
+// The two views of a planet's map that its files are written from, and the
+// cell behind each pixel of its pictures.
 #include "pipeline/planet.hpp"
 
 namespace pipeline {
@@ -19,6 +20,13 @@ Grid<std::int32_t> ColoursOf(const Planet& planet) {
     if (!planet.Coloured) return {};
     return {World.WorldMapArray.data(), World.XRange, World.YRange,
             static_cast<std::size_t>(World.YRange), 1};
+}
+
+std::optional<projection::MapCell> CellShown(const Planet& planet, const Picture& picture,
+                                             std::int32_t x, std::int32_t y) {
+    const projection::Scene scene{
+        .World = planet.World, .View = picture.View, .Output = picture.Output};
+    return projection::CellOf(scene, x, y);
 }
 
 }  // namespace pipeline

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
+#include "projection/drawing.hpp"
 #include "projection/raster.hpp"
 #include "world/answers.hpp"
 #include "world/world_map.hpp"
@@ -66,10 +68,16 @@ Grid<std::int32_t> ColoursOf(const Planet& planet);
 // of its file, and the image data of its GIF, compressed beside the drawing
 // (empty where memory for it was short: the writer compresses the raster).
 struct Picture {
+    world::ViewChoice View;  // the projection and rotation it is drawn in
     world::OutputGeometry Output;
     projection::Raster Image;
     heap::Bytes ImageData;
     std::size_t ImageDataSize = 0;
 };
+
+// The cell of planet's map that pixel (x, y) of picture, drawn from it,
+// shows; none for a pixel outside the disc.
+std::optional<projection::MapCell> CellShown(const Planet& planet, const Picture& picture,
+                                             std::int32_t x, std::int32_t y);
 
 }  // namespace pipeline

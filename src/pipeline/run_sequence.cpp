@@ -11,7 +11,6 @@
 #include "terrain/fault.hpp"
 #include "terrain/random.hpp"
 #include "world/output_geometry.hpp"
-#include "world/palette.hpp"
 
 namespace pipeline {
 
@@ -209,6 +208,7 @@ world::Result SetUpPicture(const Planet& planet, world::ViewChoice View, Picture
 
 world::Result Redraw(const Planet& planet, world::ViewChoice View, Picture& picture,
                      const world::Execution& run, projection::Beside beside) {
+    picture.View = View;
     FixGeometry(planet, View, picture.Output);
     return projection::DrawRaster({.World = planet.World, .View = View, .Output = picture.Output},
                                   picture.Image, Interlaced, run, beside);
@@ -236,7 +236,8 @@ world::Result DrawPicture(const Planet& planet, world::ViewChoice View, Picture&
     return result;
 }
 
-world::Result WritePicture(std::FILE* fp, const Picture& picture, const world::Progress& Reports) {
+world::Result WritePicture(std::FILE* fp, const Picture& picture, const world::Progress& Reports,
+                           const world::Palette& Colours) {
     const projection::Raster& image = picture.Image;
     const char* info = picture.Output.ImageInfo.data();
     if (!Reports(world::Stage::Writing, 0, 1)) return world::Result::Cancelled;
@@ -245,15 +246,15 @@ world::Result WritePicture(std::FILE* fp, const Picture& picture, const world::P
         const std::span<const unsigned char> data(
             reinterpret_cast<const unsigned char*>(picture.ImageData.get()), picture.ImageDataSize);
         result = gif::GIFEncodeData(fp, image.Width, image.Height, Interlaced, Background,
-                                    BitsPerPixel, world::Red.data(), world::Green.data(),
-                                    world::Blue.data(), Transparent, TransparentIndex, info, data);
+                                    BitsPerPixel, Colours.Red.data(), Colours.Green.data(),
+                                    Colours.Blue.data(), Transparent, TransparentIndex, info, data);
     } else {
         ReportedPixels reported{.Source = {}, .Reports = Reports,
                                 .Total = std::int64_t{image.Width} * image.Height};
         PixelsOf(reported.Source, picture);
         result = gif::GIFEncode(fp, image.Width, image.Height, Interlaced, Background,
-                                BitsPerPixel, world::Red.data(), world::Green.data(),
-                                world::Blue.data(), Transparent, TransparentIndex, info,
+                                BitsPerPixel, Colours.Red.data(), Colours.Green.data(),
+                                Colours.Blue.data(), Transparent, TransparentIndex, info,
                                 {NextReportedRow, &reported});
     }
     Reports(world::Stage::Writing, 1, 1);
@@ -266,7 +267,8 @@ std::int32_t FrameRotation(std::int32_t ScrollDegrees, std::int32_t k, std::int3
 }
 
 world::Result WriteAnimation(std::FILE* fp, const Planet& planet, world::ViewChoice View,
-                                std::int32_t Count, std::int32_t Delay, const world::Execution& run) {
+                             std::int32_t Count, std::int32_t Delay, const world::Execution& run,
+                             const world::Palette& Colours) {
     Frames frames{.planet = planet,
                   .View = View,
                   .Count = Count,
@@ -279,8 +281,8 @@ world::Result WriteAnimation(std::FILE* fp, const Planet& planet, world::ViewCho
         return world::Result::MapMemory;
     const projection::Raster& image = frames.picture.Image;
     const world::Result result = gif::GIFEncodeFrames(
-        fp, image.Width, image.Height, Interlaced, Background, BitsPerPixel, world::Red.data(),
-        world::Green.data(), world::Blue.data(), Transparent, TransparentIndex,
+        fp, image.Width, image.Height, Interlaced, Background, BitsPerPixel, Colours.Red.data(),
+        Colours.Green.data(), Colours.Blue.data(), Transparent, TransparentIndex,
         frames.picture.Output.ImageInfo.data(), Count, Delay, {NextFrame, &frames});
     run.Reports(world::Stage::Writing, 1, 1);
     return result;

@@ -8,6 +8,7 @@
 #include "pipeline/planet.hpp"
 #include "world/answers.hpp"
 #include "world/execution.hpp"
+#include "world/palette.hpp"
 #include "world/result.hpp"
 
 namespace pipeline {
@@ -39,10 +40,11 @@ world::Result KeepColours(Planet& planet, const world::Execution& run = {});
 world::Result DrawPicture(const Planet& planet, world::ViewChoice View, Picture& picture,
                           const world::Execution& run = {});
 
-// Writes picture as an interlaced GIF89a with the palette, index 0
+// Writes picture as an interlaced GIF89a with the palette Colours, index 0
 // transparent. The stream stays open. Reports Stage::Writing to Reports.
 world::Result WritePicture(std::FILE* fp, const Picture& picture,
-                           const world::Progress& Reports = {});
+                           const world::Progress& Reports = {},
+                           const world::Palette& Colours = world::BuiltInPalette);
 
 // The rotation of frame k of Frames, starting from ScrollDegrees and
 // turning a whole number of degrees per frame.
@@ -52,9 +54,10 @@ std::int32_t FrameRotation(std::int32_t ScrollDegrees, std::int32_t k, std::int3
 // View asks, frame k turned to FrameRotation, each shown for Delay
 // hundredths of a second. The comment is that of the first frame. Each frame
 // is drawn with run's threads; the frames done are reported as
-// Stage::Writing.
+// Stage::Writing. The palette is Colours.
 world::Result WriteAnimation(std::FILE* fp, const Planet& planet, world::ViewChoice View,
                              std::int32_t Frames, std::int32_t Delay,
-                             const world::Execution& run = {});
+                             const world::Execution& run = {},
+                             const world::Palette& Colours = world::BuiltInPalette);
 
 }  // namespace pipeline

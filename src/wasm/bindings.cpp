@@ -4,11 +4,18 @@
 // mapHeight: 256, iterations: 2000, waterPercentage: 65, iceCapPercentage: 8,
 // rotation: 0, colorMode: 0, projection: 2 }, with optional frames (0, or 2
 // to 360 for a rotating globe; default 0), delay (centiseconds per frame, 2
-// to 65535; default 8), heightmapFormat ("png" or "pgm"; default "png") and
-// files, the files to make (a list of "gif", "png" and "heightmap"; default
-// all three). It returns { gif, png, heightmap }, Uint8Arrays with the bytes
-// of the files the command line writes for the same answers, or
-// { error: "..." } when an answer is missing or out of its range, or a file
+// to 65535; default 8), meshDetail (quads along each edge of the mesh's
+// cube, 2 to 1024; default 128), heightmapFormat ("png", "pgm", "r16" or "tif", as
+// the ending of the command line's file; default "png"), heightmapScale
+// ("full" or "steps"; default "full"), relief (a number above 0, at most
+// 1000; default 1), shade (true to light the PNG and the texture by the
+// hillshade; default false), palette (a GIMP palette file's text; default
+// the built-in colours) and files, the files to make (a list of "gif",
+// "png", "heightmap", "texture", "normalMap" and "mesh"; default the first
+// three). It returns { gif, png, heightmap, texture, normalMap, mesh } (those
+// asked for), Uint8Arrays with the bytes of the files the command line
+// writes for the same answers, or { error: "..." } when an answer is missing
+// or out of its range (the mesh of a Mercator map among them), or a file
 // failed.
 //
 // renderGif(answers) takes the eight answers alone and returns { gif }, the
@@ -18,7 +25,9 @@
 // names: { seed: { option: "seed", low, high, pageLow, pageHigh, default },
 // ... , projections: ["square", ...] }, the option mode's range and the
 // page's (default is missing where there is none). frames also takes 0, a
-// still picture: its page range starts there.
+// still picture: its page range starts there. relief is a decimal number
+// (decimal: true) above low; heightmapScale has its choices and the name of
+// its default; heightmapFormats lists the formats.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -31,12 +40,16 @@
 #include <vector>
 
 #include "wasm/files_from_answers.hpp"
+#include "wasm/names.hpp"
 #include "world/answers.hpp"
 
 namespace {
 
 using emscripten::val;
+using web::Alternatives;
 using web::FileAnswers;
+using web::HeightmapName;
+using web::HeightmapNames;
 
 using world::Answer;
 
@@ -56,21 +69,27 @@ struct Field {
 
 constexpr std::array<Field, 8> PlanetFields{{
     {"seed", Answer::Seed, [](FileAnswers& a, std::int32_t v) { a.Planet.Seed = v; }},
-    {"mapHeight", Answer::MapHeight, [](FileAnswers& a, std::int32_t v) { a.Planet.MapHeight = v; }},
-    {"iterations", Answer::Iterations, [](FileAnswers& a, std::int32_t v) { a.Planet.Iterations = v; }},
+    {"mapHeight", Answer::MapHeight,
+     [](FileAnswers& a, std::int32_t v) { a.Planet.MapHeight = v; }},
+    {"iterations", Answer::Iterations,
+     [](FileAnswers& a, std::int32_t v) { a.Planet.Iterations = v; }},
     {"waterPercentage", Answer::WaterPercentage,
      [](FileAnswers& a, std::int32_t v) { a.Planet.WaterPercentage = v; }},
     {"iceCapPercentage", Answer::IceCapPercentage,
      [](FileAnswers& a, std::int32_t v) { a.Planet.IceCapPercentage = v; }},
-    {"rotation", Answer::Rotation, [](FileAnswers& a, std::int32_t v) { a.View.ScrollDegrees = v; }},
-    {"colorMode", Answer::ColourMode, [](FileAnswers& a, std::int32_t v) { a.Planet.ColorMode = v; }},
-    {"projection", Answer::Projection, [](FileAnswers& a, std::int32_t v) { a.View.ProjectionType = world::ProjectionType{v}; }},
+    {"rotation", Answer::Rotation,
+     [](FileAnswers& a, std::int32_t v) { a.View.ScrollDegrees = v; }},
+    {"colorMode", Answer::ColourMode,
+     [](FileAnswers& a, std::int32_t v) { a.Planet.ColorMode = v; }},
+    {"projection", Answer::Projection,
+     [](FileAnswers& a, std::int32_t v) { a.View.ProjectionType = world::ProjectionType{v}; }},
 }};
 
 // Answers of renderFiles that may be left out; 1 frame is no animation.
-constexpr std::array<Field, 2> OptionalFields{{
+constexpr std::array<Field, 3> OptionalFields{{
     {"frames", Answer::Frames, [](FileAnswers& a, std::int32_t v) { a.Frames = v; }},
     {"delay", Answer::Delay, [](FileAnswers& a, std::int32_t v) { a.Delay = v; }},
+    {"meshDetail", Answer::MeshDetail, [](FileAnswers& a, std::int32_t v) { a.MeshDetail = v; }},
 }};
 
 val Failure(const std::string& message) {
@@ -106,10 +125,13 @@ struct FileKind {
     std::vector<unsigned char> web::Files::*bytes;
 };
 
-constexpr std::array<FileKind, 3> FileKinds{{
+constexpr std::array<FileKind, 6> FileKinds{{
     {"gif", &web::Wanted::Gif, &web::Files::Gif},
     {"png", &web::Wanted::Png, &web::Files::Png},
     {"heightmap", &web::Wanted::Heightmap, &web::Files::Heightmap},
+    {"texture", &web::Wanted::Texture, &web::Files::Texture},
+    {"normalMap", &web::Wanted::NormalMap, &web::Files::NormalMap},
+    {"mesh", &web::Wanted::Mesh, &web::Files::Mesh},
 }};
 
 // The files a list names, if it names only known ones.
@@ -126,6 +148,55 @@ std::optional<web::Wanted> WantedFiles(const val& list) {
         wanted.*kind->wanted = true;
     }
     return wanted;
+}
+
+// The name of an optional field, if it is a string.
+std::optional<std::string> Text(const val& value) {
+    if (!value.isString()) return std::nullopt;
+    return value.as<std::string>();
+}
+
+// The heightmap's format and scale, the relief, the shading and the palette.
+std::optional<std::string> ParseMapFiles(const val& given, FileAnswers& answers) {
+    if (const val format = given["heightmapFormat"]; !format.isUndefined()) {
+        const std::string name = Text(format).value_or("");
+        const auto named = std::find_if(HeightmapNames.begin(), HeightmapNames.end(),
+                                        [&](const HeightmapName& h) { return name == h.name; });
+        if (named == HeightmapNames.end())
+            return "heightmapFormat must be " +
+                   Alternatives(HeightmapNames, [](const HeightmapName& h) { return h.name; });
+        answers.Heightmap = named->format;
+    }
+    if (answers.Heightmap == driver::FileFormat::GeoTiff &&
+        !driver::HasGeographicRows(answers.View.ProjectionType))
+        return "heightmapFormat \"tif\" needs a map whose rows are equal steps of latitude, "
+               "which the Mercator map's are not";
+    if (const val scale = given["heightmapScale"]; !scale.isUndefined()) {
+        const std::optional<std::int32_t> named =
+            world::ChoiceNamed(Answer::HeightmapScale, Text(scale).value_or(""));
+        if (!named)
+            return "heightmapScale must be " +
+                   Alternatives(world::HeightmapScales, [](const char* name) { return name; });
+        answers.Scale = world::HeightmapScale{*named};
+    }
+    if (const val relief = given["relief"]; !relief.isUndefined()) {
+        if (!relief.isNumber() || !world::AcceptsDecimal(Answer::Relief, relief.as<double>()))
+            return "relief must be a number above " +
+                   std::to_string(world::RuleOf(Answer::Relief).Options.Low) + ", at most " +
+                   std::to_string(world::RuleOf(Answer::Relief).Options.High);
+        answers.Look.Relief = relief.as<double>();
+    }
+    if (const val shade = given["shade"]; !shade.isUndefined()) {
+        if (shade.typeOf().as<std::string>() != "boolean") return "shade must be true or false";
+        answers.Look.Shade = shade.as<bool>();
+    }
+    if (const val palette = given["palette"]; !palette.isUndefined()) {
+        if (!palette.isString()) return "palette must be the text of a GIMP palette file";
+        if (const std::optional<driver::PaletteProblem> problem =
+                driver::ReadPalette(palette.as<std::string>(), answers.Look.Colours))
+            return "palette line " + std::to_string(problem->Line) + ": " + problem->Reason;
+    }
+    return std::nullopt;
 }
 
 // Fills answers and wanted from the object's fields; the reason when one is
@@ -147,16 +218,16 @@ std::optional<std::string> Parse(const val& given, FileAnswers& answers, web::Wa
         field.set(answers, *number);
     }
     if (answers.Frames == 1) return "frames must be 0, or from 2 to 360 for a rotating globe";
-    if (const val format = given["heightmapFormat"]; !format.isUndefined()) {
-        const std::string name = format.isString() ? format.as<std::string>() : "";
-        if (name != "png" && name != "pgm") return "heightmapFormat must be \"png\" or \"pgm\"";
-        answers.Heightmap = name == "pgm" ? driver::FileFormat::Pgm : driver::FileFormat::Png;
-    }
+    if (const std::optional<std::string> problem = ParseMapFiles(given, answers)) return problem;
     if (const val files = given["files"]; !files.isUndefined()) {
         const std::optional<web::Wanted> named = WantedFiles(files);
-        if (!named) return "files must be a list of \"gif\", \"png\" and \"heightmap\"";
+        if (!named)
+            return "files must be a list of " +
+                   Alternatives(FileKinds, [](const FileKind& k) { return k.name; });
         wanted = *named;
     }
+    if (wanted.Mesh && !driver::HasGeographicRows(answers.View.ProjectionType))
+        return driver::NoMeshText(answers.View.ProjectionType);
     return std::nullopt;
 }
 
@@ -197,6 +268,28 @@ val Limits() {
     };
     for (const Field& field : PlanetFields) add(field);
     for (const Field& field : OptionalFields) add(field);
+    const world::AnswerRule& relief = world::RuleOf(Answer::Relief);
+    val decimal = val::object();
+    decimal.set("option", std::string(relief.Option));
+    decimal.set("low", relief.Options.Low);
+    decimal.set("high", relief.Options.High);
+    decimal.set("pageLow", relief.Page.Low);
+    decimal.set("pageHigh", relief.Page.High);
+    decimal.set("default", *relief.Default);
+    decimal.set("decimal", true);
+    limits.set("relief", decimal);
+    const world::AnswerRule& scale = world::RuleOf(Answer::HeightmapScale);
+    val choice = val::object();
+    val choices = val::array();
+    for (const char* name : scale.Choices) choices.call<void>("push", std::string(name));
+    choice.set("option", std::string(scale.Option));
+    choice.set("choices", choices);
+    choice.set("default", std::string(scale.Choices[static_cast<std::size_t>(*scale.Default)]));
+    limits.set("heightmapScale", choice);
+    val formats = val::array();
+    for (const HeightmapName& format : HeightmapNames)
+        formats.call<void>("push", std::string(format.name));
+    limits.set("heightmapFormats", formats);
     val projections = val::array();
     for (const world::ProjectionNames& names : world::ProjectionTable)
         projections.call<void>("push", std::string(names.Option));

@@ -39,6 +39,9 @@ public:
     std::string FailureText(const driver::FileItem& item, world::Result result) const {
         if (result != world::Result::WriteError) return "out of memory";
         if (Targets[item.Product] == &Made.Heightmap) return "the heightmap could not be written";
+        if (Targets[item.Product] == &Made.Texture) return "the texture could not be written";
+        if (Targets[item.Product] == &Made.NormalMap) return "the normal map could not be written";
+        if (Targets[item.Product] == &Made.Mesh) return "the mesh could not be written";
         if (Targets[item.Product] == &Made.Png) return "the PNG could not be written";
         return "the GIF could not be written";
     }
@@ -60,6 +63,10 @@ Files FilesFromAnswers(const FileAnswers& answers, Wanted wanted) {
         targets.push_back(&bytes);
     };
     if (wanted.Heightmap) want(driver::ProductKind::Heightmap, answers.Heightmap, files.Heightmap);
+    if (wanted.NormalMap)
+        want(driver::ProductKind::NormalMap, driver::FileFormat::Png, files.NormalMap);
+    if (wanted.Texture) want(driver::ProductKind::Texture, driver::FileFormat::Png, files.Texture);
+    if (wanted.Mesh) want(driver::ProductKind::Mesh, driver::FileFormat::Glb, files.Mesh);
     if (wanted.Png) want(driver::ProductKind::Picture, driver::FileFormat::Png, files.Png);
     if (wanted.Gif) want(driver::ProductKind::Picture, driver::FileFormat::Gif, files.Gif);
     const driver::SeedRange seeds[] = {{answers.Planet.Seed, answers.Planet.Seed}};
@@ -72,6 +79,9 @@ Files FilesFromAnswers(const FileAnswers& answers, Wanted wanted) {
     run.Frames = answers.Frames;
     run.Delay = answers.Delay;
     run.Products = products;
+    run.Scale = answers.Scale;
+    run.Look = answers.Look;
+    run.MeshDetail = answers.MeshDetail;
     MemorySink sink(files, std::move(targets));
     const world::Result result = driver::Run(run, sink);
     if (result != world::Result::Done && files.Error.empty()) files.Error = "out of memory";

@@ -1,29 +1,34 @@
 // Puts the workshop page together as one file: the HTML with its style, its
-// script and the worker (the module's loader, which holds the WebAssembly
-// inline, followed by worker.js), and a hash of the sources it was built from.
-//   node build_page.mjs --loader brenmoor.js --version V --out index.html
+// script (the globe view bundled with three.js, then page.js) and the worker
+// (the npm package's module and entry, followed by worker.js, as one ES
+// module), and a hash of the sources it was built from.
+//   node build_page.mjs --module module.js --version V --out index.html
 //   node build_page.mjs --check index.html   (exit 1 when the page is stale)
 import { createHash } from 'node:crypto';
 import { readFileSync, readdirSync, statSync, writeFileSync, mkdirSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { globeScript } from './globe_bundle.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..', '..');
 
-// What the page is made from: the build, the parts of the core that the
-// module links (not the program's front end or the library's interface),
-// the module's glue and the page itself.
+// What the page is made from: the build, the shipped palettes, the core and
+// the library that the module links (not the program's front end), the
+// module's glue, the package's entry and the page itself, with the versions
+// of the packages it is built with (package-lock.json), not the packages
+// themselves.
 const SourceRoots = [
-  'CMakeLists.txt', 'cmake', 'scripts/build-libpng', 'src/CMakeLists.txt',
-  ...['driver', 'export', 'gif', 'pipeline', 'projection', 'terrain', 'wasm', 'web', 'world'].map((dir) => `src/${dir}`),
+  'CMakeLists.txt', 'cmake', 'include', 'palettes', 'scripts/build-libpng', 'src/CMakeLists.txt',
+  ...['api', 'driver', 'export', 'gif', 'npm', 'pipeline', 'projection', 'terrain', 'wasm', 'web',
+      'world'].map((dir) => `src/${dir}`),
 ];
 
 function filesUnder(relative) {
   const full = path.join(root, relative);
   if (!statSync(full).isDirectory()) return [relative];
-  return readdirSync(full).flatMap((name) => filesUnder(path.posix.join(relative, name)));
+  return readdirSync(full).filter((name) => name !== 'node_modules')
+    .flatMap((name) => filesUnder(path.posix.join(relative, name)));
 }
 
 function sourcesHash() {
@@ -46,9 +51,19 @@ function scriptText(text, name) {
 
 // The module's limits(): the answers' ranges and defaults, from the table
 // the command line takes them from.
-async function moduleLimits(loader) {
-  const createBrenmoor = createRequire(import.meta.url)(path.resolve(loader));
-  return (await createBrenmoor()).limits();
+async function moduleLimits(module) {
+  const { default: createModule } = await import(pathToFileURL(path.resolve(module)).href);
+  return (await createModule()).limits();
+}
+
+// The package's entry with the module in place of its import, and the
+// worker after it: one ES module.
+function workerText(module) {
+  const entry = readFileSync(path.join(root, 'src', 'npm', 'index.js'), 'utf8');
+  const Import = "import createModule from './module.js';\n";
+  if (!entry.includes(Import)) throw new Error(`src/npm/index.js: no line ${Import}`);
+  return `${readFileSync(module, 'utf8')}\n${entry.replace(Import, '')}\n` +
+         readFileSync(path.join(here, 'worker.js'), 'utf8');
 }
 
 // mapHeight -> MAP_HEIGHT
@@ -59,7 +74,7 @@ const placeholderName = (name) => name.replace(/[A-Z]/g, (c) => `_${c}`).toUpper
 function limitFills(limits) {
   const fills = {};
   for (const [name, limit] of Object.entries(limits)) {
-    if (Array.isArray(limit)) continue;
+    if (Array.isArray(limit) || limit.pageLow === undefined) continue;
     const key = placeholderName(name);
     fills[`@${key}_LOW@`] = String(limit.pageLow);
     fills[`@${key}_HIGH@`] = String(limit.pageHigh);
@@ -69,13 +84,23 @@ function limitFills(limits) {
   return fills;
 }
 
+// The text of each palette in palettes/, by its name: greyscale.gpl as
+// greyscale, in the order of the names.
+function shippedPalettes() {
+  const folder = path.join(root, 'palettes');
+  const names = readdirSync(folder).filter((name) => name.endsWith('.gpl')).sort();
+  return Object.fromEntries(names.map((name) => [name.replace(/\.gpl$/, ''), readFileSync(path.join(folder, name), 'utf8')]));
+}
+
 async function build(options) {
   const source = (name) => readFileSync(path.join(here, name), 'utf8');
-  const limits = await moduleLimits(options.loader);
-  const worker = `${readFileSync(options.loader, 'utf8')}\n${source('worker.js')}`;
+  const limits = await moduleLimits(options.module);
+  const worker = workerText(options.module);
   // As a string literal with every < escaped, the worker cannot end the script.
   const workerLiteral = JSON.stringify(worker).replace(/</g, '\\u003c');
-  const script = `const WorkerSource = ${workerLiteral};\nconst Limits = ${JSON.stringify(limits)};\n` +
+  const script = `${scriptText(await globeScript(), 'the globe view')}\n` +
+                 `const WorkerSource = ${workerLiteral};\nconst Limits = ${JSON.stringify(limits)};\n` +
+                 `const Palettes = ${JSON.stringify(shippedPalettes()).replace(/</g, '\\u003c')};\n` +
                  scriptText(source('page.js'), 'page.js');
   const fills = {
     '@SOURCES_HASH@': sourcesHash(),
@@ -105,8 +130,8 @@ async function main(args) {
   const options = {};
   for (let i = 0; i < args.length; i += 2) options[args[i].replace(/^--/, '')] = args[i + 1];
   if (options.check) return check(options.check);
-  if (!options.loader || !options.out || !options.version) {
-    console.error('usage: build_page.mjs --loader FILE --version V --out FILE | --check FILE');
+  if (!options.module || !options.out || !options.version) {
+    console.error('usage: build_page.mjs --module FILE --version V --out FILE | --check FILE');
     return 2;
   }
   await build(options);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace world {
@@ -100,7 +101,22 @@ enum class Answer {
     Frames,
     Delay,
     Threads,
+    Relief,
+    HeightmapScale,
+    MeshDetail,
 };
+
+// How an answer is written: a whole number; a decimal number, which the
+// ranges bound from Low (itself refused) to High; or one of the names of
+// Choices, its value the name's index.
+enum class AnswerForm { Whole, Decimal, Choice };
+
+// The scales of a 16-bit heightmap, by their names in HeightmapScales.
+enum class HeightmapScale : std::int32_t {
+    Full,   // the lowest cell 0, the highest 65535
+    Steps,  // each cell's height less the lowest
+};
+inline constexpr std::array<const char*, 2> HeightmapScales = {"full", "steps"};
 
 struct AnswerRule {
     Answer Which;
@@ -109,10 +125,14 @@ struct AnswerRule {
     Range Options;         // what an option, the library and the module accept
     Range Page;            // what the browser page accepts
     std::optional<std::int32_t> Default;  // none: the seed is random, the threads one per core
+    AnswerForm Form = AnswerForm::Whole;
+    std::span<const char* const> Choices = {};  // the names of a Choice
 };
 
-// Frames: 0 is one picture, Options the frames of an animation.
-inline constexpr std::array<AnswerRule, 11> AnswerRules = {{
+// Frames: 0 is one picture, Options the frames of an animation. Relief: the
+// height exaggeration of the normal map, the shading and the mesh, above 0.
+// MeshDetail: the quads along each edge of the mesh's cube.
+inline constexpr std::array<AnswerRule, 14> AnswerRules = {{
     {Answer::Seed, "seed", {0, 2147483647}, {0, 2147483647}, {0, 2147483647}, std::nullopt},
     {Answer::MapHeight, "height", {1, 512}, {1, 4096}, {1, 1024}, 256},
     {Answer::Iterations, "iterations", {1, 5000}, {1, 32767}, {1, 32767}, 2000},
@@ -124,6 +144,10 @@ inline constexpr std::array<AnswerRule, 11> AnswerRules = {{
     {Answer::Frames, "frames", {}, {2, 360}, {2, 360}, 0},
     {Answer::Delay, "delay", {}, {2, 65535}, {2, 65535}, 8},
     {Answer::Threads, "threads", {}, {1, 256}, {}, std::nullopt},
+    {Answer::Relief, "relief", {}, {0, 1000}, {0, 1000}, 1, AnswerForm::Decimal},
+    {Answer::HeightmapScale, "heightmap-scale", {}, {0, 1}, {0, 1},
+     static_cast<std::int32_t>(HeightmapScale::Full), AnswerForm::Choice, HeightmapScales},
+    {Answer::MeshDetail, "mesh-detail", {}, {2, 1024}, {2, 512}, 128},
 }};
 
 constexpr const AnswerRule& RuleOf(Answer which) {
@@ -138,11 +162,42 @@ static_assert([] {
     return true;
 }());
 
+// Whether a decimal answer takes v: above the low end, at most the high one.
+constexpr bool AcceptsDecimal(Answer which, double v) {
+    const Range range = RuleOf(which).Options;
+    return v > range.Low && v <= range.High;
+}
+
+// The value of a choice named name, if it has one.
+constexpr std::optional<std::int32_t> ChoiceNamed(Answer which, std::string_view name) {
+    const std::span<const char* const> names = RuleOf(which).Choices;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (name == names[i]) return static_cast<std::int32_t>(i);
+    }
+    return std::nullopt;
+}
+
+// The table names every choice of a Choice, and only there.
+static_assert([] {
+    for (const AnswerRule& rule : AnswerRules) {
+        const bool named = !rule.Choices.empty();
+        if (named != (rule.Form == AnswerForm::Choice)) return false;
+        if (named && (rule.Options.Low != 0 ||
+                      rule.Options.High + 1 != static_cast<std::int32_t>(rule.Choices.size())))
+            return false;
+    }
+    return true;
+}());
+
 // The largest answers of option mode.
 inline constexpr std::int32_t MaxSeed = RuleOf(Answer::Seed).Options.High;
 inline constexpr std::int32_t MaxMapHeight = RuleOf(Answer::MapHeight).Options.High;
 inline constexpr std::int32_t MaxIterations = RuleOf(Answer::Iterations).Options.High;
 inline constexpr std::int32_t MaxThreads = RuleOf(Answer::Threads).Options.High;
+
+// The most files a batch of the command line writes unless --yes confirms
+// it: a typo in a range of seeds must not fill a disk.
+inline constexpr std::int64_t MaxUnaskedFiles = 100000;
 
 // The default of an answer that has one.
 constexpr std::int32_t DefaultOf(Answer which) { return *RuleOf(which).Default; }

@@ -1,5 +1,6 @@
-// The fixed colour palette: 0 background, 1-15 sea (deep to shallow),
-// 16-31 land (low to high), 32-48 ice. Entries 49 to 255 are zero.
+// The colour palette: 0 background, 1-15 sea (deep to shallow), 16-31 land
+// (low to high), 32-48 ice (32 frozen sea, 33-48 frozen land). Entries 49 to
+// 255 of the built-in table are zero.
 #pragma once
 
 #include <array>
@@ -32,15 +33,29 @@ inline constexpr std::array<std::int32_t, PaletteSize> Blue = {
     175,
 };
 
+// The colours of the indices: the built-in table, or one read from a file.
+// Each value is 0 to 255.
+struct Palette {
+    std::array<std::int32_t, PaletteSize> Red;
+    std::array<std::int32_t, PaletteSize> Green;
+    std::array<std::int32_t, PaletteSize> Blue;
+};
+
+inline constexpr Palette BuiltInPalette{Red, Green, Blue};
+
+using PackedPalette = std::array<std::uint8_t, 3 * PaletteSize>;
+
 // The palette as red, green and blue bytes, entry after entry.
-inline constexpr std::array<std::uint8_t, 3 * PaletteSize> PackedRgb = [] {
-    std::array<std::uint8_t, 3 * PaletteSize> rgb{};
+constexpr PackedPalette PackedOf(const Palette& palette) {
+    PackedPalette rgb{};
     for (std::size_t i = 0; i < PaletteSize; ++i) {
-        rgb[3 * i] = static_cast<std::uint8_t>(Red[i]);
-        rgb[3 * i + 1] = static_cast<std::uint8_t>(Green[i]);
-        rgb[3 * i + 2] = static_cast<std::uint8_t>(Blue[i]);
+        rgb[3 * i] = static_cast<std::uint8_t>(palette.Red[i]);
+        rgb[3 * i + 1] = static_cast<std::uint8_t>(palette.Green[i]);
+        rgb[3 * i + 2] = static_cast<std::uint8_t>(palette.Blue[i]);
     }
     return rgb;
-}();
+}
+
+inline constexpr PackedPalette PackedRgb = PackedOf(BuiltInPalette);
 
 }  // namespace world

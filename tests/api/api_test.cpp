@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "support/answers.hpp"
+#include "support/child_process.hpp"
 #include "support/gif_decode.hpp"
 #include "support/memory_stream.hpp"
 #include "support/run_program.hpp"
@@ -306,6 +308,128 @@ TEST(Threads, OutsideOneToTheMostAreAnInvalidAnswer) {
     }
 }
 
+// The files of the map and the shaded picture: the same bytes whatever the
+// threads, and the refusals of their answers.
+TEST(FilesOfTheMap, AreTheSameBytesForAnyThreads) {
+    brenmoor::Planet planet;
+    ASSERT_EQ(planet.Build(Small, Projection::Square), Status::Ok);
+    brenmoor::Picture picture;
+    ASSERT_EQ(picture.Draw(planet, Projection::Square, 90), Status::Ok);
+    brenmoor::Look shaded;
+    shaded.Shade = true;
+    shaded.Relief = 3.25;
+    const auto texture = [&](std::int32_t threads) {
+        return testsupport::WrittenBytes([&](std::FILE* f) {
+            return planet.WriteTexture(f, shaded, threads) == Status::Ok;
+        });
+    };
+    const auto normals = [&](std::int32_t threads) {
+        return testsupport::WrittenBytes([&](std::FILE* f) {
+            return planet.WriteNormalMap(f, 0.75, threads) == Status::Ok;
+        });
+    };
+    const auto png = [&](std::int32_t threads) {
+        return testsupport::WrittenBytes([&](std::FILE* f) {
+            return picture.WritePng(f, planet, shaded, threads) == Status::Ok;
+        });
+    };
+    ASSERT_FALSE(texture(1).empty());
+    ASSERT_FALSE(normals(1).empty());
+    ASSERT_FALSE(png(1).empty());
+    for (const std::int32_t threads : {2, 7, brenmoor::MaxThreads}) {
+        EXPECT_EQ(texture(threads), texture(1)) << threads;
+        EXPECT_EQ(normals(threads), normals(1)) << threads;
+        EXPECT_EQ(png(threads), png(1)) << threads;
+    }
+}
+
+TEST(FilesOfTheMap, RefuseWhatTheCommandLineRefuses) {
+    EXPECT_EQ(brenmoor::DefaultOf(brenmoor::Answer::Relief), 1);
+    EXPECT_EQ(brenmoor::RangeOf(brenmoor::Answer::Relief).Low, 0);
+    EXPECT_EQ(brenmoor::RangeOf(brenmoor::Answer::Relief).High, 1000);
+    EXPECT_EQ(brenmoor::DefaultOf(brenmoor::Answer::HeightmapScale),
+              static_cast<std::int32_t>(brenmoor::HeightmapScale::Full));
+    const brenmoor::Planet none;
+    EXPECT_EQ(none.WriteTexture(stdout), Status::NotBuilt);
+    EXPECT_EQ(none.WriteNormalMap(stdout), Status::NotBuilt);
+    brenmoor::Planet disc, square;
+    ASSERT_EQ(disc.Build(Small, Projection::Spherical), Status::Ok);
+    ASSERT_EQ(square.Build(Small, Projection::Square), Status::Ok);
+    EXPECT_EQ(disc.WriteTexture(nullptr), Status::WriteError);
+    EXPECT_EQ(disc.WriteNormalMap(nullptr), Status::WriteError);
+    for (const double relief : {0.0, -1.0, 1000.0001}) {
+        EXPECT_EQ(disc.WriteNormalMap(stdout, relief), Status::InvalidAnswer) << relief;
+        brenmoor::Look look;
+        look.Relief = relief;
+        EXPECT_EQ(disc.WriteTexture(stdout, look), Status::InvalidAnswer) << relief;
+    }
+    EXPECT_EQ(disc.WriteNormalMap(stdout, 1.0, 0), Status::InvalidAnswer);
+    brenmoor::Picture globe;
+    ASSERT_EQ(globe.Draw(disc, Projection::GnomicNP, 0), Status::Ok);
+    brenmoor::Look shaded;
+    shaded.Shade = true;
+    EXPECT_EQ(globe.WriteGif(stdout, shaded), Status::InvalidAnswer);
+    EXPECT_EQ(brenmoor::WriteAnimation(stdout, disc, Projection::Spherical, 0, 3, 8, shaded),
+              Status::InvalidAnswer);
+    EXPECT_EQ(globe.WritePng(stdout, square, shaded), Status::WrongMapKind);
+    EXPECT_EQ(globe.WritePng(nullptr, disc, shaded), Status::WriteError);
+}
+
+// The mesh as the command line writes it, the same in any number of
+// threads, at relief 0 too, and the refusals of its answers.
+TEST(WriteMesh, IsTheCommandLinesMeshAndRefusesWhatItRefuses) {
+    EXPECT_EQ(brenmoor::DefaultOf(brenmoor::Answer::MeshDetail), 128);
+    EXPECT_EQ(brenmoor::RangeOf(brenmoor::Answer::MeshDetail).Low, 2);
+    EXPECT_EQ(brenmoor::RangeOf(brenmoor::Answer::MeshDetail).High, 1024);
+    brenmoor::Planet disc, mercator;
+    ASSERT_EQ(disc.Build(Small, Projection::OrthographicSP), Status::Ok);
+    ASSERT_EQ(mercator.Build(Small, Projection::Mercator), Status::Ok);
+    EXPECT_EQ(brenmoor::Planet().WriteMesh(stdout), Status::NotBuilt);
+    EXPECT_EQ(mercator.WriteMesh(stdout), Status::WrongMapKind);
+    for (const std::int32_t detail : {1, 1025})
+        EXPECT_EQ(disc.WriteMesh(stdout, detail), Status::InvalidAnswer) << detail;
+    for (const double relief : {-1.0, 1000.0001})
+        EXPECT_EQ(disc.WriteMesh(stdout, 16, relief), Status::InvalidAnswer) << relief;
+    EXPECT_EQ(disc.WriteMesh(stdout, 16, 1.0, {}, 0), Status::InvalidAnswer);
+    brenmoor::Look look;
+    look.Shade = true;
+    look.Relief = 2.5;
+    const auto mesh = [&](std::int32_t threads) {
+        return testsupport::WrittenBytes([&](std::FILE* f) {
+            return disc.WriteMesh(f, 21, 2.5, look, threads) == Status::Ok;
+        });
+    };
+    ASSERT_FALSE(mesh(1).empty());
+    EXPECT_EQ(mesh(5), mesh(1));
+    testsupport::TempDir dir;
+    const testsupport::ProgramResult run = testsupport::RunWithOptions(
+        dir, {"--seed", std::to_string(Small.Seed), "--height", std::to_string(Small.MapHeight),
+              "--iterations", std::to_string(Small.Iterations), "--water",
+              std::to_string(Small.WaterPercentage), "--ice", std::to_string(Small.IceCapPercentage),
+              "--projection", "orthographic-sp", "--mesh", "m.glb", "--mesh-detail", "21",
+              "--relief", "2.5", "--shade"});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(testsupport::ReadFileBytes(dir / "m.glb"), mesh(1));
+    EXPECT_FALSE(testsupport::WrittenBytes([&](std::FILE* f) {
+                     return disc.WriteMesh(f, 6, 0.0) == Status::Ok;
+                 }).empty());
+}
+
+TEST(ReadPalette, TakesTheFilesColoursAndNamesTheLineAtFault) {
+    brenmoor::PaletteColours colours{};
+    ASSERT_EQ(brenmoor::ReadPalette("GIMP Palette\n# grey\n7 8 9\n", colours), Status::Ok);
+    EXPECT_EQ(colours[0], 7);
+    EXPECT_EQ(colours[1], 8);
+    EXPECT_EQ(colours[2], 9);
+    EXPECT_TRUE(std::equal(colours.begin() + 3, colours.end(), brenmoor::Palette().begin() + 3));
+    std::string problem;
+    const brenmoor::PaletteColours before = colours;
+    EXPECT_EQ(brenmoor::ReadPalette("JASC-PAL\n", colours, &problem), Status::InvalidAnswer);
+    EXPECT_EQ(problem, "line 1: the first line is not 'GIMP Palette'");
+    EXPECT_EQ(colours, before);
+    EXPECT_EQ(brenmoor::ReadPalette("GIMP Palette\n0 0\n", colours), Status::InvalidAnswer);
+}
+
 TEST(WriteGif, ReportsAStreamThatCannotBeWritten) {
     brenmoor::Planet planet;
     ASSERT_EQ(planet.Build(Small, Projection::Square), Status::Ok);
@@ -319,33 +443,57 @@ TEST(WriteGif, ReportsAStreamThatCannotBeWritten) {
     }
 }
 
+struct WriterCase {
+    const char* name;
+    Status (*write)(std::FILE* stream, const brenmoor::Planet& planet,
+                    const brenmoor::Picture& picture);
+};
+
+const WriterCase WriterCases[] = {
+    {"Gif", [](std::FILE* s, const brenmoor::Planet&, const brenmoor::Picture& picture) {
+         return picture.WriteGif(s);
+     }},
+    {"Png", [](std::FILE* s, const brenmoor::Planet&, const brenmoor::Picture& picture) {
+         return picture.WritePng(s);
+     }},
+    {"HeightmapPng", [](std::FILE* s, const brenmoor::Planet& planet, const brenmoor::Picture&) {
+         return planet.WriteHeightmap(s, brenmoor::HeightmapFormat::Png);
+     }},
+    {"HeightmapPgm", [](std::FILE* s, const brenmoor::Planet& planet, const brenmoor::Picture&) {
+         return planet.WriteHeightmap(s, brenmoor::HeightmapFormat::Pgm);
+     }},
+    {"Animation", [](std::FILE* s, const brenmoor::Planet& planet, const brenmoor::Picture&) {
+         return brenmoor::WriteAnimation(s, planet, Projection::Square, 0, 2, 8);
+     }},
+    {"Mesh", [](std::FILE* s, const brenmoor::Planet& planet, const brenmoor::Picture&) {
+         return planet.WriteMesh(s, 8);
+     }},
+};
+
+class EveryWriter : public testing::TestWithParam<WriterCase> {};
+
+// No stream, a full device, a stream open for reading only.
+TEST_P(EveryWriter, ReportsANullStreamAndOneThatCannotBeWritten) {
+    brenmoor::Planet planet;
+    ASSERT_EQ(planet.Build(Small, Projection::Square), Status::Ok);
+    brenmoor::Picture picture;
+    ASSERT_EQ(picture.Draw(planet, Projection::Square, 0), Status::Ok);
+    EXPECT_EQ(GetParam().write(nullptr, planet, picture), Status::WriteError) << "null";
+    for (const auto& [path, mode] : {std::pair{"/dev/full", "wb"}, std::pair{"/dev/null", "rb"}}) {
+        std::FILE* stream = std::fopen(path, mode);
+        ASSERT_NE(stream, nullptr) << path;
+        EXPECT_EQ(GetParam().write(stream, planet, picture), Status::WriteError) << path;
+        std::fclose(stream);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, EveryWriter, testing::ValuesIn(WriterCases), CaseName<WriterCase>);
+
 // Short of memory.
 
-// Three statuses, from calls made in another process.
+// Three statuses, from calls made in another process, whose memory and
+// limits go with it.
 using Outcomes = std::array<Status, 3>;
-
-// The statuses calls gives in a child process, which ends with it: its
-// memory and limits go with it.
-Outcomes InChild(const std::function<Outcomes()>& calls) {
-    int result_pipe[2];
-    EXPECT_EQ(pipe(result_pipe), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(result_pipe[0]);
-        const Outcomes outcomes = calls();
-        const ssize_t size = sizeof outcomes;
-        _exit(write(result_pipe[1], &outcomes, sizeof outcomes) == size ? 0 : 1);
-    }
-    close(result_pipe[1]);
-    Outcomes outcomes{};
-    const ssize_t got = read(result_pipe[0], &outcomes, sizeof outcomes);
-    close(result_pipe[0]);
-    int status = 0;
-    EXPECT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
-    EXPECT_EQ(got, static_cast<ssize_t>(sizeof outcomes));
-    return outcomes;
-}
 
 // Lets the address space of this process grow by a few megabytes at most
 // (limited) or as far as it may (not limited).
@@ -366,7 +514,7 @@ constexpr brenmoor::PlanetAnswers Tallest{
 
 TEST(OutOfMemory, ABuildShortOfMemoryLeavesNoPlanetToDraw) {
     if (testsupport::Sanitized) GTEST_SKIP() << "the sanitizers reserve far more address space";
-    const Outcomes outcomes = InChild([] {
+    const Outcomes outcomes = *testsupport::InChild([] {
         brenmoor::Planet planet;
         brenmoor::Picture picture;
         LimitAddressSpace(true);
@@ -382,7 +530,7 @@ TEST(OutOfMemory, ABuildShortOfMemoryLeavesNoPlanetToDraw) {
 
 TEST(OutOfMemory, ADrawingShortOfMemoryLeavesNoPicture) {
     if (testsupport::Sanitized) GTEST_SKIP() << "the sanitizers reserve far more address space";
-    const Outcomes outcomes = InChild([] {
+    const Outcomes outcomes = *testsupport::InChild([] {
         brenmoor::Planet planet;
         brenmoor::Picture picture;
         const Status built = planet.Build(Tallest, Projection::Square);

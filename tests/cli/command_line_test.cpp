@@ -120,6 +120,36 @@ TEST(CommandLine, DefaultsAreTheDocumentedAnswersAndTheClockSeedIsPrinted) {
     EXPECT_EQ(ReadFileBytes(dir / "planet.gif"), DialogueFile(seed + " 256 2000 65 8 0 0 0"));
 }
 
+// The lines of text, each without its line end.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+// "brenmoor MAJOR.MINOR.PATCH".
+bool IsRelease(const std::string& line) {
+    const std::string prefix = "brenmoor ";
+    if (!line.starts_with(prefix)) return false;
+    int numbers = 0;
+    bool digit = false;
+    for (const char c : line.substr(prefix.size())) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && digit) {
+            ++numbers;
+            digit = false;
+        } else {
+            return false;
+        }
+    }
+    return digit && numbers == 2;
+}
+
 TEST(CommandLine, HelpAndVersionPrintOnStandardOutputAndWriteNothing) {
     TempDir dir;
     const ProgramResult help = RunWith(dir, {"--help"});
@@ -135,7 +165,16 @@ TEST(CommandLine, HelpAndVersionPrintOnStandardOutputAndWriteNothing) {
 
     const ProgramResult version = RunWith(dir, {"--version"});
     EXPECT_EQ(version.exit_status, 0);
-    EXPECT_EQ(version.out, "brenmoor 1.1\n");
+    // GNU style: the release, its copyright and licence, no warranty.
+    const std::vector<std::string> lines = Lines(version.out);
+    ASSERT_EQ(lines.size(), 5U) << version.out;
+    EXPECT_TRUE(IsRelease(lines[0])) << lines[0];
+    EXPECT_TRUE(lines[1].starts_with("Copyright (C) ") &&
+                lines[1].ends_with(" The Brenmoor developers."))
+        << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("License MIT: ")) << lines[2];
+    EXPECT_EQ(lines[3], "This is free software: you are free to change and redistribute it.");
+    EXPECT_EQ(lines[4], "There is NO WARRANTY, to the extent permitted by law.");
     EXPECT_EQ(dir.Files(), Files{});
 }
 
@@ -155,8 +194,26 @@ TEST(CommandLine, UsageErrorsExitTwoWithTheReasonAndWriteNothing) {
                                                {"--frames", "361"},
                                                {"--frames", "3", "--delay", "1"},
                                                {"--delay", "8"},
-                                               {"--heightmap", "h.tif"},
-                                               {"--frames", "3", "-o", "globe.png"}}) {
+                                               {"--heightmap", "h.jpg"},
+                                               {"--frames", "3", "-o", "globe.png"},
+                                               {"--heightmap-scale", "linear"},
+                                               {"--relief", "0"},
+                                               {"--relief", "-1"},
+                                               {"--relief", "abc"},
+                                               {"--relief", "1000.5"},
+                                               {"--shade"},
+                                               {"--shade", "-o", "p.gif"},
+                                               {"--shade", "-o", "-"},
+                                               {"--projection", "mercator", "--heightmap", "h.tif"},
+                                               {"--projection", "0,1", "-o", "%p.gif",
+                                                "--heightmap", "h-%p.tif"},
+                                               {"--texture", "t.gif"},
+                                               {"--normal-map", "n.jpg"},
+                                               {"--mesh", "m.glb", "--mesh-detail", "1"},
+                                               {"--mesh", "m.glb", "--mesh-detail", "1025"},
+                                               {"--projection", "mercator", "--mesh", "m.glb"},
+                                               {"--texture", "t.png", "--seed", "1-2"},
+                                               {"--palette", "missing.gpl"}}) {
         TempDir dir;
         const ProgramResult r = RunWith(dir, args);
         EXPECT_EQ(r.exit_status, 2) << args[0];
@@ -258,7 +315,7 @@ TEST(CommandLine, BatchStopsAtAFullDiskKeepingTheFilesBefore) {
     const ProgramResult r = RunWith(dir, {"--seed", "1-12", "--height", "40", "--iterations", "300",
                                           "-o", "x%s.gif"});
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.err, "error writing output file\n");
+    EXPECT_EQ(r.err, "brenmoor: cannot write x4.gif: No space left on device\n");
     EXPECT_EQ(dir.Files(), (Files{"x1.gif", "x2.gif", "x3.gif", "x4.gif"}));
     EXPECT_EQ(ReadFileBytes(dir / "x3.gif"), DialogueFile("3 40 300 65 8 0 0 0"));
 }
@@ -301,6 +358,166 @@ TEST_P(SeedStop, AtTheFirstFileThatFailsLeavingTheLaterOnesUnwritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SeedStop, testing::ValuesIn(SeedStopCases), CaseName<SeedStopCase>);
+
+// The usage error of reason, as the program prints it.
+std::string UsageError(const std::string& reason) {
+    return "brenmoor: " + reason + "\nTry 'brenmoor --help' for more information.\n";
+}
+
+struct ClashCase {
+    const char* name;
+    std::vector<std::string> args;  // besides --height 8 --iterations 10
+    const char* error;              // the reason after "brenmoor: "
+};
+
+// Two files of one run under one name, as the names expand: a %% that
+// keeps %s or %p from standing for the seed or projection, one name for two
+// options, one file under two spellings, and a heightmap of one seed named
+// as the picture of another.
+const ClashCase ClashCases[] = {
+    {"SeedsUnderAPercentS",
+     {"--seed", "1-2", "-o", "%%s.gif"},
+     "'%s.gif' would be written twice: --output for seed 1 (square), then --output for seed 2 "
+     "(square)"},
+    {"HeightmapsUnderAPercentS",
+     {"--seed", "1-2", "--heightmap", "h%%s.png"},
+     "'h%s.png' would be written twice: --heightmap for seed 1 (square), then --heightmap for "
+     "seed 2 (square)"},
+    {"ProjectionsUnderAPercentP",
+     {"--seed", "3", "--projection", "0,spherical", "-o", "pp%%p.gif"},
+     "'pp%p.gif' would be written twice: --output for seed 3 (square), then --output for seed 3 "
+     "(spherical)"},
+    {"PictureAndHeightmapOfOneName",
+     {"--seed", "4", "-o", "same.png", "--heightmap", "same.png"},
+     "'same.png' would be written twice: --heightmap for seed 4 (square), then --output for seed "
+     "4 (square)"},
+    {"OneFileUnderTwoSpellings",
+     {"--seed", "4", "-o", "maps//same.png", "--heightmap", "./maps/same.png"},
+     "'./maps/same.png' and 'maps//same.png' would be written twice: --heightmap for seed 4 "
+     "(square), then --output for seed 4 (square)"},
+    {"HeightmapOfOneSeedAsThePictureOfAnother",
+     {"--seed", "1,11", "-o", "x%s.png", "--heightmap", "x1%s.png"},
+     "'x11.png' would be written twice: --heightmap for seed 1 (square), then --output for seed "
+     "11 (square)"},
+};
+
+class NameClash : public testing::TestWithParam<ClashCase> {};
+
+TEST_P(NameClash, IsAUsageErrorNamingTheNameAndBothFilesAndWritesNothing) {
+    const ClashCase& c = GetParam();
+    TempDir dir;
+    std::filesystem::create_directory(dir / "maps");
+    std::vector<std::string> args{"--height", "8", "--iterations", "10"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramResult r = RunWith(dir, args);
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_EQ(r.err, UsageError(c.error));
+    EXPECT_EQ(dir.Files(), Files{"maps"});
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "maps"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NameClash, testing::ValuesIn(ClashCases), CaseName<ClashCase>);
+
+struct BatchSizeCase {
+    const char* name;
+    std::vector<std::string> args;  // besides -o missing/%s.gif
+    const char* error;              // the usage error's reason, or null: the run starts
+};
+
+// The folder of every name is missing, so that a batch that starts fails at
+// its first file (status 1) and none fills the disk.
+const BatchSizeCase BatchSizeCases[] = {
+    {"AtTheLimit", {"--seed", "1-100000"}, nullptr},
+    {"OneFileMore", {"--seed", "0-100000"},
+     "the batch would write 100001 files; more than 100000 need --yes"},
+    {"OneFileMoreConfirmed", {"--seed", "0-100000", "--yes"}, nullptr},
+    {"ProjectionsCount", {"--seed", "1-20000", "--projection", "0,1,2,3,4,5"},
+     "the batch would write 120000 files; more than 100000 need --yes"},
+    {"TheWholeRange", {"--seed", "0-2147483647"},
+     "the batch would write 2147483648 files; more than 100000 need --yes"},
+};
+
+class BatchSize : public testing::TestWithParam<BatchSizeCase> {};
+
+TEST_P(BatchSize, MoreThanTheLimitNeedsYes) {
+    const BatchSizeCase& c = GetParam();
+    TempDir dir;
+    std::vector<std::string> args = c.args;
+    for (const char* word : {"--height", "8", "--iterations", "10", "-o", "missing/%s-%p.gif"})
+        args.push_back(word);
+    const ProgramResult r = RunWith(dir, args);
+    if (c.error != nullptr) {
+        EXPECT_EQ(r.exit_status, 2);
+        EXPECT_EQ(r.err, UsageError(c.error));
+    } else {
+        EXPECT_EQ(r.exit_status, 1);
+        EXPECT_EQ(r.err.rfind("brenmoor: cannot create missing/", 0), 0u) << r.err;
+    }
+    EXPECT_EQ(dir.Files(), Files{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BatchSize, testing::ValuesIn(BatchSizeCases),
+                         CaseName<BatchSizeCase>);
+
+// Runs in quick succession, each taking its seed at random.
+TEST(CommandLine, TheRandomSeedDiffersFromRunToRun) {
+    constexpr int Runs = 4;
+    std::vector<long long> seeds;
+    for (int run = 0; run < Runs; ++run) {
+        TempDir dir;
+        const ProgramResult r = RunWith(dir, {"--height", "1", "--iterations", "1"});
+        ASSERT_EQ(r.exit_status, 0) << r.err;
+        ASSERT_EQ(r.err.rfind("seed: ", 0), 0u) << r.err;
+        ASSERT_EQ(r.err.back(), '\n') << r.err;
+        const std::string seed = r.err.substr(6, r.err.size() - 7);
+        ASSERT_FALSE(seed.empty());
+        ASSERT_TRUE(std::all_of(seed.begin(), seed.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            << r.err;
+        seeds.push_back(std::stoll(seed));
+        EXPECT_LE(seeds.back(), 2147483647LL);
+    }
+    std::sort(seeds.begin(), seeds.end());
+    EXPECT_TRUE(std::adjacent_find(seeds.begin(), seeds.end()) == seeds.end())
+        << "two of " << Runs << " runs took the same seed";
+}
+
+struct EndingCase {
+    const char* name;
+    const char* output;
+    const char* signature;  // the file's first bytes, or null: refused with a usage error
+};
+
+const EndingCase EndingCases[] = {
+    {"PngInCapitals", "x.PNG", "\x89PNG"},
+    {"GifInCapitals", "x.GIF", "GIF89a"},
+    {"Jpeg", "x.jpg", nullptr},
+    {"Bitmap", "x.BMP", nullptr},
+};
+
+class OutputEnding : public testing::TestWithParam<EndingCase> {};
+
+TEST_P(OutputEnding, ChoosesThePictureFormatInAnyCaseOrRefusesOneNotWritten) {
+    const EndingCase& c = GetParam();
+    TempDir dir;
+    const ProgramResult r = RunWith(dir, {"--seed", "1", "--height", "8", "-o", c.output});
+    if (c.signature == nullptr) {
+        EXPECT_EQ(r.exit_status, 2);
+        EXPECT_EQ(r.err, UsageError(std::string("--output: '") + c.output +
+                                    "' is not a format brenmoor writes: a picture is a GIF, or a "
+                                    "PNG for a name ending in .png"));
+        EXPECT_EQ(dir.Files(), Files{});
+        return;
+    }
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    const std::vector<unsigned char> bytes = ReadFileBytes(dir / c.output);
+    const std::string signature = c.signature;
+    ASSERT_GE(bytes.size(), signature.size());
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + static_cast<long>(signature.size())),
+              signature);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutputEnding, testing::ValuesIn(EndingCases),
+                         CaseName<EndingCase>);
 
 // What a run showed on a pseudo-terminal, and its exit status.
 struct TerminalRun {
@@ -383,6 +600,42 @@ TEST(Progress, ALongRunShowsItsStagesOnOneLineOfATerminalAndErasesIt) {
     EXPECT_EQ(line.substr(line.size() - erased.size()), erased);
     EXPECT_EQ(dir.Files(), Files{"globe.gif"});
 }
+
+struct StageCase {
+    const char* name;
+    std::vector<std::string> args;  // besides --seed 4 --height 4096 --threads 1
+    std::vector<const char*> stages;  // in the order shown
+};
+
+// Runs of the largest square map in one thread whose files take long to
+// write: each ends its line in the writing stage.
+const StageCase StageCases[] = {
+    {"HeightmapPngAlone", {"--heightmap", "h.png"}, {"faults", "heights", "writing"}},
+    {"PngPicture",
+     {"--iterations", "100", "-o", "p.png"},
+     {"faults", "heights", "colours and ice", "drawing", "writing"}},
+};
+
+class Stages : public testing::TestWithParam<StageCase> {};
+
+TEST_P(Stages, EveryLongStageShowsUpToTheWritingOfTheFile) {
+    const StageCase& c = GetParam();
+    TempDir dir;
+    std::vector<std::string> args{"--seed", "4", "--height", "4096", "--threads", "1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const TerminalRun run = RunOnTerminal(dir, STDERR_FILENO, args);
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 0);
+    std::size_t at = 0;
+    for (const char* stage : c.stages) {
+        at = run.screen.find(std::string("\rbrenmoor: ") + stage, at);
+        ASSERT_NE(at, std::string::npos) << stage << " is not shown after the stages before it:\n"
+                                         << run.screen;
+    }
+    EXPECT_NE(run.screen.find("writing         100%", at), std::string::npos) << run.screen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Stages, testing::ValuesIn(StageCases), CaseName<StageCase>);
 
 TEST(Progress, NeverShowsWithQuietOrWhenStandardErrorIsNoTerminal) {
     TempDir quiet_dir;

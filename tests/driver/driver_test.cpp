@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "export/mesh.hpp"
+#include "pipeline/run_sequence.hpp"
 #include "support/in_process_run.hpp"
 #include "support/memory_stream.hpp"
 #include "support/test_cases.hpp"
@@ -36,9 +38,21 @@ const NameCase NameCases[] = {
     {"Png", "heights.png", FileFormat::Png},
     {"Pgm", "maps/heights.pgm", FileFormat::Pgm},
     {"PatternEndingInPng", "h-%s-%p.png", FileFormat::Png},
-    {"PngInTheMiddle", "heights.png.tif", std::nullopt},
+    {"PngInTheMiddle", "heights.png.jpg", std::nullopt},
+    {"R16", "heights.r16", FileFormat::Raw},
+    {"Raw", "h-%s.raw", FileFormat::Raw},
+    {"Tif", "heights.tif", FileFormat::GeoTiff},
+    {"Tiff", "heights.tiff", FileFormat::GeoTiff},
+    {"TifInTheMiddle", "heights.tif.txt", std::nullopt},
     {"NoDot", "heightspng", std::nullopt},
     {"DirectoryCalledPng", "x.png/heights", std::nullopt},
+    // the ending's case does not matter
+    {"PngInCapitals", "HEIGHTS.PNG", FileFormat::Png},
+    {"PgmInMixedCase", "heights.Pgm", FileFormat::Pgm},
+    {"GifInCapitals", "planet.GIF", FileFormat::Gif},
+    {"Glb", "planet-%s.glb", FileFormat::Glb},
+    {"GlbInCapitals", "PLANET.GLB", FileFormat::Glb},
+    {"GltfText", "planet.gltf", std::nullopt},
 };
 
 class FormatOfName : public testing::TestWithParam<NameCase> {};
@@ -113,6 +127,40 @@ TEST(Run, HandsTheSinkEveryFileOnceInTheListedOrderWithTheStagesBytes) {
     // The picture of seed 4 in the orthographic view is the stages' own.
     const testsupport::RunAnswers a{4, 12, 40, 65, 8, 0, 0, 3};
     EXPECT_EQ(sink.Files[11], inprocess::RunInProcess(a));
+}
+
+// The mesh comes with the texture, after the files of the heights, before
+// the pictures; its heights are kept for it, its bytes the writer's own.
+TEST(Run, MakesTheMeshAfterTheHeightsFromTheColouredPlanet) {
+    constexpr std::array<Product, 3> products{{{ProductKind::Picture, FileFormat::Png},
+                                               {ProductKind::Mesh, FileFormat::Glb},
+                                               {ProductKind::Heightmap, FileFormat::Png}}};
+    constexpr std::array<driver::SeedRange, 1> seed{{{9, 9}}};
+    constexpr std::array<ProjectionType, 1> globe{ProjectionType::Spherical};
+    driver::RunDescription run;
+    run.Planet.MapHeight = 20;
+    run.Planet.Iterations = 300;
+    run.Seeds = seed;
+    run.Projections = globe;
+    run.Products = products;
+    run.MeshDetail = 9;
+    run.Look.Relief = 4;
+    const std::vector<FileItem> files{{2, 9, ProjectionType::Spherical},
+                                      {1, 9, ProjectionType::Spherical},
+                                      {0, 9, ProjectionType::Spherical}};
+    EXPECT_TRUE(driver::FilesOf(run) == files);
+    RecordingSink sink;
+    ASSERT_EQ(driver::Run(run, sink), Result::Done);
+    ASSERT_TRUE(sink.Items == files);
+    pipeline::Planet planet;
+    const testsupport::RunAnswers a{9, 20, 300, 65, 8, 0, 0, 2};
+    ASSERT_EQ(pipeline::BuildHeights(planet, inprocess::PlanetAnswers(a), ProjectionType::Spherical),
+              Result::Done);
+    ASSERT_EQ(pipeline::KeepHeights(planet), Result::Done);
+    ASSERT_EQ(pipeline::ColourWorldMap(planet), Result::Done);
+    EXPECT_EQ(sink.Files[1], testsupport::WrittenBytes([&](std::FILE* fp) {
+                  return exports::WriteMesh(fp, planet, {.Detail = 9, .Relief = 4});
+              }));
 }
 
 TEST(Run, StopsAtTheFirstFileThatFails) {

@@ -53,6 +53,9 @@ const GalleryCase GalleryCases[] = {
     {"RoundViewWithIceCaps", "ANSWERS", "ice-10", "ice-10.gif"},
     {"RotatingGlobe", "OPTIONS", "globe", "globe.gif"},
     {"Heightmap", "OPTIONS", "heightmap", "heightmap.png"},
+    {"ShadedRelief", "OPTIONS", "shaded", "shaded.png"},
+    {"NormalMap", "OPTIONS", "normal-map", "normal-map.png"},
+    {"OwnPalette", "OPTIONS", "red-desert", "red-desert.gif"},
 };
 
 std::size_t FirstDifference(const std::vector<unsigned char>& a,
@@ -80,6 +83,9 @@ TEST_P(Gallery, FileIsDrawnAgainByteForByte) {
         const auto bar = std::find(row.begin(), row.end(), "|");
         ASSERT_NE(bar, row.end()) << "no row for " << c.row << " in scripts/make-gallery";
         options.args.assign(bar + 1, row.end());
+        for (std::string& word : options.args) {
+            if (word.starts_with("palettes/")) word = SourceDir + "/" + word;
+        }
         line = "brenmoor";
         for (const std::string& word : options.args) line += " " + word;
     }

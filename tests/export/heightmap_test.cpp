@@ -62,7 +62,9 @@ pipeline::Planet PlanetOf(const HandMap& map) {
 
 std::vector<unsigned char> Written(const pipeline::Planet& planet, HeightmapFormat format) {
     return testsupport::WrittenBytes(
-        [&](std::FILE* stream) { return exports::WriteHeightmap(stream, planet, format); });
+        [&](std::FILE* stream) {
+            return exports::WriteHeightmap(stream, planet, format, world::HeightmapScale::Steps);
+        });
 }
 
 std::vector<std::uint16_t> Expected(const HandMap& map) {
@@ -121,12 +123,89 @@ TEST_P(HeightmapOfHandMap, RangeIsTheLowestAndHighestCellAndTheSeaLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Maps, HeightmapOfHandMap, testing::ValuesIn(HandMaps), CaseName<HandMap>);
 
+// The full scale of the heights 3 to 12 above: 65535 (h - 3) / 9, rounded,
+// by hand: 7281.67, 43690, 65535, 14563.33.
+constexpr std::array<std::uint16_t, 6> FullSamples = {0, 7282, 43690, 0, 65535, 14563};
+
+pipeline::Planet HighPlanet() {
+    pipeline::Planet planet;
+    planet.World = testsupport::RowMap(2, 3, HighHeights);
+    planet.Classify.SeaLevel = 8;
+    return planet;
+}
+
+TEST(FullScale, StretchesTheLowestToZeroAndTheHighestTo65535) {
+    const testsupport::DecodedPng png = testsupport::DecodePng(testsupport::WrittenBytes(
+        [&](std::FILE* stream) {
+            return exports::WriteHeightmap(stream, HighPlanet(), HeightmapFormat::Png,
+                                           world::HeightmapScale::Full);
+        }));
+    EXPECT_EQ(png.samples, std::vector<std::uint16_t>(FullSamples.begin(), FullSamples.end()));
+    ASSERT_EQ(png.text.size(), 4u);
+    EXPECT_EQ(png.text[3].key, "Scale");
+    EXPECT_EQ(png.text[3].text, "full");
+    const std::vector<unsigned char> pgm = testsupport::WrittenBytes([&](std::FILE* stream) {
+        return exports::WriteHeightmap(stream, HighPlanet(), HeightmapFormat::Pgm,
+                                       world::HeightmapScale::Full);
+    });
+    EXPECT_EQ(testsupport::DecodePgm(pgm).comments,
+              std::vector<std::string>{" MinHeight 3 SeaLevel 8 MaxHeight 12 Scale full"});
+}
+
+TEST(FullScale, OfAFlatMapIsZeroEverywhere) {
+    const std::array<std::int32_t, 4> flat = {5, 5, 5, 5};
+    pipeline::Planet planet;
+    planet.World = testsupport::RowMap(4, 1, flat);
+    const testsupport::DecodedPng png = testsupport::DecodePng(testsupport::WrittenBytes(
+        [&](std::FILE* stream) {
+            return exports::WriteHeightmap(stream, planet, HeightmapFormat::Png,
+                                           world::HeightmapScale::Full);
+        }));
+    EXPECT_EQ(png.samples, std::vector<std::uint16_t>(4, 0));
+}
+
+TEST(RawHeightmap, IsTheSamplesLeastSignificantByteFirstAndNothingElse) {
+    for (const auto scale : {world::HeightmapScale::Full, world::HeightmapScale::Steps}) {
+        const std::vector<unsigned char> bytes = testsupport::WrittenBytes([&](std::FILE* stream) {
+            return exports::WriteHeightmap(stream, HighPlanet(), HeightmapFormat::Raw, scale);
+        });
+        const std::span<const std::uint16_t> samples =
+            scale == world::HeightmapScale::Full ? std::span<const std::uint16_t>(FullSamples)
+                                                 : std::span<const std::uint16_t>(HighSamples);
+        ASSERT_EQ(bytes.size(), 2 * samples.size());
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            EXPECT_EQ(bytes[2 * i], samples[i] & 0xFF) << i;
+            EXPECT_EQ(bytes[2 * i + 1], samples[i] >> 8) << i;
+        }
+    }
+}
+
+// The header that says little-endian whatever the machine: "II", 42 and the
+// offset of the first directory, least significant byte first.
+TEST(GeoTiffHeightmap, IsLittleEndianOnEveryMachine) {
+    const std::vector<unsigned char> bytes = testsupport::WrittenBytes([&](std::FILE* stream) {
+        return exports::WriteHeightmap(stream, HighPlanet(), HeightmapFormat::GeoTiff,
+                                       world::HeightmapScale::Full);
+    });
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(bytes[0], 'I');
+    EXPECT_EQ(bytes[1], 'I');
+    EXPECT_EQ(bytes[2], 42);
+    EXPECT_EQ(bytes[3], 0);
+    // the samples follow the header: 3.0f is 0x40400000
+    EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 8, bytes.begin() + 12),
+              (std::vector<unsigned char>{0x00, 0x00, 0x40, 0x40}));
+}
+
 struct FormatCase {
     const char* name;
     HeightmapFormat format;
 };
 
-constexpr FormatCase Formats[] = {{"Png", HeightmapFormat::Png}, {"Pgm", HeightmapFormat::Pgm}};
+constexpr FormatCase Formats[] = {{"Png", HeightmapFormat::Png},
+                                  {"Pgm", HeightmapFormat::Pgm},
+                                  {"Raw", HeightmapFormat::Raw},
+                                  {"GeoTiff", HeightmapFormat::GeoTiff}};
 
 class HeightmapWriteFailure : public testing::TestWithParam<FormatCase> {};
 
@@ -140,7 +219,8 @@ TEST_P(HeightmapWriteFailure, OnAFullDeviceReportsAWriteErrorAndPrintsNothing) {
     std::FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
     testing::internal::CaptureStderr();
-    const world::Result written = exports::WriteHeightmap(full, planet, GetParam().format);
+    const world::Result written = exports::WriteHeightmap(full, planet, GetParam().format,
+                                                          world::HeightmapScale::Steps);
     const std::string printed = testing::internal::GetCapturedStderr();
     std::fclose(full);
     EXPECT_EQ(written, world::Result::WriteError);

@@ -29,7 +29,9 @@ TEST_P(PicturePng, HasTheGifsPaletteTransparencyAndPixels) {
     pipeline::Picture picture;
     ASSERT_TRUE(inprocess::DrawInProcess(GetParam().answers, picture));
     const testsupport::DecodedPng png = testsupport::DecodePng(testsupport::WrittenBytes(
-        [&](std::FILE* stream) { return exports::WritePicturePng(stream, picture); }));
+        [&](std::FILE* stream) {
+            return exports::WritePicturePng(stream, picture, world::BuiltInPalette);
+        }));
     const testsupport::DecodedGif gif =
         testsupport::DecodeGif(testsupport::WrittenBytes([&](std::FILE* stream) {
             return pipeline::WritePicture(stream, picture) == world::Result::Done;
@@ -61,7 +63,7 @@ TEST(PicturePngFailure, OnAFullDeviceReportsAWriteErrorAndPrintsNothing) {
     std::FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
     testing::internal::CaptureStderr();
-    const world::Result written = exports::WritePicturePng(full, picture);
+    const world::Result written = exports::WritePicturePng(full, picture, world::BuiltInPalette);
     const std::string printed = testing::internal::GetCapturedStderr();
     std::fclose(full);
     EXPECT_EQ(written, world::Result::WriteError);

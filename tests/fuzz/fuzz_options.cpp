@@ -1,12 +1,15 @@
 // The option parser fed arbitrary argument vectors (the input split at NUL
 // bytes): it always ends with one action; a run holds answers in their
-// ranges and a non-empty list of projections, and its file names expand.
+// ranges and a non-empty list of projections, and its file names expand; a
+// batch it lets write has distinct outputs under distinct names.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "cli/batch.hpp"
 #include "cli/options.hpp"
 
 namespace {
@@ -17,6 +20,20 @@ namespace {
 }
 
 bool InRange(std::int32_t v, std::int32_t low, std::int32_t high) { return v >= low && v <= high; }
+
+// Batches of more files are left to the unit tests: they take too long here.
+constexpr std::int64_t MostFilesExpanded = 4096;
+
+// Every file of a batch the check lets write has a name no other file has.
+void CheckNames(const cli::Options& o) {
+    const cli::Batch batch(o, o.Seeds.empty() ? std::vector<cli::SeedRange>{{7, 7}} : o.Seeds);
+    if (driver::FileCount(batch.Run()) > MostFilesExpanded) return;
+    if (!batch.Refusal(false).empty()) return;
+    std::set<std::string> names;
+    for (const driver::FileItem& item : driver::FilesOf(batch.Run())) {
+        if (!names.insert(batch.NameOf(item)).second) Fail("two outputs under one name");
+    }
+}
 
 void CheckRun(const cli::Options& o) {
     const world::Answers& a = o.Planet;
@@ -36,6 +53,7 @@ void CheckRun(const cli::Options& o) {
     if (cli::RunCount(o) > 1 && o.Output == "-") Fail("a batch to standard output");
     const std::string name = cli::ExpandPattern(o.Output, 2147483647, o.Projections.back());
     if (o.Output.find('%') == std::string::npos && name != o.Output) Fail("a plain name changed");
+    CheckNames(o);
 }
 
 }  // namespace

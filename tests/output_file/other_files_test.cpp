@@ -1,14 +1,18 @@
 // The real executable failing to write each kind of file it makes (the GIF,
-// an animation, a PNG picture, both heightmaps): under a file size limit, in
+// an animation, a PNG picture, shaded or not, every heightmap, the texture,
+// the normal map, the mesh): under a file size limit, in
 // a directory that does not exist, on a full device behind a link, where
-// every fsync fails. Each fails as the GIF does: the same message, exit
-// status 1, an existing file untouched and no temporary left. And each is
-// synced before it takes its name, its directory after.
+// every fsync fails. Each fails as the GIF does: a message naming the file
+// and the system's reason, exit status 1, an existing file untouched and no
+// temporary left. And each is synced before it takes its name, its
+// directory after.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -29,14 +33,21 @@ struct FileKind {
     const char* frames;  // the value of --frames, or null for none
     const char* option;  // the option that names the file
     const char* file;
+    const char* flag = nullptr;  // an option without a value, if any
 };
 
 const FileKind Kinds[] = {
     {"Gif", nullptr, "-o", "out.gif"},
     {"Animation", "4", "-o", "out.gif"},
     {"PicturePng", nullptr, "-o", "out.png"},
+    {"ShadedPicturePng", nullptr, "-o", "out.png", "--shade"},
     {"HeightmapPng", nullptr, "--heightmap", "out.png"},
     {"HeightmapPgm", nullptr, "--heightmap", "out.pgm"},
+    {"HeightmapRaw", nullptr, "--heightmap", "out.r16"},
+    {"HeightmapGeoTiff", nullptr, "--heightmap", "out.tif"},
+    {"Texture", nullptr, "--texture", "out.png", "--shade"},
+    {"NormalMap", nullptr, "--normal-map", "out.png"},
+    {"Mesh", nullptr, "--mesh", "out.glb", "--shade"},
 };
 
 enum class Place {
@@ -51,22 +62,22 @@ enum class Place {
 struct PlaceCase {
     const char* name;
     Place place;
+    int error;  // the reason the message gives
 };
 
 const PlaceCase Places[] = {
-    {"SizeLimit", Place::SizeLimit},
-    {"SizeLimitOverAnOldFile", Place::SizeLimitOverAnOldFile},
-    {"MissingDirectory", Place::MissingDirectory},
-    {"FullDeviceBehindALink", Place::FullDeviceBehindALink},
-    {"FailingSync", Place::FailingSync},
-    {"FailingSyncOverAnOldFile", Place::FailingSyncOverAnOldFile},
+    {"SizeLimit", Place::SizeLimit, EFBIG},
+    {"SizeLimitOverAnOldFile", Place::SizeLimitOverAnOldFile, EFBIG},
+    {"MissingDirectory", Place::MissingDirectory, ENOENT},
+    {"FullDeviceBehindALink", Place::FullDeviceBehindALink, ENOSPC},
+    {"FailingSync", Place::FailingSync, EIO},
+    {"FailingSyncOverAnOldFile", Place::FailingSyncOverAnOldFile, EIO},
 };
 
 // ulimit -f 4: every kind of file of these answers is over 11 kB, and the
 // GIF's header, colour table and comment alone are over 1 kB.
 constexpr long SizeLimit = 4096;
 constexpr const char* OldContents = "old contents";
-const std::string WriteError = "error writing output file\n";
 
 // The command prefix that runs the program with the sync shim preloaded and
 // setting in its environment.
@@ -89,6 +100,7 @@ std::vector<std::string> Arguments(const FileKind& kind, const std::string& name
         args.push_back("--frames");
         args.push_back(kind.frames);
     }
+    if (kind.flag != nullptr) args.push_back(kind.flag);
     args.push_back(kind.option);
     args.push_back(name);
     return args;
@@ -101,7 +113,8 @@ TEST_P(FailedWrite, ReportsItAsTheGifsAndLeavesNothingBehind) {
     testsupport::TempDir dir;
     const std::string file = dir / kind.file;
     std::string name = kind.file;
-    std::string message = WriteError;
+    std::string message =
+        "brenmoor: cannot write " + name + ": " + std::strerror(place.error) + "\n";
     testsupport::RunOptions options;
     switch (place.place) {
         case Place::SizeLimitOverAnOldFile:
@@ -112,7 +125,7 @@ TEST_P(FailedWrite, ReportsItAsTheGifsAndLeavesNothingBehind) {
             break;
         case Place::MissingDirectory:
             name = "nowhere/" + name;
-            message = "brenmoor: cannot create " + name + ": No such file or directory\n";
+            message = "brenmoor: cannot create " + name + ": " + std::strerror(place.error) + "\n";
             break;
         case Place::FullDeviceBehindALink:
             std::filesystem::create_symlink("/dev/full", file);

@@ -83,20 +83,8 @@ std::string ImmutableDirectory(Place& p) {
     return "";
 }
 
-// Root passes every permission check: the run goes as nobody, from a copy of
-// the program that nobody may execute.
-std::string AsNobody(Place& p) {
-    if (std::string why = Root(); !why.empty()) return why;
-    const std::string bin = p.root + "/bin";
-    fs::create_directory(bin);
-    p.program = bin + "/brenmoor";
-    fs::copy_file(testsupport::BrenmoorExe(), p.program);
-    for (const std::string& path : {p.root, bin, p.program}) chmod(path.c_str(), 0755);
-    p.options.command_prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-    if (!Shell("setpriv --reuid=65534 --regid=65534 --clear-groups true"))
-        return "setpriv cannot switch to nobody here";
-    return "";
-}
+// Root passes every permission check: the run goes as nobody.
+std::string AsNobody(Place& p) { return programruns::RunAsNobody(p.root, p.program, p.options); }
 
 // The directory is not writable, the file is.
 std::string UnwritableDirectory(Place& p) {

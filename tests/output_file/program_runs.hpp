@@ -2,7 +2,11 @@
 // limits and signals: the answers they use and what a clean run writes.
 #pragma once
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,6 +38,28 @@ inline bool Shell(const std::string& command) {
 }
 
 inline std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+// The user nobody, whom no permission check lets pass.
+inline constexpr int Nobody = 65534;
+
+// Sets up a run as nobody, who may not execute the program where it was
+// built: a copy under root/bin, which program then names, and the prefix of
+// options that switches to nobody. Returns why that cannot be done here, or
+// "". Only root can.
+inline std::string RunAsNobody(const std::string& root, std::string& program,
+                               testsupport::RunOptions& options) {
+    if (geteuid() != 0) return "needs root";
+    const std::string bin = root + "/bin";
+    std::filesystem::create_directory(bin);
+    program = bin + "/brenmoor";
+    std::filesystem::copy_file(testsupport::BrenmoorExe(), program);
+    for (const std::string& path : {root, bin, program}) chmod(path.c_str(), 0755);
+    const std::string id = std::to_string(Nobody);
+    options.command_prefix = {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"};
+    if (!Shell("setpriv --reuid=" + id + " --regid=" + id + " --clear-groups true"))
+        return "setpriv cannot switch to nobody here";
+    return "";
+}
 
 inline std::string Text(const std::vector<unsigned char>& bytes) {
     return {bytes.begin(), bytes.end()};

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.hpp"
 #include "support/run_program.hpp"
 #include "support/test_cases.hpp"
 
@@ -341,9 +342,6 @@ constexpr SwapCase SwapCases[] = {
     {"LinkToOtherFile", Swap::LinkToOtherFile, Failure::Write, ELOOP, "old"},
 };
 
-// The exit status of a child that could not mount.
-constexpr int NoMount = 77;
-
 // How a commit in another process ended.
 struct Outcome {
     Failure failure;
@@ -356,15 +354,11 @@ struct Outcome {
 // commit ended, or nothing where the mount cannot be made.
 std::optional<Outcome> CommitOverAMountPoint(const std::string& target, const std::string& mounted,
                                              const std::string& other, Swap swap) {
-    int result_pipe[2];
-    EXPECT_EQ(pipe(result_pipe), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(result_pipe[0]);
+    return testsupport::InChild([&] {
         if (unshare(CLONE_NEWNS) != 0 ||
             mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount(mounted.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
-            _exit(NoMount);
+            _exit(testsupport::ChildCannot);
         Replacement file;
         Result result = file.Begin(target.c_str());
         if (result.ok()) {
@@ -381,20 +375,8 @@ std::optional<Outcome> CommitOverAMountPoint(const std::string& target, const st
             }
             result = file.Commit();
         }
-        const Outcome outcome{result.failure, result.error};
-        const ssize_t size = sizeof outcome;
-        _exit(write(result_pipe[1], &outcome, sizeof outcome) == size ? 0 : 1);
-    }
-    close(result_pipe[1]);
-    Outcome outcome{};
-    const ssize_t got = read(result_pipe[0], &outcome, sizeof outcome);
-    close(result_pipe[0]);
-    int status = 0;
-    EXPECT_EQ(waitpid(pid, &status, 0), pid);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == NoMount) return std::nullopt;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
-    EXPECT_EQ(got, static_cast<ssize_t>(sizeof outcome));
-    return outcome;
+        return Outcome{result.failure, result.error};
+    });
 }
 
 class SwappedTemporary : public testing::TestWithParam<SwapCase> {};

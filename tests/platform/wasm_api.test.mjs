@@ -1,11 +1,12 @@
 // The WebAssembly module's interface under node: the bytes of the native
-// program's files (GIF, animation, PNG, heightmap) for the same answers, the
+// program's files (GIF, animation, PNG, every heightmap, texture, normal map,
+// mesh, shaded and in a palette) for the same answers, the
 // same bytes whatever ran before, and an error, with no file, for each answer
 // that is missing or out of range.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -112,10 +113,12 @@ test('answers that are not an object are refused', () => {
   }
 });
 
-// The command line's files for options, by the names it was asked to write.
-function nativeOptionFiles(options, names) {
+// The command line's files for options, by the names it was asked to write,
+// in a folder that holds the given files beforehand.
+function nativeOptionFiles(options, names, given = {}) {
   const dir = mkdtempSync(path.join(tmpdir(), 'brenmoor-'));
   try {
+    for (const [name, text] of Object.entries(given)) writeFileSync(path.join(dir, name), text);
     execFileSync(process.env.BRENMOOR_NATIVE_EXE, options, { cwd: dir, stdio: ['ignore', 'ignore', 'inherit'] });
     return names.map((name) => readFileSync(path.join(dir, name)));
   } finally {
@@ -151,12 +154,79 @@ for (const { name, list, extra } of fileSets) {
   });
 }
 
+// The files of the map and the looks, each against the command line's.
+const redDesert = readFileSync(new URL('../../palettes/red-desert.gpl', import.meta.url), 'utf8');
+const mapFileSets = [
+  { name: 'GeoTIFF, texture and normal map of a disc', list: [41, 70, 900, 65, 8, 0, 0, 3],
+    extra: { heightmapFormat: 'tif', relief: 2.5 },
+    options: ['--heightmap', 'h.tif', '--relief', '2.5'] },
+  { name: 'raw steps, shaded texture and PNG in a palette', list: [42, 48, 700, 55, 10, 90, 0, 0],
+    extra: { heightmapFormat: 'r16', heightmapScale: 'steps', shade: true, relief: 0.3, palette: redDesert },
+    options: ['--heightmap', 'h.r16', '--heightmap-scale', 'steps', '--shade', '--relief', '0.3',
+              '--palette', 'palette.gpl'] },
+  { name: 'full-scale PGM of the Mercator map', list: [43, 37, 800, 65, 8, 0, 1, 1],
+    extra: { heightmapFormat: 'pgm', heightmapScale: 'full' }, options: ['--heightmap', 'h.pgm'] },
+];
+
+for (const { name, list, extra, options } of mapFileSets) {
+  test(`renderFiles gives the command line's files of the map: ${name}`, () => {
+    const result = brenmoor.renderFiles({ ...answersOf(list), ...extra,
+                                          files: ['png', 'heightmap', 'texture', 'normalMap'] });
+    assert.equal(result.error, undefined);
+    assert.equal(result.gif, undefined);
+    const heightmap = options[1];
+    const [png, heights, texture, normals] = nativeOptionFiles(
+      [...optionsOf(list), ...options, '-o', 'p.png', '--texture', 't.png', '--normal-map', 'n.png'],
+      ['p.png', heightmap, 't.png', 'n.png'], { 'palette.gpl': redDesert });
+    assert.ok(Buffer.from(result.png).equals(png), 'PNG');
+    assert.ok(Buffer.from(result.heightmap).equals(heights), 'heightmap');
+    assert.ok(Buffer.from(result.texture).equals(texture), 'texture');
+    assert.ok(Buffer.from(result.normalMap).equals(normals), 'normal map');
+  });
+}
+
+// The mesh in the page's look, at an odd detail, against the command line's.
+test('renderFiles gives the command line\'s mesh', () => {
+  const list = [45, 60, 900, 65, 8, 0, 0, 5];
+  const result = brenmoor.renderFiles({ ...answersOf(list), shade: true, relief: 3, palette: redDesert,
+                                        meshDetail: 31, files: ['mesh'] });
+  assert.equal(result.error, undefined);
+  const [mesh] = nativeOptionFiles(
+    [...optionsOf(list), '--shade', '--relief', '3', '--palette', 'palette.gpl', '--mesh-detail', '31',
+     '--mesh', 'm.glb'],
+    ['m.glb'], { 'palette.gpl': redDesert });
+  assert.ok(Buffer.from(result.mesh).equals(mesh), 'mesh');
+});
+
+test('a palette colours the GIF as the command line does', () => {
+  const list = [44, 64, 600, 65, 8, 20, 0, 2];
+  const result = brenmoor.renderFiles({ ...answersOf(list), palette: redDesert, files: ['gif'] });
+  assert.equal(result.error, undefined);
+  const [gif] = nativeOptionFiles([...optionsOf(list), '--palette', 'palette.gpl', '-o', 'p.gif'],
+                                  ['p.gif'], { 'palette.gpl': redDesert });
+  assert.ok(Buffer.from(result.gif).equals(gif));
+});
+
 const refusedFiles = [
   { name: 'one frame', change: { frames: 1 }, error: /^frames must be 0, or from 2 to 360/ },
   { name: 'frames 361', change: { frames: 361 }, error: /^frames must be a whole number from 0 to 360/ },
   { name: 'delay 1', change: { frames: 5, delay: 1 }, error: /^delay must be a whole number from 2 to 65535/ },
-  { name: 'heightmap as tiff', change: { heightmapFormat: 'tiff' }, error: /^heightmapFormat must be "png" or "pgm"/ },
+  { name: 'heightmap as tiff', change: { heightmapFormat: 'tiff' }, error: /^heightmapFormat must be "png", "pgm", "r16" or "tif"$/ },
   { name: 'heightmap format as a number', change: { heightmapFormat: 1 }, error: /^heightmapFormat must be/ },
+  { name: 'a GeoTIFF of the Mercator map', change: { projection: 1, heightmapFormat: 'tif' }, error: /^heightmapFormat "tif" needs a map whose rows are equal steps of latitude/ },
+  { name: 'an unknown scale', change: { heightmapScale: 'linear' }, error: /^heightmapScale must be "full" or "steps"$/ },
+  { name: 'relief 0', change: { relief: 0 }, error: /^relief must be a number above 0, at most 1000$/ },
+  { name: 'relief -1', change: { relief: -1 }, error: /^relief must be a number above 0/ },
+  { name: 'relief as a string', change: { relief: '2' }, error: /^relief must be a number/ },
+  { name: 'relief NaN', change: { relief: NaN }, error: /^relief must be a number/ },
+  { name: 'shade as a number', change: { shade: 1 }, error: /^shade must be true or false$/ },
+  { name: 'a palette with a bad header', change: { palette: 'JASC-PAL\n' }, error: /^palette line 1: the first line is not 'GIMP Palette'$/ },
+  { name: 'a palette value past 255', change: { palette: 'GIMP Palette\n# c\n0 0 256\n' }, error: /^palette line 3: 256 is out of range \(0 to 255\)$/ },
+  { name: 'a palette that is not text', change: { palette: 7 }, error: /^palette must be the text of a GIMP palette file$/ },
+  { name: 'an unknown file', change: { files: ['gif', 'obj'] }, error: /^files must be a list of "gif", "png", "heightmap", "texture", "normalMap" or "mesh"$/ },
+  { name: 'mesh detail 1', change: { files: ['mesh'], meshDetail: 1 }, error: /^meshDetail must be a whole number from 2 to 1024$/ },
+  { name: 'mesh detail 1025', change: { files: ['mesh'], meshDetail: 1025 }, error: /^meshDetail must be a whole number from 2 to 1024$/ },
+  { name: 'a mesh of the Mercator map', change: { projection: 1, files: ['mesh'] }, error: /^--mesh: the mercator map's rows are not equal steps of latitude, so it has no mesh/ },
 ];
 
 for (const { name, change, error } of refusedFiles) {

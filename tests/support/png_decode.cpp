@@ -47,7 +47,7 @@ std::uint16_t SampleOf(const png_byte* row, std::size_t x, int depth) {
 bool ReadInto(png_structp png, png_infop info, DecodedPng& out, std::vector<png_byte>& image) {
     if (setjmp(png_jmpbuf(png)) != 0) return false;
     png_read_info(png, info);
-    if (png_get_channels(png, info) != 1) png_error(png, "more than one sample a pixel");
+    out.channels = png_get_channels(png, info);
     out.width = static_cast<int>(png_get_image_width(png, info));
     out.height = static_cast<int>(png_get_image_height(png, info));
     out.bit_depth = png_get_bit_depth(png, info);
@@ -78,7 +78,9 @@ bool ReadInto(png_structp png, png_infop info, DecodedPng& out, std::vector<png_
     png_read_end(png, info);
 
     for (std::size_t y = 0; y < height; ++y) {
-        for (std::size_t x = 0; x < static_cast<std::size_t>(out.width); ++x)
+        const auto samples =
+            static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.channels);
+        for (std::size_t x = 0; x < samples; ++x)
             out.samples.push_back(SampleOf(image.data() + y * row_bytes, x, out.bit_depth));
     }
     png_textp text = nullptr;

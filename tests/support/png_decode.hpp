@@ -20,16 +20,18 @@ struct DecodedPng {
     int bit_depth = 0;
     int colour_type = -1;                              // PNG_COLOR_TYPE_*
     int interlace = -1;                                // PNG_INTERLACE_*
+    int channels = 0;                                  // samples a pixel
     std::vector<std::array<std::uint8_t, 3>> palette;  // the PLTE entries
     std::vector<std::uint8_t> alpha;                   // the tRNS entries of a palette image
     std::vector<PngText> text;                         // every text chunk, in file order
-    // One sample a pixel, row-major from the top row: the palette index or
-    // the grey level, as stored (no transformation asked of libpng).
+    // The samples of each pixel in turn, row-major from the top row: the
+    // palette index, the grey level, or red, green, blue (and alpha), as
+    // stored (no transformation asked of libpng).
     std::vector<std::uint16_t> samples;
 };
 
-// Decodes a PNG with one sample a pixel (greyscale or palette); throws
-// std::runtime_error with libpng's message when the file does not decode.
+// Decodes a PNG; throws std::runtime_error with libpng's message when the
+// file does not decode.
 DecodedPng DecodePng(const std::vector<unsigned char>& bytes);
 
 struct DecodedPgm {

@@ -23,11 +23,16 @@ function chromiumPath() {
   throw new Error('chromium not found: install Debian\'s chromium or set CHROMIUM');
 }
 
-// A headless browser with a profile of its own, removed by close().
-export async function launch() {
+// A headless browser with a profile of its own, removed by close(). Its GPU
+// process draws in software (SwiftShader), WebGL and the page's compositing
+// alike, as a GPU would, away from the page's main thread; with webgl
+// false there is no WebGL. The screenshots keep the page's sRGB colours.
+export async function launch({ webgl = true } = {}) {
   const profile = mkdtempSync(path.join(tmpdir(), 'brenmoor-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+  const args = ['--headless', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
+                '--force-color-profile=srgb', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+                ...(webgl ? [] : ['--disable-3d-apis'])];
   if (process.getuid?.() === 0) args.push('--no-sandbox');  // chromium refuses root otherwise
   const browser = await puppeteer.launch({ executablePath: chromiumPath(), args, headless: true });
   return {
@@ -54,8 +59,11 @@ export async function openPage(browser, fragment = '', viewport = { width: 1280,
 export async function waitForRender(page, timeout = 120000) {
   await page.waitForFunction(() => {
     const state = document.getElementById('workshop').dataset.state;
-    const preview = document.getElementById('preview');
-    return (state === 'ready' && preview.dataset.answers === location.hash.slice(1)) || state === 'failed';
+    // The address holds the answers, then the globe's view.
+    const { answers } = document.getElementById('preview').dataset;
+    const address = location.hash.slice(1);
+    const shown = address === answers || address.startsWith(`${answers}&`);
+    return (state === 'ready' && shown) || state === 'failed';
   }, { timeout, polling: 50 });
   const failed = await page.$eval('#workshop', (main) => main.dataset.state === 'failed');
   if (failed) throw new Error(`render failed: ${await page.$eval('#message', (box) => box.textContent)}`);
@@ -69,6 +77,9 @@ export async function setAnswers(page, answers) {
     const kind = await page.$eval(`#${id}`, (control) => control.type);
     if (kind === 'select-one') {
       await page.select(`#${id}`, String(value));
+    } else if (kind === 'checkbox') {
+      const checked = await page.$eval(`#${id}`, (control) => control.checked);
+      if (checked !== Boolean(value)) await page.click(`#${id}`);
     } else if (kind === 'range') {
       await page.$eval(`#${id}`, (control, v) => {
         control.value = v;
@@ -125,11 +136,13 @@ export function nativeExe() {
   return exe;
 }
 
-// Runs brenmoor with args in a fresh folder; returns the files it wrote.
+// Runs brenmoor with args in a fresh folder (a file under palettes/ is the
+// repository's); returns the files it wrote.
 export function runNative(args) {
   const folder = mkdtempSync(path.join(tmpdir(), 'brenmoor-native-'));
+  const words = args.map((word) => (word.startsWith('palettes/') ? path.join(sourceRoot, word) : word));
   try {
-    const run = spawnSync(nativeExe(), args, { cwd: folder, encoding: 'buffer' });
+    const run = spawnSync(nativeExe(), words, { cwd: folder, encoding: 'buffer' });
     if (run.status !== 0) throw new Error(`brenmoor ${args.join(' ')}: exit ${run.status}: ${run.stderr}`);
     return Object.fromEntries(readdirSync(folder).map((name) => [name, readFileSync(path.join(folder, name))]));
   } finally {
@@ -137,40 +150,101 @@ export function runNative(args) {
   }
 }
 
-// The words of the command the page shows, without the program's name.
+// The words of each command the page shows, without the program's name.
+export async function shownCommands(page) {
+  const lines = (await page.$eval('#command', (code) => code.textContent)).split('\n');
+  return lines.map((line) => {
+    const words = line.split(' ');
+    if (words[0] !== 'brenmoor') throw new Error(`the command starts with ${words[0]}`);
+    return words.slice(1);
+  });
+}
+
+// The words of the first command the page shows.
 export async function shownCommand(page) {
-  const words = (await page.$eval('#command', (code) => code.textContent)).split(' ');
-  if (words[0] !== 'brenmoor') throw new Error(`the command starts with ${words[0]}`);
-  return words.slice(1);
+  return (await shownCommands(page))[0];
 }
 
-// The native program's files for the command the page shows: the GIF (or
-// animation) and the heightmap it names, and the PNG picture (-o NAME.png,
-// a still picture: no frames).
-export function nativeFiles(words) {
-  const value = (option) => words[words.indexOf(option) + 1];
-  const gifName = value('-o');
-  const heightmapName = value('--heightmap');
-  const pngName = gifName.replace(/\.gif$/, '.png');
-  const written = runNative(words);
-  const still = [];
-  for (let i = 0; i < words.length; i += 2) {
-    if (!['--frames', '--delay', '--heightmap', '-o'].includes(words[i])) still.push(words[i], words[i + 1]);
-  }
-  const png = runNative([...still, '-o', pngName]);
-  return {
-    gif: { name: gifName, bytes: written[gifName] },
-    heightmap: { name: heightmapName, bytes: written[heightmapName] },
-    png: { name: pngName, bytes: png[pngName] },
+export const FileKinds = ['gif', 'png', 'heightmap', 'texture', 'normalMap', 'mesh'];
+
+// The options that name each kind of file.
+const NamedBy = {
+  gif: '-o', heightmap: '--heightmap', texture: '--texture', normalMap: '--normal-map', mesh: '--mesh',
+};
+
+// The native program's files for the commands the page shows (the words of
+// each, or of the first alone): the GIF (or animation) and the files of the
+// map the first names; the PNG picture, the shaded texture and the mesh the
+// second names, or without a second the PNG picture of the first (-o
+// NAME.png, a still picture: no frames, no files of the map).
+export function nativeFiles(given) {
+  const [first, second] = Array.isArray(given[0]) ? given : [given];
+  const value = (words, option) => words[words.indexOf(option) + 1];
+  const files = {};
+  const take = (words, kinds) => {
+    const written = runNative(words);
+    for (const kind of kinds) {
+      const name = value(words, kind === 'png' ? '-o' : NamedBy[kind]);
+      if (words.includes(kind === 'png' ? '-o' : NamedBy[kind])) files[kind] = { name, bytes: written[name] };
+    }
   };
+  take(first, ['gif', 'heightmap', 'texture', 'normalMap', 'mesh']);
+  if (second) {
+    take(second, ['png', 'texture', 'mesh']);
+    return files;
+  }
+  const pngName = files.gif.name.replace(/\.gif$/, '.png');
+  const still = [];
+  for (let i = 0; i < first.length; i += 2) {
+    if (!['--frames', '--delay', '--heightmap', '--heightmap-scale', '--normal-map', '--texture', '--mesh',
+          '--mesh-detail', '-o'].includes(first[i])) still.push(first[i], first[i + 1]);
+  }
+  take([...still, '-o', pngName], ['png']);
+  return files;
 }
 
-// What each download link offers: its file name and the bytes behind it.
+// What each download link offers: its file name and the bytes behind it
+// (nothing for a link that offers nothing, as the mesh of a Mercator map).
 export async function offeredFiles(page) {
   const files = {};
-  for (const kind of ['gif', 'png', 'heightmap']) {
-    const [name, href] = await page.$eval(`#download-${kind}`, (link) => [link.download, link.href]);
-    files[kind] = { name, bytes: await blobBytes(page, href) };
+  for (const kind of FileKinds) {
+    const id = `download-${kind.replace(/[A-Z]/g, (c) => `-${c.toLowerCase()}`)}`;
+    const [name, href] = await page.$eval(`#${id}`, (link) => [link.download, link.getAttribute('href')]);
+    if (href !== null) files[kind] = { name, bytes: await blobBytes(page, href) };
   }
   return files;
+}
+
+// The colours [r, g, b] of the screen at points [x, y] (CSS pixels of the
+// viewport), read from a screenshot as it is shown.
+export async function pixelsAt(page, points) {
+  const shot = await page.screenshot({ encoding: 'base64' });
+  return page.evaluate(async (data, at) => {
+    const blob = await (await fetch(`data:image/png;base64,${data}`)).blob();
+    const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const scale = bitmap.width / innerWidth;
+    return at.map(([x, y]) => [...context.getImageData(Math.floor(x * scale), Math.floor(y * scale), 1, 1).data.slice(0, 3)]);
+  }, shot, points);
+}
+
+// Starts counting the page's main-thread tasks longer than 50 ms; the
+// returned function gives the durations seen since.
+export async function watchLongTasks(page) {
+  await page.evaluate(() => {
+    window.longTasks = [];
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) window.longTasks.push(entry.duration);
+    }).observe({ type: 'longtask' });
+  });
+  return () => page.evaluate(() => window.longTasks);
+}
+
+// Drags the mouse from one point of the viewport to another in steps.
+export async function drag(page, from, to, steps = 10) {
+  await page.mouse.move(...from);
+  await page.mouse.down();
+  await page.mouse.move(...to, { steps });
+  await page.mouse.up();
 }

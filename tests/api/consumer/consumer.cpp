@@ -1,18 +1,23 @@
 // Every call of the installed library, on the answers the install test gives
 // the program too:
-//   consumer SEED MAP_HEIGHT ITERATIONS WATER ICE STEPS.pgm
+//   consumer SEED MAP_HEIGHT ITERATIONS WATER ICE STEPS.pgm PALETTE.gpl
 // builds the Square planet and the Spherical one, checks the heights against
 // the program's heightmap STEPS.pgm (each sample the height less the
 // lowest), the colours against the unturned Square picture, the refusals and
-// a cancelled build, and writes square.png, square-heights.png,
-// square-heights.pgm, globe.gif and turning.gif for the test to compare with
-// the program's files. Exit 1, with the reason, on the first difference.
+// a cancelled build, and writes square.png, square-heights.png (.pgm, .r16,
+// .tif), square-texture.png, square-normals.png, square-texture-shaded.png
+// and square-shaded.png, globe.gif and globe-palette.gif (in PALETTE's
+// colours) and turning.gif for the test to compare with the program's files;
+// the library's version must be its header's. Exit 1, with the reason, on the
+// first difference.
 #include <brenmoor/brenmoor.hpp>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -99,6 +104,72 @@ void CheckRefusals(const brenmoor::Planet& square, const brenmoor::Picture& draw
           "the data of a planet never built");
 }
 
+// The palette file's colours, which the install test gives the program too.
+brenmoor::Look PaletteLook(const char* name) {
+    std::ifstream file(name);
+    std::ostringstream text;
+    text << file.rdbuf();
+    brenmoor::Look look;
+    std::string problem;
+    Expect(brenmoor::ReadPalette(text.str(), look.Colours, &problem), brenmoor::Status::Ok,
+           std::string("the palette ") + name + " " + problem);
+    return look;
+}
+
+void CheckPaletteRefusals() {
+    brenmoor::PaletteColours colours = brenmoor::DefaultColours();
+    std::string problem;
+    Expect(brenmoor::ReadPalette("GIMP Palette\n1 2 300\n", colours, &problem),
+           brenmoor::Status::InvalidAnswer, "a colour past 255");
+    Check(problem == "line 2: 300 is out of range (0 to 255)", "the palette's problem: " + problem);
+    Check(colours == brenmoor::DefaultColours(), "the colours of a refused palette");
+    const std::span<const std::uint8_t, 768> built_in = brenmoor::Palette();
+    Check(std::equal(built_in.begin(), built_in.end(), colours.begin()), "the built-in palette");
+}
+
+// The files of the map and the looks a picture takes, and their refusals.
+void WriteMapFiles(const brenmoor::Planet& square, const brenmoor::Picture& flat,
+                   const brenmoor::Look& palette) {
+    using brenmoor::HeightmapFormat;
+    WriteFile("square-heights.r16",
+              [&](std::FILE* f) { return square.WriteHeightmap(f, HeightmapFormat::Raw); });
+    WriteFile("square-heights.tif",
+              [&](std::FILE* f) { return square.WriteHeightmap(f, HeightmapFormat::GeoTiff); });
+    WriteFile("square-texture.png", [&](std::FILE* f) { return square.WriteTexture(f); });
+    WriteFile("square-normals.png", [&](std::FILE* f) { return square.WriteNormalMap(f, 2.5, 3); });
+    brenmoor::Look shaded_palette = palette;
+    shaded_palette.Shade = true;
+    WriteFile("square-texture-shaded.png",
+              [&](std::FILE* f) { return square.WriteTexture(f, shaded_palette, 2); });
+    brenmoor::Look shaded;
+    shaded.Shade = true;
+    shaded.Relief = 0.5;
+    WriteFile("square-shaded.png",
+              [&](std::FILE* f) { return flat.WritePng(f, square, shaded, 4); });
+    Expect(flat.WriteGif(stdout, shaded), brenmoor::Status::InvalidAnswer, "a shaded GIF");
+    Expect(square.WriteNormalMap(stdout, 0.0), brenmoor::Status::InvalidAnswer, "relief 0");
+    shaded.Relief = 1000.5;
+    Expect(square.WriteTexture(stdout, shaded), brenmoor::Status::InvalidAnswer,
+           "relief past 1000");
+    brenmoor::PlanetAnswers small;
+    small.MapHeight = 20;
+    small.Iterations = 50;
+    brenmoor::Planet mercator;
+    Expect(mercator.Build(small, brenmoor::Projection::Mercator), brenmoor::Status::Ok, "Mercator");
+    Expect(mercator.WriteHeightmap(stdout, HeightmapFormat::GeoTiff),
+           brenmoor::Status::WrongMapKind, "a GeoTIFF of the Mercator map");
+}
+
+// The library linked is the one this header came with.
+void CheckVersion() {
+    const std::string header = std::to_string(BRENMOOR_VERSION_MAJOR) + "." +
+                               std::to_string(BRENMOOR_VERSION_MINOR) + "." +
+                               std::to_string(BRENMOOR_VERSION_PATCH);
+    Check(header == BRENMOOR_VERSION_STRING && header == brenmoor::Version(),
+          std::string("the library's version ") + brenmoor::Version() + ", the header's " +
+              BRENMOOR_VERSION_STRING + " (" + header + ")");
+}
+
 // A build stopped from its progress callback ends Cancelled, with no planet.
 void CheckCancel(const brenmoor::PlanetAnswers& answers) {
     brenmoor::Planet planet;
@@ -119,7 +190,9 @@ void CheckCancel(const brenmoor::PlanetAnswers& answers) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 7) Fail("usage: consumer SEED MAP_HEIGHT ITERATIONS WATER ICE STEPS.pgm");
+    if (argc != 8)
+        Fail("usage: consumer SEED MAP_HEIGHT ITERATIONS WATER ICE STEPS.pgm PALETTE.gpl");
+    CheckVersion();
     brenmoor::PlanetAnswers answers;
     answers.Seed = std::atoi(argv[1]);
     answers.MapHeight = std::atoi(argv[2]);
@@ -142,9 +215,13 @@ int main(int argc, char** argv) {
         return square.WriteHeightmap(f, brenmoor::HeightmapFormat::Png);
     });
     WriteFile("square-heights.pgm", [&](std::FILE* f) {
-        return square.WriteHeightmap(f, brenmoor::HeightmapFormat::Pgm);
+        return square.WriteHeightmap(f, brenmoor::HeightmapFormat::Pgm,
+                                     brenmoor::HeightmapScale::Steps);
     });
+    const brenmoor::Look palette = PaletteLook(argv[7]);
+    WriteMapFiles(square, flat, palette);
     CheckRefusals(square, flat);
+    CheckPaletteRefusals();
     CheckCancel(answers);
 
     brenmoor::Planet disc;
@@ -153,6 +230,7 @@ int main(int argc, char** argv) {
     Expect(globe.Draw(disc, brenmoor::Projection::OrthographicNP, 30), brenmoor::Status::Ok,
            "globe");
     WriteFile("globe.gif", [&](std::FILE* f) { return globe.WriteGif(f); });
+    WriteFile("globe-palette.gif", [&](std::FILE* f) { return globe.WriteGif(f, palette); });
     WriteFile("turning.gif", [&](std::FILE* f) {
         return brenmoor::WriteAnimation(f, disc, brenmoor::Projection::Spherical, 10, 6, 12, 2);
     });

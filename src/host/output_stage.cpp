@@ -1,9 +1,11 @@
 // The content goes to the stream of the file's replacement, which is sealed
 // (closed and synced) and committed only when every byte and the close have
 // succeeded.
-#include "cli/output_stage.hpp"
+#include "host/output_stage.hpp"
 
-namespace cli {
+#include <cerrno>
+
+namespace host {
 
 OutputReport WriteOutputData(output_file::Replacement& file, const std::string& OutputName,
                              const driver::Content& content) {
@@ -11,7 +13,16 @@ OutputReport WriteOutputData(output_file::Replacement& file, const std::string& 
     report.File = file.Begin(OutputName.c_str());
     if (!report.File.ok()) return report;
     report.Content = content(file.stream());
-    report.File = report.Content == world::Result::Done ? file.Seal() : file.Abandon();
+    if (report.Content == world::Result::Done) {
+        report.File = file.Seal();
+        return report;
+    }
+    report.File = file.Abandon();
+    // A failed write of the content is a failed write of the file.
+    if (report.Content == world::Result::WriteError) {
+        report.File.failure = output_file::Failure::Write;
+        report.File.error = file.write_error() != 0 ? file.write_error() : EIO;
+    }
     return report;
 }
 
@@ -21,9 +32,9 @@ OutputReport PlaceOutputFile(output_file::Replacement& file, OutputReport writte
     return written;
 }
 
-OutputReport WriteOutputFile(const std::string& OutputName, const driver::Content& content) {
-    output_file::Replacement file;
+OutputReport WriteOutputFile(output_file::Replacement& file, const std::string& OutputName,
+                             const driver::Content& content) {
     return PlaceOutputFile(file, WriteOutputData(file, OutputName, content));
 }
 
-}  // namespace cli
+}  // namespace host

@@ -8,7 +8,7 @@
 #include "output_file/replacement.hpp"
 #include "world/result.hpp"
 
-namespace cli {
+namespace host {
 
 // How writing the file went.
 struct OutputReport {
@@ -21,8 +21,11 @@ struct OutputReport {
 // Writes a file named OutputName with content. The file appears under its
 // name only when it was written completely; on failure nothing is left
 // behind and an existing file of that name is untouched, unless the
-// directory allows the file to be written in place only.
-OutputReport WriteOutputFile(const std::string& OutputName, const driver::Content& content);
+// directory allows the file to be written in place only. The file goes
+// through file, which keeps the name of a temporary it could not remove (in
+// the report) until its next file.
+OutputReport WriteOutputFile(output_file::Replacement& file, const std::string& OutputName,
+                             const driver::Content& content);
 
 // WriteOutputFile in halves, through file: the content written and its data
 // synced beside the name (from any thread), then, once Saved() holds, put
@@ -33,4 +36,4 @@ OutputReport WriteOutputData(output_file::Replacement& file, const std::string& 
 OutputReport PlaceOutputFile(output_file::Replacement& file, OutputReport written,
                              bool sync_later = false);
 
-}  // namespace cli
+}  // namespace host
