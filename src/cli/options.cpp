@@ -317,7 +317,7 @@ struct Parser {
                 return PngName("--normal-map", value, o.NormalMap);
             case MeshOption:
                 if (driver::FormatOfName(value) != driver::FileFormat::Glb)
-                    return Fail(std::string("--mesh: '") + value + "' does not end in .glb");
+                    return Fail(host::MeshNameText(value));
                 o.Mesh = value;
                 return true;
             case MeshDetailOption:

@@ -57,6 +57,10 @@ std::string MapPngNameText(const char* option, const std::string& name) {
     return std::string(option) + ": '" + name + "' does not end in .png";
 }
 
+std::string MeshNameText(const std::string& name) {
+    return "--mesh: '" + name + "' does not end in .glb";
+}
+
 std::string ShadedGifText() {
     return "--shade: a GIF is not shaded: name a PNG picture with -o NAME.png";
 }

@@ -30,6 +30,9 @@ std::string HeightmapNameText(const std::string& name);
 // of the map (--texture, --normal-map), which is a PNG.
 std::string MapPngNameText(const char* option, const std::string& name);
 
+// "--mesh: 'NAME' does not end in .glb".
+std::string MeshNameText(const std::string& name);
+
 // "--shade: a GIF is not shaded: ...".
 std::string ShadedGifText();
 

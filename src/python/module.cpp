@@ -146,6 +146,16 @@ std::string SaveNormalMapDoc() {
            world::RangeWords(Answer::Relief) + ").\n" + FilesDoc;
 }
 
+std::string SaveMeshDoc() {
+    return "Writes the mesh the command line writes with --mesh path (a .glb): a sphere\n"
+           "of radius 1 from a cube of detail quads along each edge (" +
+           world::RangeWords(Answer::MeshDetail) +
+           "), the land pushed out by\n"
+           "relief x 0.05 x (h - sea_level) / (max_height - min_height), the texture\n"
+           "inside; every map but Mercator's.\n" +
+           LookDoc() + FilesDoc;
+}
+
 // cells, a block of the planet's map, as a read-only array that keeps owner,
 // the Python planet, alive.
 template <class T>
@@ -226,6 +236,12 @@ void SaveNormalMap(const Planet& planet, const std::filesystem::path& path, doub
     planet.SaveNormalMap(path.string(), relief);
 }
 
+void SaveMesh(const Planet& planet, const std::filesystem::path& path, std::int64_t detail,
+              const std::optional<std::filesystem::path>& palette, bool shade, double relief) {
+    planet.SaveMesh(path.string(), detail,
+                    {.Palette = NameOf(palette), .Shade = shade, .Relief = relief});
+}
+
 // The answers a planet was built from, each a read-only property.
 void AddAnswers(py::class_<Planet>& planet) {
     const auto answer = [&](const char* name, std::int32_t brenmoor::PlanetAnswers::*field) {
@@ -300,6 +316,9 @@ void AddFiles(py::class_<Planet>& planet) {
                "relief"_a = relief, SaveTextureDoc().c_str());
     planet.def("save_normal_map", &SaveNormalMap, "path"_a, "relief"_a = relief,
                SaveNormalMapDoc().c_str());
+    planet.def("save_mesh", &SaveMesh, "path"_a,
+               "detail"_a = world::DefaultOf(Answer::MeshDetail), "palette"_a = py::none(),
+               "shade"_a = false, "relief"_a = relief, SaveMeshDoc().c_str());
 }
 
 }  // namespace

@@ -139,6 +139,18 @@ void Planet::SaveNormalMap(const std::string& path, double relief) const {
               [&](std::FILE* fp) { return built_.WriteNormalMap(fp, exaggeration, threads_); });
 }
 
+void Planet::SaveMesh(const std::string& path, std::int64_t detail, const GivenLook& given) const {
+    if (driver::FormatOfName(path) != driver::FileFormat::Glb)
+        throw py::value_error(host::MeshNameText(path));
+    const std::int32_t quads = Checked(Answer::MeshDetail, detail);
+    if (!driver::HasGeographicRows(TypeOf(projection_)))
+        throw py::value_error(driver::NoMeshText(TypeOf(projection_)));
+    const brenmoor::Look look = LookOf(given);
+    WriteFile(path, [&](std::FILE* fp) {
+        return built_.WriteMesh(fp, quads, look.Relief, look, threads_);
+    });
+}
+
 std::string Planet::Repr() const {
     const brenmoor::PlanetAnswers& a = answers_;
     return "brenmoor.Planet(seed=" + std::to_string(a.Seed) +

@@ -68,6 +68,8 @@ public:
 
     // The normal map of the heights exaggerated by relief: a .png.
     void SaveNormalMap(const std::string& path, double relief) const;
+    // --mesh path --mesh-detail detail, with look's palette, shading and relief.
+    void SaveMesh(const std::string& path, std::int64_t detail, const GivenLook& look) const;
 
     // Planet(seed=..., ...) with every answer.
     std::string Repr() const;

@@ -52,6 +52,12 @@ def files(projections, geographic, palette):
     yield ("normals.png", lambda p, path: p.save_normal_map(path), ["--normal-map", "normals.png"])
     yield ("steep.png", lambda p, path: p.save_normal_map(path, relief=12),
            ["--normal-map", "steep.png", "--relief", "12"])
+    if geographic:
+        yield ("sphere.glb", lambda p, path: p.save_mesh(path, detail=9), ["--mesh", "sphere.glb",
+               "--mesh-detail", "9"])
+        yield ("own-sphere.glb",
+               lambda p, path: p.save_mesh(path, palette=palette, shade=True, relief=2.5),
+               ["--mesh", "own-sphere.glb", "--palette", palette, "--shade", "--relief", "2.5"])
 
 
 @pytest.mark.parametrize("answers, projections", PLANETS)

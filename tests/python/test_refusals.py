@@ -63,6 +63,13 @@ REFUSALS = [
                  id="normal-map-name"),
     pytest.param(lambda: planet().save_heightmap("h.jpg"), ["--heightmap", "h.jpg"],
                  id="heightmap-name"),
+    pytest.param(lambda: planet().save_mesh("m.gltf"), ["--mesh", "m.gltf"], id="mesh-name"),
+    pytest.param(lambda: planet().save_mesh("m.glb", detail=1), ["--mesh-detail", "1"],
+                 id="mesh-detail-below"),
+    pytest.param(lambda: planet().save_mesh("m.glb", detail=1025), ["--mesh-detail", "1025"],
+                 id="mesh-detail-above"),
+    pytest.param(lambda: brenmoor.Planet(1, height=16, projection="mercator").save_mesh("m.glb"),
+                 ["--projection", "mercator", "--mesh", "m.glb"], id="mesh-of-mercator"),
 ]
 
 

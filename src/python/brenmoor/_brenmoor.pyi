@@ -163,3 +163,22 @@ class Planet:
         It appears only once complete, through a temporary beside it, as the command
         line writes its files; a refused name or answer raises ValueError with the
         command line's message, a failed write OSError, an existing file kept."""
+    def save_mesh(
+        self,
+        path: Union[str, os.PathLike[str]],
+        detail: int = 128,
+        palette: Optional[Union[str, os.PathLike[str]]] = None,
+        shade: bool = False,
+        relief: float = 1.0,
+    ) -> None:
+        """Writes the mesh the command line writes with --mesh path (a .glb): a sphere
+        of radius 1 from a cube of detail quads along each edge (2 to 1024), the land pushed out by
+        relief x 0.05 x (h - sea_level) / (max_height - min_height), the texture
+        inside; every map but Mercator's.
+        palette names a GIMP palette file (.gpl) whose colours take the place of
+        the first ones of palette(); shade lights a PNG by the hillshade of its
+        cells (a GIF is never shaded), the heights exaggerated by relief
+        (above 0, at most 1000).
+        It appears only once complete, through a temporary beside it, as the command
+        line writes its files; a refused name or answer raises ValueError with the
+        command line's message, a failed write OSError, an existing file kept."""
