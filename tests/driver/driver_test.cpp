@@ -271,6 +271,41 @@ TEST(RunSeedsAtOnce, FinishesEveryFileInTheListedOrderWithTheBytesOfOneSeedAtATi
     }
 }
 
+// Every kind of file, a shaded PNG, a GeoTIFF and the mesh among them, with
+// the threads of the pool sharing each planet's stages besides making seeds
+// at once: the bytes of the seeds made one after another.
+TEST(RunSeedsAtOnce, MakesEveryProductWithTheBytesOfOneSeedAtATime) {
+    constexpr std::array<Product, 6> products{{{ProductKind::Heightmap, FileFormat::GeoTiff},
+                                               {ProductKind::NormalMap, FileFormat::Png},
+                                               {ProductKind::Texture, FileFormat::Png},
+                                               {ProductKind::Mesh, FileFormat::Glb},
+                                               {ProductKind::Picture, FileFormat::Png},
+                                               {ProductKind::Picture, FileFormat::Gif}}};
+    constexpr std::array<ProjectionType, 2> globes{ProjectionType::Spherical,
+                                                   ProjectionType::OrthographicNP};
+    world::ThreadPool pool(5);
+    driver::RunDescription run;
+    run.Planet.MapHeight = 16;
+    run.Planet.Iterations = 120;
+    run.Seeds = EightSeeds;
+    run.Projections = globes;
+    run.Products = products;
+    run.MeshDetail = 6;
+    run.Look.Shade = true;
+    run.Look.Relief = 3;
+    run.Work = {.Threads = 6, .Reports = {}, .Pool = &pool};
+    driver::RunDescription sequential = run;
+    sequential.Work = {};
+    RecordingSink one_at_a_time;
+    ASSERT_EQ(driver::Run(sequential, one_at_a_time), Result::Done);
+    AheadSink sink(30);
+    ASSERT_EQ(driver::Run(run, sink), Result::Done);
+    EXPECT_TRUE(sink.Items == driver::FilesOf(run));
+    ASSERT_EQ(sink.Files.size(), one_at_a_time.Files.size());
+    for (std::size_t i = 0; i < sink.Files.size(); ++i)
+        EXPECT_TRUE(sink.Files[i] == one_at_a_time.Files[i]) << "file " << i;
+}
+
 // The failure at the tenth file (seed 4's third): the files before it are
 // finished, every one written ahead after it dropped.
 TEST(RunSeedsAtOnce, StopsAtTheFirstFileThatFailsAndDropsEveryFileWrittenAfterIt) {
