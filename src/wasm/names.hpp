@@ -1,5 +1,5 @@
 // The names the module's interface takes for the heightmap's formats, and
-// the words of a list of names, for renderFiles and the Planet alike.
+// the words of a list of names, for limits() and the Planet alike.
 #pragma once
 
 #include <array>

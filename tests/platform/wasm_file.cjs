@@ -6,17 +6,18 @@ const fs = require('node:fs');
 const path = require('node:path');
 
 const createBrenmoor = require(path.resolve(process.argv[2]));
-const names = ['seed', 'mapHeight', 'iterations', 'waterPercentage', 'iceCapPercentage',
-               'rotation', 'colorMode', 'projection'];
 const words = fs.readFileSync(0, 'utf8').trim().split(/\s+/);
-const answers = Object.fromEntries(names.map((name, i) => [name, Number(words[i])]));
-
+const [seed, height, iterations, water, ice, rotation, colourMode, projection] =
+  words.slice(0, 8).map(Number);
 createBrenmoor().then((brenmoor) => {
-  const result = brenmoor.renderGif(answers);
+  const planet = new brenmoor.Planet({ seed, height, iterations, water, ice, colourMode,
+                                       projection: brenmoor.limits().projections[projection] });
+  const result = planet.problem() ?? planet.gif({ rotation });
+  planet.delete();
   if (result.error !== undefined) {
     console.error(result.error);
     process.exitCode = 1;
     return;
   }
-  fs.writeFileSync(`${words[8]}.gif`, result.gif);
+  fs.writeFileSync(`${words[8]}.gif`, result);
 });

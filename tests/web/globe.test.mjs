@@ -76,6 +76,13 @@ async function setView(page, view) {
   await nextFrame(page);
 }
 
+// Lets a report that setting the view has scheduled arrive (a timer set later
+// fires later), then forgets the reports so far.
+async function reportsSettled(page) {
+  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 500)));
+  await page.evaluate(() => { window.views = []; });
+}
+
 const near = (actual, expected, tolerance, what) => {
   for (let i = 0; i < expected.length; i += 1) {
     assert.ok(Math.abs(actual[i] - expected[i]) <= tolerance, `${what}: ${actual} is not ${expected}`);
@@ -104,6 +111,7 @@ test('a drag turns the globe, changes the picture and reports the view once it s
   const { page } = await globePage();
   await startGlobe(page);
   await setView(page, { longitude: 0, latitude: 0, distance: 4 });
+  await reportsSettled(page);
   const before = await page.screenshot({ encoding: 'base64' });
   await drag(page, Centre, [Centre[0] + 120, Centre[1] + 60]);
   await page.waitForFunction(() => window.views.length > 0);
