@@ -29,10 +29,10 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 constinit std::array<Slot, WatchedTemporaries> Slots{};
 
-// Temporaries being created and registered, and whether the handler has begun.
+// Temporaries being created and registered, and whether the handler has begun
+// (an int: a bool is not lock-free on every target).
 constinit std::atomic<int> Creating{0};
-constinit std::atomic<bool> Dying{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
+constinit std::atomic<int> Dying{0};
 
 sigset_t TerminationSet() {
     sigset_t set;
@@ -42,7 +42,7 @@ sigset_t TerminationSet() {
 }
 
 void RemoveTemporariesAndDie(int signal_number) {
-    Dying.store(true);
+    Dying.store(1);
     while (Creating.load() != 0) {
         // a thread is between the creation and the registration of a temporary
     }
@@ -85,7 +85,7 @@ TerminationSignalsHeld::~TerminationSignalsHeld() {
 
 TemporaryCreation::TemporaryCreation() {
     Creating.fetch_add(1);
-    refused_ = Dying.load();
+    refused_ = Dying.load() != 0;
 }
 
 TemporaryCreation::~TemporaryCreation() { Creating.fetch_sub(1); }
