@@ -151,7 +151,8 @@ public:
     virtual void Drop(std::size_t slot) { (void)slot; }
     // The files finished so far are complete: Finish may leave their last
     // step (a sync shared by several) and their messages to Settle, which
-    // the run calls before it waits and before it ends.
+    // the run calls before it waits and before it ends. A slot is written
+    // again only once its file is dropped, or finished and settled.
     virtual void Settle() {}
 };
 

@@ -3,7 +3,9 @@
 // the run finishes the seeds' files in order as they come ready (making a
 // seed itself when no other thread has claimed it), so that its messages and
 // the stop at a failure are those of one seed after another. A seed may be
-// claimed only while its slots are free: at most Window seeds are ahead.
+// claimed only while its slots are free: at most Window seeds are ahead of
+// the last one settled (its files synced into their folders), and the files
+// of half a window at most wait to be settled.
 #include "driver/seeds.hpp"
 
 #include <algorithm>
@@ -69,7 +71,7 @@ public:
     void Help() {
         for (;;) {
             std::unique_lock<std::mutex> held(Lock);
-            Changed.wait(held, [&] { return Stopping || Next >= Seeds || Next < Finished + Window; });
+            Changed.wait(held, [&] { return Stopping || Next >= Seeds || Next < Settled + Window; });
             if (Stopping || Next >= Seeds) return;
             const std::int64_t n = Next++;
             WorkOf(n) = {};
@@ -90,20 +92,17 @@ public:
                 MakeSeed(n);
                 held.lock();
             }
-            if (!WorkOf(n).Ready) {
-                held.unlock();
-                Target.Settle();  // the files so far, while the next seed is made
-                held.lock();
-            }
+            // The files so far, while the next seed is made.
+            if (!WorkOf(n).Ready) SettleFinished(held);
             Changed.wait(held, [&] { return WorkOf(n).Ready; });
             const SeedWork made = WorkOf(n);
             held.unlock();
             const Result result = FinishSeed(n, made);
             held.lock();
             Finished = n + 1;
-            held.unlock();
-            Changed.notify_all();
             if (result != Result::Done) return result;
+            if (Finished - Settled >= std::max<std::int64_t>(1, Window / 2)) SettleFinished(held);
+            held.unlock();
             const std::int64_t files = static_cast<std::int64_t>(Files);
             if (!Run.Work.Reports(world::Stage::Writing, Finished * files, Seeds * files))
                 return Result::Cancelled;
@@ -146,6 +145,16 @@ private:
         Batch& Owner;
         std::size_t First;
     };
+
+    // Syncs the folders of the files finished so far, which frees their slots.
+    void SettleFinished(std::unique_lock<std::mutex>& held) {
+        const std::int64_t finished = Finished;
+        held.unlock();
+        Target.Settle();
+        held.lock();
+        Settled = finished;
+        Changed.notify_all();
+    }
 
     // The seeds made ahead go on while the batch does; they report nothing.
     static bool GoOn(void* batch, world::Stage, std::int64_t, std::int64_t) {
@@ -203,6 +212,7 @@ private:
     std::condition_variable Changed;
     std::int64_t Next = 0;      // the next seed to claim
     std::int64_t Finished = 0;  // seeds whose files are finished
+    std::int64_t Settled = 0;   // seeds whose files are finished and their folders synced
     bool Stopping = false;
     std::atomic<bool> Stopped{false};
 };

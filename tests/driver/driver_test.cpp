@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -210,11 +211,13 @@ TEST(Run, EndsCancelledWhenAReportAsksToStop) {
 // Seeds at once.
 
 // Takes the files written ahead into memory, from any thread, and finishes
-// them in the calling thread; the finish numbered FailAt (from 0) fails.
+// them in the calling thread; the finish numbered FailAt (from 0) fails. A
+// slot is busy from its write until it is dropped or its finish is settled,
+// as a file's folder is, and written again only once it is free.
 class AheadSink final : public driver::Sink {
 public:
     AheadSink(std::size_t slots, std::optional<std::size_t> fail_at = std::nullopt)
-        : Ahead(slots), FailAt(fail_at) {}
+        : Ahead(slots), FailAt(fail_at), Busy(slots) {}
 
     Result Put(const FileItem&, const driver::Content&) override {
         ADD_FAILURE() << "a run with slots puts nothing";
@@ -222,6 +225,14 @@ public:
     }
     std::size_t Slots() const override { return Ahead.size(); }
     Result Write(std::size_t slot, const FileItem& item, const driver::Content& content) override {
+        {
+            const std::lock_guard<std::mutex> held(Lock);
+            if (Busy[slot]) {
+                ADD_FAILURE() << "slot " << slot << " written again before it is free";
+                return Result::WriteError;
+            }
+            Busy[slot] = true;
+        }
         Ahead[slot] = {item, testsupport::WrittenBytes([&](std::FILE* fp) { return content(fp); })};
         ++Writes;
         return Result::Done;
@@ -231,9 +242,21 @@ public:
         EXPECT_EQ(written, Result::Done);
         Items.push_back(Ahead[slot].first);
         Files.push_back(Ahead[slot].second);
+        Finished.push_back(slot);
         return Items.size() - 1 == FailAt ? Result::WriteError : Result::Done;
     }
-    void Drop(std::size_t) override { ++Drops; }
+    void Drop(std::size_t slot) override {
+        ++Drops;
+        Free(slot);
+    }
+    void Settle() override {
+        for (const std::size_t slot : Finished) Free(slot);
+        Finished.clear();
+    }
+    void Free(std::size_t slot) {
+        const std::lock_guard<std::mutex> held(Lock);
+        Busy[slot] = false;
+    }
 
     std::vector<std::pair<FileItem, std::vector<unsigned char>>> Ahead;
     std::optional<std::size_t> FailAt;
@@ -242,6 +265,11 @@ public:
     int Drops = 0;
     std::vector<FileItem> Items;
     std::vector<std::vector<unsigned char>> Files;
+
+private:
+    std::mutex Lock;
+    std::vector<bool> Busy;
+    std::vector<std::size_t> Finished;  // not settled yet
 };
 
 constexpr std::array<driver::SeedRange, 2> EightSeeds{{{3, 7}, {11, 13}}};
