@@ -107,10 +107,10 @@ world::Result FileSink::Finish(std::size_t slot, world::Result written) {
 
 void FileSink::Drop(std::size_t slot) { Pending[slot].File.Abandon(); }
 
-// The renames of several files into a folder need one sync of it; the syncs
-// after the first find nothing left to write.
+// The renames of several files into a folder need one sync of it.
 void FileSink::Settle() {
-    for (const std::size_t slot : Placed) Pending[slot].File.SyncDirectory();
+    output_file::SyncedDirectories synced;
+    for (const std::size_t slot : Placed) Pending[slot].File.SyncDirectory(&synced);
     for (const std::size_t slot : Placed) {
         const Ahead& ahead = Pending[slot];
         Reported(ahead.Item, ahead.Name, ahead.Report);

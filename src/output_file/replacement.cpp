@@ -271,10 +271,20 @@ Result Replacement::Commit() {
     return result;
 }
 
-void Replacement::SyncDirectory() {
+bool SyncedDirectories::Seen(int fd) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0) return false;
+    for (std::size_t i = 0; i < Count; ++i) {
+        if (Known[i].Device == status.st_dev && Known[i].Inode == status.st_ino) return true;
+    }
+    if (Count < Known.size()) Known[Count++] = {status.st_dev, status.st_ino};
+    return false;
+}
+
+void Replacement::SyncDirectory(SyncedDirectories* synced) {
     // A failed sync of the directory goes unreported: the new file is in
     // place either way, and nothing could be done better.
-    if (directory_ >= 0) fsync(directory_);
+    if (directory_ >= 0 && (synced == nullptr || !synced->Seen(directory_))) fsync(directory_);
     Close();
 }
 

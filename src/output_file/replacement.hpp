@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 
@@ -33,6 +35,23 @@ struct Result {
     int leftover_error = 0;          // errno of that removal
 
     bool ok() const { return failure == Failure::None; }
+};
+
+// The directories synced after one round of renames, a few of them, so that
+// files sharing a directory need one sync of it.
+class SyncedDirectories {
+public:
+    // Whether the directory open as fd is among them; if not, it is added
+    // (while there is room) and false returned.
+    bool Seen(int fd);
+
+private:
+    struct Identity {
+        dev_t Device = 0;
+        ino_t Inode = 0;
+    };
+    std::array<Identity, 8> Known{};
+    std::size_t Count = 0;
 };
 
 // One output file of a run, from Begin to Commit or Abandon; the object can
@@ -78,7 +97,10 @@ public:
     // makes (one sync after the renames of several files covers them all):
     // until then the object keeps the directory open and begins no file.
     Result CommitBeforeSync();
-    void SyncDirectory();
+    // With synced, a directory that synced holds already is not synced again
+    // (the renames into it came before that sync), and one synced here is
+    // added to it.
+    void SyncDirectory(SyncedDirectories* synced = nullptr);
 
     // The first half of Commit: closes the stream and syncs the written data
     // (a failure abandons the file), so that Commit, later and from any
