@@ -205,7 +205,10 @@ Result RunPlanet(const RunDescription& run, std::int32_t seed, std::size_t first
             return PutPictures(run, planet, shown, sink);
         });
     }
-    if (result == Result::Done && run.KeepPlanets) sink.Keep(std::move(planet));
+    if (result == Result::Done && run.KeepPlanets)
+        sink.Keep(std::move(planet));
+    else
+        world::Release(planet.World.WorldMapArray, run.Work);
     return result;
 }
 

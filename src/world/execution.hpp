@@ -4,9 +4,11 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "world/answers.hpp"
+#include "world/heap.hpp"
 #include "world/thread_pool.hpp"
 
 namespace world {
@@ -95,6 +97,19 @@ void ForEachChunk(ThreadPool* Pool, std::int32_t Threads, std::int32_t n, const 
 template <class Work>
 void ForEachChunk(const Execution& run, std::int32_t n, const Work& work) {
     ForEachChunk(run.Pool, run.Threads, n, work);
+}
+
+// Hands the pages of bytes of memory at start back to the system, in run's
+// threads, where the system allows it and the memory is large enough for
+// that to pay (giving back the pages of a large map takes one thread tens of
+// milliseconds); the memory is then to be freed without being read.
+void ReleasePages(void* start, std::size_t bytes, const Execution& run);
+
+// Empties block, its pages given back in run's threads first.
+template <class T>
+void Release(heap::Block<T>& block, const Execution& run) {
+    ReleasePages(block.data(), block.size() * sizeof(T), run);
+    block.Release();
 }
 
 }  // namespace world
