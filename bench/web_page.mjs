@@ -80,7 +80,9 @@ try {
       gaps.push(await page.evaluate(() => window.benchGaps.longest));
       words = await shownCommand(page);
     }
-    const still = words.filter((word, i) => word !== '--heightmap' && words[i - 1] !== '--heightmap');
+    // The picture alone: the command less the files of the map.
+    const ofTheMap = ['--heightmap', '--texture', '--normal-map', '--mesh'];
+    const still = words.filter((word, i) => !ofTheMap.includes(word) && !ofTheMap.includes(words[i - 1]));
     const png = [...still.slice(0, -1), still.at(-1).replace(/\.gif$/, '.png')];
     const nativeGif = median(Array.from({ length: runs }, () => nativeMilliseconds(still)));
     const nativeAll = median(Array.from({ length: runs }, () => nativeMilliseconds(words) + nativeMilliseconds(png)));
