@@ -1,5 +1,5 @@
 // The fault stage of the largest runs (map height 512, 5000 faults) as the
-// program runs it in one thread, with the rows decided in double precision,
+// program runs it in one thread, with the rows decided from the row table,
 // against the same stage one fault at a time over every column, with every
 // row evaluated literally, and against a bare loop that makes the literal
 // extended-precision arctangent (and, for the Mercator rows, tangent) calls
@@ -47,17 +47,18 @@ void CountColumns(benchmark::State& state, const world::WorldMap& world) {
 }
 
 // The faults of one run, from a fresh map and the seeded source, made by
-// stage(run, faults, mercator); the generator, and with it the square row
-// table, is made inside the timing.
+// stage(run, faults, mercator) with the rows decided in lanes; the generator,
+// and with it the row table, is made inside the timing.
 template <class Stage>
-void RunFaultStage(benchmark::State& state, Stage stage) {
+void RunFaultStage(benchmark::State& state, Stage stage,
+                   terrain::RowLanes lanes = terrain::RowLanes::Widest) {
     const auto projection = static_cast<std::int32_t>(state.range(0));
     Run run;
     for (auto _ : state) {
         state.PauseTiming();
         SetUpRun(run, projection);
         state.ResumeTiming();
-        terrain::FaultGenerator faults(run.World, run.Random);
+        terrain::FaultGenerator faults(run.World, run.Random, lanes);
         stage(run, faults, IsMercator(projection));
         benchmark::DoNotOptimize(run.World.WorldMapArray.data());
         benchmark::ClobberMemory();
@@ -78,12 +79,23 @@ terrain::RowRule RuleOf(bool mercator) {
 }
 
 // The program's stage: the circles drawn first, then every circle applied to
-// a few columns at a time.
+// a few columns at a time, in the widest lanes the processor has.
 void BM_FaultStage(benchmark::State& state) {
     RunFaultStage(state, [](Run&, terrain::FaultGenerator& faults, bool mercator) {
         if (faults.GenerateWorldMap(Iterations, RuleOf(mercator), {}) != world::Result::Done)
             std::abort();
     });
+}
+
+// The same in the portable lanes.
+void BM_PortableFaultStage(benchmark::State& state) {
+    RunFaultStage(
+        state,
+        [](Run&, terrain::FaultGenerator& faults, bool mercator) {
+            if (faults.GenerateWorldMap(Iterations, RuleOf(mercator), {}) != world::Result::Done)
+                std::abort();
+        },
+        terrain::RowLanes::Portable);
 }
 
 void BM_OneFaultAtATime(benchmark::State& state) {
@@ -140,6 +152,7 @@ void Projections(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_FaultStage)->Apply(Projections);
+BENCHMARK(BM_PortableFaultStage)->Apply(Projections);
 BENCHMARK(BM_OneFaultAtATime)->Apply(Projections);
 BENCHMARK(BM_LiteralFaultStage)->Apply(Projections);
 BENCHMARK(BM_BareTrigonometry)->Apply(Projections);

@@ -87,14 +87,17 @@ const StoredMap& Map() {
     return map;
 }
 
+// The raster a row at a time, as the program's pixel source hands it out.
 struct Feed {
     const std::uint8_t* next;
     const std::uint8_t* end;
 };
 
-std::int32_t NextPixel(void* Context) {
+gif::PixelRun NextRow(void* Context) {
     auto& feed = *static_cast<Feed*>(Context);
-    return feed.next != feed.end ? *feed.next++ : -1;
+    const std::uint8_t* row = feed.next;
+    feed.next = row == feed.end ? row : row + Width;
+    return {{row, feed.next}};
 }
 
 std::map<std::string, std::size_t> output_sizes;
@@ -127,7 +130,7 @@ void BM_GIFEncode(benchmark::State& state) {
         std::FILE* stream = OpenVectorStream(out);
         const world::Result result =
             gif::GIFEncode(stream, Width, Height, 1, 0, 8, map.Red.data(), map.Green.data(),
-                           map.Blue.data(), 1, 0, map.ImageInfo.c_str(), {NextPixel, &feed});
+                           map.Blue.data(), 1, 0, map.ImageInfo.c_str(), {NextRow, &feed});
         if (std::fclose(stream) != 0 || result != world::Result::Done)
             state.SkipWithError("GIFEncode failed");
         benchmark::DoNotOptimize(out.data());

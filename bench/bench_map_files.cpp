@@ -17,13 +17,19 @@ namespace {
 
 constexpr world::ProjectionType Spherical = world::ProjectionType::Spherical;
 
+// The threads every benchmark here may use: 15 besides the calling one.
+world::ThreadPool& Pool() {
+    static world::ThreadPool pool(15);
+    return pool;
+}
+
 // The planet, its heights kept and coloured, built in every thread there is.
 const pipeline::Planet& Largest() {
     static const pipeline::Planet planet = [] {
         world::Answers answers = world::DefaultAnswers();
         answers.Seed = 42;
         answers.MapHeight = world::MaxMapHeight;
-        const world::Execution work{.Threads = 16, .Reports = {}};
+        const world::Execution work{.Threads = 16, .Reports = {}, .Pool = &Pool()};
         pipeline::Planet built;
         if (pipeline::BuildHeights(built, answers, Spherical, work) != world::Result::Done ||
             pipeline::KeepHeights(built, work) != world::Result::Done ||
@@ -38,7 +44,7 @@ const pipeline::Picture& Globe() {
     static const pipeline::Picture picture = [] {
         pipeline::Picture drawn;
         if (pipeline::DrawPicture(Largest(), {.ScrollDegrees = 0, .ProjectionType = Spherical},
-                                  drawn, {.Threads = 16, .Reports = {}}) != world::Result::Done)
+                                  drawn, {.Threads = 16, .Reports = {}, .Pool = &Pool()}) != world::Result::Done)
             throw std::runtime_error("the globe cannot be drawn");
         return drawn;
     }();
@@ -61,7 +67,7 @@ std::FILE* OpenCountingStream(std::size_t& count) {
 template <class Write>
 void PerUnit(benchmark::State& state, double units, Write write) {
     const world::Execution work{.Threads = static_cast<std::int32_t>(state.range(0)),
-                                .Reports = {}};
+                                .Reports = {}, .Pool = &Pool()};
     std::size_t bytes = 0;
     for (auto _ : state) {
         bytes = 0;

@@ -40,7 +40,8 @@ world::Answers LargestAnswers() {
 pipeline::Planet BuiltPlanet(const world::Answers& answers, world::ProjectionType projection,
                              bool coloured) {
     pipeline::Planet planet;
-    const world::Execution work{.Threads = 8, .Reports = {}};
+    static world::ThreadPool pool(7);
+    const world::Execution work{.Threads = 8, .Reports = {}, .Pool = &pool};
     if (pipeline::BuildHeights(planet, answers, projection, work) != world::Result::Done ||
         (coloured && pipeline::ColourWorldMap(planet) != world::Result::Done))
         throw std::runtime_error("the planet cannot be built");

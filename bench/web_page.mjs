@@ -1,6 +1,6 @@
 // Times the web page's render of a map height 512, 5000-iteration planet
-// against the native program for the same answers (the GIF of the preview,
-// and all three files), and how long the page's main thread is held up
+// against the native program on one thread for the same answers (the GIF of
+// the preview, and all three files), and how long the page's main thread is held up
 // while the worker renders. Not a test: it prints medians. Needs docs/web/index.html, the native program (BRENMOOR_EXE or
 // build/test/src/brenmoor) and tests/web's puppeteer-core (npm ci).
 //   node bench/web_page.mjs [RUNS]
@@ -14,12 +14,13 @@ const runs = Number(process.argv[2] ?? 5);
 const projections = ['square', 'spherical', 'orthographic-np'];
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-// Wall time of one native run of args, in milliseconds.
+// Wall time of one native run of args on one thread, as the page's module
+// runs, in milliseconds.
 function nativeMilliseconds(args) {
   const folder = mkdtempSync(path.join(tmpdir(), 'brenmoor-bench-'));
   try {
     const started = process.hrtime.bigint();
-    const run = spawnSync(nativeExe(), args, { cwd: folder });
+    const run = spawnSync(nativeExe(), [...args, '--threads', '1'], { cwd: folder });
     const elapsed = Number(process.hrtime.bigint() - started) / 1e6;
     if (run.status !== 0) throw new Error(`brenmoor ${args.join(' ')} failed: ${run.stderr}`);
     return elapsed;
@@ -79,7 +80,9 @@ try {
       gaps.push(await page.evaluate(() => window.benchGaps.longest));
       words = await shownCommand(page);
     }
-    const still = words.filter((word, i) => word !== '--heightmap' && words[i - 1] !== '--heightmap');
+    // The picture alone: the command less the files of the map.
+    const ofTheMap = ['--heightmap', '--texture', '--normal-map', '--mesh'];
+    const still = words.filter((word, i) => !ofTheMap.includes(word) && !ofTheMap.includes(words[i - 1]));
     const png = [...still.slice(0, -1), still.at(-1).replace(/\.gif$/, '.png')];
     const nativeGif = median(Array.from({ length: runs }, () => nativeMilliseconds(still)));
     const nativeAll = median(Array.from({ length: runs }, () => nativeMilliseconds(words) + nativeMilliseconds(png)));

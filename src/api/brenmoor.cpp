@@ -7,6 +7,7 @@
 #include "world/answers.hpp"
 #include "world/heap.hpp"
 #include "world/palette.hpp"
+#include "world/thread_pool.hpp"
 
 namespace brenmoor {
 
@@ -193,7 +194,8 @@ Status Planet::Build(const PlanetAnswers& answers, Projection projection, std::i
     run.Seeds = seeds;
     run.Projections = projections;
     run.KeepPlanets = true;
-    run.Work = {.Threads = threads, .Reports = reporter.Reports()};
+    world::ThreadPool pool(threads - 1);  // the calling thread is one
+    run.Work = {.Threads = threads, .Reports = reporter.Reports(), .Pool = &pool};
     Keeper keeper(*planet_);
     const Status status = StatusOf(driver::Run(run, keeper));
     if (status != Status::Ok) planet_.reset();
@@ -233,15 +235,17 @@ Status Planet::WriteTexture(std::FILE* stream, const Look& look, std::int32_t th
     if (!ValidRelief(look.Relief) || !InRange(Answer::Threads, threads))
         return Status::InvalidAnswer;
     if (!planet_) return Status::NotBuilt;
+    world::ThreadPool pool(threads - 1);
     return StatusOf(driver::WriteTexture(stream, *planet_, ColouringOf(look),
-                                         {.Threads = threads, .Reports = {}}));
+                                         {.Threads = threads, .Reports = {}, .Pool = &pool}));
 }
 
 Status Planet::WriteNormalMap(std::FILE* stream, double relief, std::int32_t threads) const {
     if (!ValidRelief(relief) || !InRange(Answer::Threads, threads)) return Status::InvalidAnswer;
     if (!planet_) return Status::NotBuilt;
-    return StatusOf(
-        driver::WriteNormalMap(stream, *planet_, relief, {.Threads = threads, .Reports = {}}));
+    world::ThreadPool pool(threads - 1);
+    return StatusOf(driver::WriteNormalMap(stream, *planet_, relief,
+                                           {.Threads = threads, .Reports = {}, .Pool = &pool}));
 }
 
 Status Planet::WriteMesh(std::FILE* stream, std::int32_t detail, double relief, const Look& look,
@@ -251,8 +255,9 @@ Status Planet::WriteMesh(std::FILE* stream, std::int32_t detail, double relief, 
         return Status::InvalidAnswer;
     if (!planet_) return Status::NotBuilt;
     if (!driver::HasGeographicRows(planet_->ProjectionType)) return Status::WrongMapKind;
+    world::ThreadPool pool(threads - 1);
     return StatusOf(driver::WriteMesh(stream, *planet_, detail, relief, ColouringOf(look),
-                                      {.Threads = threads, .Reports = {}}));
+                                      {.Threads = threads, .Reports = {}, .Pool = &pool}));
 }
 
 Picture::Picture() = default;
@@ -272,8 +277,10 @@ Status Picture::Draw(const Planet& planet, Projection projection, std::int32_t r
     if (!Renew(picture_)) return Status::OutOfMemory;
     Reporter reporter{progress};
     const world::ViewChoice view{.ScrollDegrees = rotation, .ProjectionType = type};
-    const Status status = StatusOf(driver::Draw(
-        *planet.planet_, view, *picture_, {.Threads = threads, .Reports = reporter.Reports()}));
+    world::ThreadPool pool(threads - 1);
+    const Status status =
+        StatusOf(driver::Draw(*planet.planet_, view, *picture_,
+                              {.Threads = threads, .Reports = reporter.Reports(), .Pool = &pool}));
     if (status != Status::Ok) picture_.reset();
     return status;
 }
@@ -316,7 +323,8 @@ Status Picture::WritePng(std::FILE* stream, const Planet& planet, const Look& lo
     if (!planet.planet_) return Status::NotBuilt;
     if (!world::SameMapKind(picture_->View.ProjectionType, planet.planet_->ProjectionType))
         return Status::WrongMapKind;
-    const world::Execution work{.Threads = threads, .Reports = {}};
+    world::ThreadPool pool(threads - 1);
+    const world::Execution work{.Threads = threads, .Reports = {}, .Pool = &pool};
     return StatusOf(
         driver::WriteShadedPicture(stream, *planet.planet_, *picture_, ColouringOf(look), work));
 }
@@ -340,9 +348,11 @@ Status WriteAnimation(std::FILE* stream, const Planet& planet, Projection projec
     if (!world::SameMapKind(type, planet.planet_->ProjectionType)) return Status::WrongMapKind;
     Reporter reporter{progress};
     const world::ViewChoice view{.ScrollDegrees = rotation, .ProjectionType = type};
-    return StatusOf(driver::WriteAnimation(stream, *planet.planet_, view, frames, delay,
-                                           {.Threads = threads, .Reports = reporter.Reports()},
-                                           PaletteOf(look.Colours)));
+    world::ThreadPool pool(threads - 1);
+    return StatusOf(driver::WriteAnimation(
+        stream, *planet.planet_, view, frames, delay,
+        {.Threads = threads, .Reports = reporter.Reports(), .Pool = &pool},
+        PaletteOf(look.Colours)));
 }
 
 std::span<const std::uint8_t, 768> Palette() { return world::PackedRgb; }

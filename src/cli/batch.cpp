@@ -3,8 +3,10 @@
 #include "cli/batch.hpp"
 
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -15,6 +17,7 @@
 #include "cli/report.hpp"
 #include "host/file_names.hpp"
 #include "host/threads.hpp"
+#include "output_file/signal_cleanup.hpp"
 #include "world/world_map.hpp"
 
 namespace cli {
@@ -61,6 +64,22 @@ Products ProductsOf(const Options& options) {
         products.Patterns.push_back(options.Output);
     }
     return products;
+}
+
+// How many files a batch may write ahead: each keeps a descriptor of its
+// folder open until it is put in place, and every thread may hold three more
+// while it writes one; a few are left for the rest. None when a file goes to
+// standard output, which cannot be written ahead.
+std::size_t SlotsFor(const Batch& batch, std::int32_t threads) {
+    if (batch.WritesToStandardOutput()) return 0;
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0) return 0;
+    constexpr rlim_t Kept = 64;
+    const rlim_t busy = Kept + 3 * static_cast<rlim_t>(threads);
+    const rlim_t open = files.rlim_cur == RLIM_INFINITY ? rlim_t{1} << 20 : files.rlim_cur;
+    if (open <= busy) return 0;
+    constexpr auto Most = static_cast<rlim_t>(output_file::WatchedTemporaries - 8);
+    return static_cast<std::size_t>(std::min(open - busy, Most));
 }
 
 // The option that names the files of a product.
@@ -141,6 +160,10 @@ std::string Batch::NameOf(const driver::FileItem& item) const {
                                      : ExpandPattern(pattern, item.Seed, item.Projection);
 }
 
+bool Batch::WritesToStandardOutput() const {
+    return std::find(Patterns.begin(), Patterns.end(), StandardOutput) != Patterns.end();
+}
+
 std::string Batch::Refusal(bool confirmed) const {
     const std::int64_t files = driver::FileCount(Description);
     if (files > world::MaxUnaskedFiles && !confirmed)
@@ -183,10 +206,13 @@ int RunBatch(const Options& options) {
     driver::RunDescription run = batch.Run();
     const bool shown = !options.Quiet && ShowsProgress(stderr, SeedSeconds(run));
     ProgressLine line(stderr, shown);
+    const std::int32_t threads = run.Work.Threads;
+    world::ThreadPool pool(threads - 1);  // the calling thread is one
     run.Work.Reports = line.Reports();
+    run.Work.Pool = &pool;
     FileSink files(
         FrontEnd::CommandLine, [&](const driver::FileItem& item) { return batch.NameOf(item); },
-        options.Verbose, &line, [&](const driver::FileItem& item) {
+        options.Verbose, &line, SlotsFor(batch, threads), [&](const driver::FileItem& item) {
             return RawSize(run.Products[item.Product], options.Planet.MapHeight, item.Projection);
         });
     return files.StatusOf(driver::Run(run, files));

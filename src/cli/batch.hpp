@@ -25,6 +25,9 @@ public:
     // standard output.
     std::string NameOf(const driver::FileItem& item) const;
 
+    // True when a file of the batch goes to standard output.
+    bool WritesToStandardOutput() const;
+
     // Empty when the batch may be written: no more than
     // world::MaxUnaskedFiles files unless confirmed, and every file under a
     // name of its own (names that differ only by "./" or a doubled slash

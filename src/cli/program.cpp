@@ -102,6 +102,8 @@ int RunDialogueProgram() {
     run.Rotation = View.ScrollDegrees;
     run.Products = products;
     run.Work.Threads = host::DefaultThreads();
+    world::ThreadPool pool(run.Work.Threads - 1);  // the calling thread is one
+    run.Work.Pool = &pool;
     const std::string OutputName = std::string(answers.BaseName.data()) + ".gif";
     FileSink file(
         FrontEnd::Dialogue, [&](const driver::FileItem&) { return OutputName; }, false, nullptr);

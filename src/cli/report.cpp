@@ -10,6 +10,15 @@
 
 namespace cli {
 
+namespace {
+
+// What a failed file returns: what its content reported, else the write error.
+world::Result FailureOf(const host::OutputReport& report) {
+    return report.Content != world::Result::Done ? report.Content : world::Result::WriteError;
+}
+
+}  // namespace
+
 
 const char* const MapAllocationText =
     "I can't allocate enough memory!!!\nI don't think this error should occurr, but one never "
@@ -57,19 +66,64 @@ int ReportOutput(const host::OutputReport& report, const std::string& name, Fron
     return report.Saved() ? 0 : 1;
 }
 
-world::Result FileSink::Put(const driver::FileItem& item, const driver::Content& content) {
-    const std::string name = NameOf(item);
-    return name == StandardOutput ? WrittenToStandardOutput(content) : Written(item, name, content);
+FileSink::FileSink(FrontEnd front, Naming names, bool verbose, ProgressLine* line,
+                   std::size_t slots, Naming details)
+    : Front(front),
+      NameOf(std::move(names)),
+      DetailOf(std::move(details)),
+      Verbose(verbose),
+      Line(line),
+      SlotCount(slots),
+      Pending(slots > 0 ? std::make_unique<Ahead[]>(slots) : nullptr) {
+    Placed.reserve(slots);
 }
 
-world::Result FileSink::Written(const driver::FileItem& item, const std::string& name,
-                                const driver::Content& content) {
-    const host::OutputReport report = host::WriteOutputFile(File, name, content);
+world::Result FileSink::Put(const driver::FileItem& item, const driver::Content& content) {
+    const std::string name = NameOf(item);
+    if (name == StandardOutput) return WrittenToStandardOutput(content);
+    return Reported(item, name, host::WriteOutputFile(File, name, content));
+}
+
+world::Result FileSink::Write(std::size_t slot, const driver::FileItem& item,
+                              const driver::Content& content) {
+    Ahead& ahead = Pending[slot];
+    ahead.Item = item;
+    ahead.Name = NameOf(item);
+    ahead.Report = host::WriteOutputData(ahead.File, ahead.Name, content);
+    return ahead.Report.Saved() ? world::Result::Done : FailureOf(ahead.Report);
+}
+
+world::Result FileSink::Finish(std::size_t slot, world::Result written) {
+    Ahead& ahead = Pending[slot];
+    if (written == world::Result::Done)
+        ahead.Report = host::PlaceOutputFile(ahead.File, ahead.Report, true);
+    if (ahead.Report.Saved()) {
+        Placed.push_back(slot);
+        return world::Result::Done;
+    }
+    Settle();  // the files before it are saved before it fails
+    return Reported(ahead.Item, ahead.Name, ahead.Report);
+}
+
+void FileSink::Drop(std::size_t slot) { Pending[slot].File.Abandon(); }
+
+// The renames of several files into a folder need one sync of it.
+void FileSink::Settle() {
+    output_file::SyncedDirectories synced;
+    for (const std::size_t slot : Placed) Pending[slot].File.SyncDirectory(&synced);
+    for (const std::size_t slot : Placed) {
+        const Ahead& ahead = Pending[slot];
+        Reported(ahead.Item, ahead.Name, ahead.Report);
+    }
+    Placed.clear();
+}
+
+world::Result FileSink::Reported(const driver::FileItem& item, const std::string& name,
+                                 const host::OutputReport& report) {
     Erase();
     if (ReportOutput(report, name, Front) != 0) {
-        Reported = true;
-        return report.Content != world::Result::Done ? report.Content
-                                                      : world::Result::WriteError;
+        FailureReported = true;
+        return FailureOf(report);
     }
     if (Front == FrontEnd::Dialogue)
         std::printf("\n%s file saved.", name.c_str());
@@ -89,13 +143,13 @@ world::Result FileSink::WrittenToStandardOutput(const driver::Content& content) 
     if (result == world::Result::Done && closed == 0) return world::Result::Done;
     if (error == 0) error = out.error() != 0 ? out.error() : closed != 0 ? closed : EIO;
     std::fprintf(stderr, "brenmoor: write error: %s\n", std::strerror(error));
-    Reported = true;
+    FailureReported = true;
     return world::Result::WriteError;
 }
 
 int FileSink::StatusOf(world::Result result) {
     if (result == world::Result::Done) return 0;
-    if (Reported) return 1;
+    if (FailureReported) return 1;
     Erase();
     return ReportAllocationFailure(result, Front);
 }

@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cli/execution.hpp"
 #include "driver/driver.hpp"
@@ -48,7 +50,9 @@ int ReportOutput(const host::OutputReport& report, const std::string& name, Fron
 
 // The files of a run as the program writes them: each under the name that
 // NameOf gives it, through WriteOutputFile or, for "-", to standard output,
-// with the front end's messages.
+// with the front end's messages. With slots, files may be written ahead
+// (from any thread: the data only, synced beside the name) and put in place
+// later, each with its messages then.
 class FileSink final : public driver::Sink {
 public:
     using Naming = std::function<std::string(const driver::FileItem&)>;
@@ -56,23 +60,35 @@ public:
     // Verbose: a line on standard error for every file saved (the dialogue
     // prints its own on standard output), with what DetailOf says of the
     // file, if anything, after its name. Line, if any, is erased before
-    // every message.
-    FileSink(FrontEnd front, Naming names, bool verbose, ProgressLine* line, Naming details = {})
-        : Front(front),
-          NameOf(std::move(names)),
-          DetailOf(std::move(details)),
-          Verbose(verbose),
-          Line(line) {}
+    // every message. Slots: how many files may be written ahead (none for
+    // standard output), each keeping a descriptor of its folder open.
+    FileSink(FrontEnd front, Naming names, bool verbose, ProgressLine* line,
+             std::size_t slots = 0, Naming details = {});
 
     world::Result Put(const driver::FileItem& item, const driver::Content& content) override;
+    std::size_t Slots() const override { return SlotCount; }
+    world::Result Write(std::size_t slot, const driver::FileItem& item,
+                        const driver::Content& content) override;
+    world::Result Finish(std::size_t slot, world::Result written) override;
+    void Drop(std::size_t slot) override;
+    void Settle() override;
 
     // The exit status of a run that ended with result, whose failure is
     // reported here unless a file has reported it already.
     int StatusOf(world::Result result);
 
 private:
-    world::Result Written(const driver::FileItem& item, const std::string& name,
-                          const driver::Content& content);
+    // A file written ahead, until it is finished or dropped.
+    struct Ahead {
+        output_file::Replacement File;
+        driver::FileItem Item;
+        std::string Name;
+        host::OutputReport Report;
+    };
+
+    // The messages about the file name and what became of it.
+    world::Result Reported(const driver::FileItem& item, const std::string& name,
+                           const host::OutputReport& report);
     world::Result WrittenToStandardOutput(const driver::Content& content);
     void Erase() const;
 
@@ -81,8 +97,11 @@ private:
     Naming DetailOf;
     bool Verbose;
     ProgressLine* Line;
-    output_file::Replacement File;  // each file in turn
-    bool Reported = false;  // the failure that ended the run has its message
+    output_file::Replacement File;  // each file put in turn
+    bool FailureReported = false;   // the failure that ended the run has its message
+    std::size_t SlotCount;
+    std::unique_ptr<Ahead[]> Pending;  // one per slot
+    std::vector<std::size_t> Placed;   // finished slots whose folders are not synced yet
 };
 
 }  // namespace cli

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <utility>
 
+#include "driver/seeds.hpp"
 #include "export/heightmap.hpp"
 #include "export/mesh.hpp"
 #include "export/picture_png.hpp"
@@ -204,7 +205,10 @@ Result RunPlanet(const RunDescription& run, std::int32_t seed, std::size_t first
             return PutPictures(run, planet, shown, sink);
         });
     }
-    if (result == Result::Done && run.KeepPlanets) sink.Keep(std::move(planet));
+    if (result == Result::Done && run.KeepPlanets)
+        sink.Keep(std::move(planet));
+    else
+        world::Release(planet.World.WorldMapArray, run.Work);
     return result;
 }
 
@@ -263,10 +267,17 @@ std::int64_t FileCount(const RunDescription& run) {
 }
 
 Result Run(const RunDescription& run, Sink& sink) {
-    return EverySeed(run, [&](std::int32_t seed) {
-        return EveryMapKind(run, [&](std::size_t first) { return RunPlanet(run, seed, first, sink); });
-    });
+    const auto planets_of_a_seed = [](const RunDescription& made, std::int32_t seed, Sink& to) {
+        return EveryMapKind(made, [&](std::size_t first) { return RunPlanet(made, seed, first, to); });
+    };
+    return RunSeeds(run, sink, planets_of_a_seed);
 }
+
+Result Sink::Write(std::size_t, const FileItem& item, const Content& content) {
+    return Put(item, content);
+}
+
+Result Sink::Finish(std::size_t, Result written) { return written; }
 
 Result Draw(const pipeline::Planet& planet, world::ViewChoice view, pipeline::Picture& picture,
             const world::Execution& work) {

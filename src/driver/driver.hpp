@@ -136,10 +136,32 @@ public:
     virtual world::Result Put(const FileItem& item, const Content& content) = 0;
     // Takes a planet of a run that keeps them, once its files are made.
     virtual void Keep(pipeline::Planet&& planet) { (void)planet; }
+
+    // The two-phase form, with which a run makes the planets of several
+    // seeds at once. Slots() files may be written ahead of their turn: Write
+    // makes item's file in a slot (from any thread, several slots at once)
+    // short of putting it in place, Finish then puts it in place, in the
+    // files' order and from the thread that started the run, given what
+    // Write returned (Done, or the failure to report), and Drop throws it
+    // away. A result of Finish other than Done ends the run with it. No
+    // slots (the default): Put alone, one planet at a time.
+    virtual std::size_t Slots() const { return 0; }
+    virtual world::Result Write(std::size_t slot, const FileItem& item, const Content& content);
+    virtual world::Result Finish(std::size_t slot, world::Result written);
+    virtual void Drop(std::size_t slot) { (void)slot; }
+    // The files finished so far are complete: Finish may leave their last
+    // step (a sync shared by several) and their messages to Settle, which
+    // the run calls before it waits and before it ends. A slot is written
+    // again only once its file is dropped, or finished and settled.
+    virtual void Settle() {}
 };
 
 // Makes every file of run and hands it to sink, stopping at the first result
-// that is not Done, which it returns.
+// that is not Done, which it returns. With a pool of threads, several seeds
+// and a sink with the slots for them, the planets of several seeds are made
+// at once, one seed per thread at a time: a seed's files go to Write as they
+// are made and to Finish seed by seed, in the order of FilesOf; at the first
+// failure the files after it that are written already are dropped.
 world::Result Run(const RunDescription& run, Sink& sink);
 
 // What Run makes of one planet, for a planet a sink has kept. A null stream

@@ -44,13 +44,13 @@ private:
 
 // Appends the texture, the colour of every map cell as an RGB PNG, to bytes.
 world::Result AppendTexture(const pipeline::Planet& planet, const MeshOptions& options,
-                            std::int32_t threads, Bytes& bytes) {
+                            const world::Execution& work, Bytes& bytes) {
     char* data = nullptr;
     std::size_t size = 0;
     std::FILE* memory = open_memstream(&data, &size);
     if (memory == nullptr) return world::Result::OutOfMemory;
     const world::Result written = WriteTexture(memory, planet, options.Colours, options.Shade,
-                                               {.Threads = threads, .Reports = {}});
+                                               {.Threads = work.Threads, .Reports = {}, .Pool = work.Pool});
     const bool closed = std::fclose(memory) == 0;
     if (written == world::Result::Done && closed) bytes.insert(bytes.end(), data, data + size);
     std::free(data);
@@ -108,7 +108,7 @@ void SetBounds(tinygltf::Accessor& accessor, const heap::Block<float>& positions
 // The sphere's arrays, one view and accessor each, then the texture. Each
 // array is released once in the buffer.
 world::Result PutBuffer(SphereMesh& sphere, const pipeline::Planet& planet,
-                        const MeshOptions& options, std::int32_t threads, tinygltf::Model& model,
+                        const MeshOptions& options, const world::Execution& work, tinygltf::Model& model,
                         tinygltf::Primitive& primitive) {
     model.buffers.emplace_back();
     Bytes& bytes = model.buffers[0].data;
@@ -139,7 +139,7 @@ world::Result PutBuffer(SphereMesh& sphere, const pipeline::Planet& planet,
         AddAccessor(model, AddView(model, indices, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
                     TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, index_count);
     const std::size_t texture = bytes.size();
-    const world::Result appended = AppendTexture(planet, options, threads, bytes);
+    const world::Result appended = AppendTexture(planet, options, work, bytes);
     if (appended != world::Result::Done) return appended;
     tinygltf::Image image;
     image.name = "texture";
@@ -189,7 +189,7 @@ world::Result WriteModel(std::FILE* fp, SphereMesh& sphere, const pipeline::Plan
                          const MeshOptions& options, const world::Execution& work) {
     tinygltf::Model model;
     tinygltf::Primitive primitive;
-    const world::Result buffered = PutBuffer(sphere, planet, options, work.Threads, model, primitive);
+    const world::Result buffered = PutBuffer(sphere, planet, options, work, model, primitive);
     if (buffered != world::Result::Done) return buffered;
     PutScene(model, primitive);
     FileOutput output(fp);

@@ -64,7 +64,7 @@ world::Result WriteShadedPicturePng(std::FILE* fp, const pipeline::Picture& pict
                                     double relief, const world::Execution& work) {
     const ShadedRows rows{picture, planet, pipeline::HeightsOf(planet), colours, relief};
     return WriteColourPng(fp, picture.Image.Width, picture.Image.Height,
-                          {FillShadedRow, &rows, work.Threads}, true, work.Reports);
+                          {FillShadedRow, &rows, work.Threads, work.Pool}, true, work.Reports);
 }
 
 }  // namespace exports

@@ -48,7 +48,7 @@ struct Band {
 // Rows first to first + count - 1 into the band, shared among the source's
 // threads.
 void FillBand(RowSource rows, std::int32_t first, std::int32_t count, Band& band) {
-    world::ForEachChunk(rows.Threads, count, [&](std::int32_t, world::Chunk chunk) {
+    world::ForEachChunk(rows.Pool, rows.Threads, count, [&](std::int32_t, world::Chunk chunk) {
         for (std::int32_t k = chunk.First; k < chunk.End; ++k)
             rows.Fill(rows.Context, first + k, band.Row(k));
     });

@@ -18,11 +18,13 @@ using TextChunks = std::vector<std::pair<std::string, std::string>>;
 
 // Where the rows come from: Fill(Context, y, row) puts row y's bytes, as the
 // file stores them, into row. With Threads above 1, bands of rows are filled
-// by that many threads at once (Fill is then called from each of them).
+// by that many threads of Pool at once (Fill is then called from each of
+// them); without a pool, by the calling thread.
 struct RowSource {
     void (*Fill)(const void* Context, std::int32_t y, std::uint8_t* row);
     const void* Context;
     std::int32_t Threads = 1;
+    world::ThreadPool* Pool = nullptr;
 };
 
 // How libpng compresses the rows: zlib's level and the row filters it may

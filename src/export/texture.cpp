@@ -49,14 +49,14 @@ world::Result WriteTexture(std::FILE* fp, const pipeline::Planet& planet,
     const TextureRows rows{pipeline::ColoursOf(planet), pipeline::HeightsOf(planet), colours,
                            shading};
     return WriteColourPng(fp, rows.Colours.Width, rows.Colours.Height,
-                          {FillTextureRow, &rows, work.Threads}, false, work.Reports);
+                          {FillTextureRow, &rows, work.Threads, work.Pool}, false, work.Reports);
 }
 
 world::Result WriteNormalMap(std::FILE* fp, const pipeline::Planet& planet, double relief,
                              const world::Execution& work) {
     const NormalRows rows{pipeline::HeightsOf(planet), relief};
     return WriteColourPng(fp, rows.Heights.Width, rows.Heights.Height,
-                          {FillNormalRow, &rows, work.Threads}, false, work.Reports);
+                          {FillNormalRow, &rows, work.Threads, work.Pool}, false, work.Reports);
 }
 
 }  // namespace exports

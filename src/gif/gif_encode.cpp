@@ -120,21 +120,29 @@ void put_graphic_control(std::int32_t packed, std::int32_t delay, unsigned char 
     put_byte(BlockTerminator, fp);
 }
 
-// Image descriptor and image data, the pixels compressed by Lzw; false when
-// the pixels stopped.
-bool put_image(LzwState& Lzw, const Screen& screen, PixelSource Pixels, std::FILE* fp) {
+// Image separator and descriptor.
+void put_descriptor(const Screen& screen, std::FILE* fp) {
     put_byte(ImageSeparator, fp);
     Putword(0, fp);  // left position
     Putword(0, fp);  // top position
     Putword(screen.GWidth, fp);
     Putword(screen.GHeight, fp);
     put_byte(screen.GInterlace != 0 ? 0x40 : 0x00, fp);  // interlace flag; no local table
+}
 
-    const std::int32_t InitCodeSize = std::max(screen.BitsPerPixel, 2);  // LZW minimum code size
+// The image data: the LZW minimum code size, the pixels compressed by Lzw and
+// the block terminator; false when the pixels stopped.
+bool put_data(LzwState& Lzw, std::int32_t BitsPerPixel, PixelSource Pixels, std::FILE* fp) {
+    const std::int32_t InitCodeSize = std::max(BitsPerPixel, 2);  // LZW minimum code size
     put_byte(InitCodeSize, fp);
     if (!compress(Lzw, InitCodeSize + 1, fp, Pixels)) return false;
     put_byte(BlockTerminator, fp);
     return true;
+}
+
+bool put_image(LzwState& Lzw, const Screen& screen, PixelSource Pixels, std::FILE* fp) {
+    put_descriptor(screen, fp);
+    return put_data(Lzw, screen.BitsPerPixel, Pixels, fp);
 }
 
 heap::Unique<LzwState> new_lzw_state() {
@@ -142,11 +150,12 @@ heap::Unique<LzwState> new_lzw_state() {
 }
 
 // The trailer, then the last check of the stream. Its error flag stays set
-// once raised, so this also catches every failure before.
-world::Result finish(const LzwState& Lzw, std::FILE* fp) {
+// once raised, so this also catches every failure before; write_failed is
+// the compressor's own record of one.
+world::Result finish(bool write_failed, std::FILE* fp) {
     put_byte(Trailer, fp);
     std::fflush(fp);
-    const bool failed = Lzw.Packer.write_failed || std::ferror(fp) != 0;
+    const bool failed = write_failed || std::ferror(fp) != 0;
     return failed ? world::Result::WriteError : world::Result::Done;
 }
 
@@ -165,7 +174,31 @@ world::Result GIFEncode(std::FILE* fp, std::int32_t GWidth, std::int32_t GHeight
     put_comment(ImageInfo, fp);
     if (Transparent != 0) put_graphic_control(TransparentColourGiven, 0, TransparentIndex, fp);
     if (!put_image(*Lzw, screen, Pixels, fp)) return world::Result::Cancelled;
-    return finish(*Lzw, fp);
+    return finish(Lzw->Packer.write_failed, fp);
+}
+
+world::Result CompressImageData(std::FILE* stream, std::int32_t BitsPerPixel, PixelSource Pixels) {
+    const heap::Unique<LzwState> Lzw = new_lzw_state();
+    if (!Lzw) return world::Result::OutOfMemory;
+    if (!put_data(*Lzw, BitsPerPixel, Pixels, stream)) return world::Result::Cancelled;
+    std::fflush(stream);
+    const bool failed = Lzw->Packer.write_failed || std::ferror(stream) != 0;
+    return failed ? world::Result::WriteError : world::Result::Done;
+}
+
+world::Result GIFEncodeData(std::FILE* fp, std::int32_t GWidth, std::int32_t GHeight,
+                            std::int32_t GInterlace, std::int32_t Background,
+                            std::int32_t BitsPerPixel, const std::int32_t* Red,
+                            const std::int32_t* Green, const std::int32_t* Blue,
+                            unsigned char Transparent, unsigned char TransparentIndex,
+                            const char* ImageInfo, std::span<const unsigned char> ImageData) {
+    const Screen screen{GWidth, GHeight, GInterlace, Background, BitsPerPixel, Red, Green, Blue};
+    put_screen(screen, fp);
+    put_comment(ImageInfo, fp);
+    if (Transparent != 0) put_graphic_control(TransparentColourGiven, 0, TransparentIndex, fp);
+    put_descriptor(screen, fp);
+    put_bytes(reinterpret_cast<const char*>(ImageData.data()), ImageData.size(), fp);
+    return finish(false, fp);
 }
 
 world::Result GIFEncodeFrames(std::FILE* fp, std::int32_t GWidth, std::int32_t GHeight,
@@ -189,7 +222,7 @@ world::Result GIFEncodeFrames(std::FILE* fp, std::int32_t GWidth, std::int32_t G
         if (!put_image(*Lzw, screen, FramePixels.Frame(FramePixels.Context, k), fp))
             return world::Result::Cancelled;
     }
-    return finish(*Lzw, fp);
+    return finish(Lzw->Packer.write_failed, fp);
 }
 
 void Putword(std::int32_t w, std::FILE* fp) {

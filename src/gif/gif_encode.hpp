@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 
 #include "gif/lzw.hpp"
 #include "world/result.hpp"
@@ -26,6 +27,22 @@ world::Result GIFEncode(std::FILE* fp, std::int32_t GWidth, std::int32_t GHeight
                       const std::int32_t* Red, const std::int32_t* Green, const std::int32_t* Blue,
                       unsigned char Transparent, unsigned char TransparentIndex,
                       const char* ImageInfo, PixelSource Pixels);
+
+// The image data of GIFEncode for Pixels (the LZW minimum code size, the
+// compressed pixels in data sub-blocks and the block terminator), written
+// to stream ahead of the file, for GIFEncodeData. Done, WriteError when the
+// stream's error flag was up, OutOfMemory when the compressor could not be
+// allocated, Cancelled when the pixels stopped.
+world::Result CompressImageData(std::FILE* stream, std::int32_t BitsPerPixel, PixelSource Pixels);
+
+// The file of GIFEncode for the same arguments, with the image data that
+// CompressImageData made of its pixels in place of the pixels.
+world::Result GIFEncodeData(std::FILE* fp, std::int32_t GWidth, std::int32_t GHeight,
+                            std::int32_t GInterlace, std::int32_t Background,
+                            std::int32_t BitsPerPixel, const std::int32_t* Red,
+                            const std::int32_t* Green, const std::int32_t* Blue,
+                            unsigned char Transparent, unsigned char TransparentIndex,
+                            const char* ImageInfo, std::span<const unsigned char> ImageData);
 
 // Where an animation takes its frames: Frame(Context, k) readies frame k and
 // returns its pixels. It is called for k = 0, 1, ... in turn, once each, and

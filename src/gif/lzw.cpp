@@ -51,36 +51,41 @@ bool compress(LzwState& Lzw, std::int32_t init_bits, std::FILE* outfile, PixelSo
     Packer.EOFCode = Lzw.ClearCode + 1;
     Lzw.free_ent = Lzw.ClearCode + 2;
 
-    const auto next_pixel = [Pixels] { return Pixels.Next(Pixels.Context); };
     char_init(Packer);
-    std::int32_t ent = next_pixel();  // the raster is never empty
-    if (ent == StopPixels) return false;
+    PixelRun run = Pixels.Next(Pixels.Context);
+    if (run.Stop) return false;
+    const std::uint8_t* next = run.Pixels.data();
+    const std::uint8_t* end = next + run.Pixels.size();
+    std::int32_t ent = *next++;  // the raster is never empty
     cl_hash(Lzw, hsize);
     output(Packer, Lzw.ClearCode, Lzw.free_ent);
 
-    // each pixel is fetched one step ahead, so that the pixel source runs
-    // while the table is probed for the one before it
-    std::int32_t c = next_pixel();
-    for (std::int32_t following = 0; c >= 0; c = following) {
-        following = next_pixel();
-        const std::int32_t fcode = (c << maxbits) + ent;
-        const auto slot = static_cast<std::size_t>(find_slot(Lzw, fcode, ent, c));
-        if (Lzw.htab[slot] == fcode) {
-            ent = Lzw.codetab[slot];
-            continue;
+    for (;;) {
+        for (; next != end; ++next) {
+            const std::int32_t c = *next;
+            const std::int32_t fcode = (c << maxbits) + ent;
+            const auto slot = static_cast<std::size_t>(find_slot(Lzw, fcode, ent, c));
+            if (Lzw.htab[slot] == fcode) {
+                ent = Lzw.codetab[slot];
+                continue;
+            }
+            // out before the entry is made: output sees free_ent as the code to come
+            output(Packer, ent, Lzw.free_ent);
+            ent = c;
+            if (Lzw.free_ent < maxmaxcode) {
+                Lzw.codetab[slot] = static_cast<std::uint16_t>(Lzw.free_ent);
+                ++Lzw.free_ent;
+                Lzw.htab[slot] = fcode;
+            } else {
+                cl_block(Lzw);
+            }
         }
-        // out before the entry is made: output sees free_ent as the code to come
-        output(Packer, ent, Lzw.free_ent);
-        ent = c;
-        if (Lzw.free_ent < maxmaxcode) {
-            Lzw.codetab[slot] = static_cast<std::uint16_t>(Lzw.free_ent);
-            ++Lzw.free_ent;
-            Lzw.htab[slot] = fcode;
-        } else {
-            cl_block(Lzw);
-        }
+        run = Pixels.Next(Pixels.Context);
+        if (run.Stop) return false;
+        if (run.Pixels.empty()) break;
+        next = run.Pixels.data();
+        end = next + run.Pixels.size();
     }
-    if (c == StopPixels) return false;
     output(Packer, ent, Lzw.free_ent);
     output(Packer, Packer.EOFCode, Lzw.free_ent);
     return true;

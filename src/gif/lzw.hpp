@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 
 #include "gif/code_packer.hpp"
 
@@ -12,13 +13,18 @@ namespace gif {
 
 inline constexpr std::int32_t hsize = 5003;  // hash slots, a prime
 
-// Where the compressor takes its pixels: Next(Context) gives the next colour
-// index, EndOfPixels once the raster is done, or StopPixels to abandon the
-// image.
-inline constexpr std::int32_t EndOfPixels = -1;
-inline constexpr std::int32_t StopPixels = -2;
+// Where the compressor takes its pixels: Next(Context) gives the next run of
+// colour indices (a row of the raster, say; the first one holds a pixel at
+// least), an empty run once the raster is done (EndOfPixels), or StopPixels
+// to abandon the image.
+struct PixelRun {
+    std::span<const std::uint8_t> Pixels;
+    bool Stop = false;
+};
+inline constexpr PixelRun EndOfPixels{};
+inline constexpr PixelRun StopPixels{{}, true};
 struct PixelSource {
-    std::int32_t (*Next)(void* Context);
+    PixelRun (*Next)(void* Context);
     void* Context;
 };
 

@@ -27,4 +27,13 @@ struct OutputReport {
 OutputReport WriteOutputFile(output_file::Replacement& file, const std::string& OutputName,
                              const driver::Content& content);
 
+// WriteOutputFile in halves, through file: the content written and its data
+// synced beside the name (from any thread), then, once Saved() holds, put
+// under the name (PlaceOutputFile), or dropped (file.Abandon()). Placed
+// before the sync of its directory, file.SyncDirectory() ends the writing.
+OutputReport WriteOutputData(output_file::Replacement& file, const std::string& OutputName,
+                             const driver::Content& content);
+OutputReport PlaceOutputFile(output_file::Replacement& file, OutputReport written,
+                             bool sync_later = false);
+
 }  // namespace host

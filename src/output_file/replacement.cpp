@@ -144,7 +144,7 @@ int CopyData(int source, int target, char* buffer) {
 }  // namespace
 
 Replacement::~Replacement() {
-    if (file_ >= 0 || temporary_exists_) Abandon();
+    if (file_ >= 0 || temporary_exists_ || sealed_ || directory_ >= 0) Abandon();
 }
 
 char* Replacement::Target() const { return names_.get(); }
@@ -210,6 +210,8 @@ int Replacement::OpenTemporary(const struct stat* existing) {
     int fd = -1;
     {
         const TerminationSignalsHeld held;
+        const TemporaryCreation creation;
+        if (creation.Refused()) return EINTR;  // the run is ending by a signal
         for (int attempt = 0; fd < 0; ++attempt) {
             if (attempt == NameAttempts) return EEXIST;
             FillSuffix(temporary + length, attempt);
@@ -244,17 +246,53 @@ int Replacement::OpenStream(int fd) {
     return error;
 }
 
-Result Replacement::Commit() {
+Result Replacement::Seal() {
+    if (sealed_) return {};
     if (file_ < 0) return {Failure::Write, EBADF};
     Result result;
-    if (const int error = CloseStream(); error != 0) {
+    if (const int error = CloseStream(); error != 0)
         result = {Failure::Write, error};
+    else if (const int sync_error = SyncData(file_); sync_error != 0)
+        result = {Failure::Write, sync_error};
+    if (!result.ok()) {
         RemoveTemporary(result);
         Close();
         return result;
     }
-    if (const int error = SyncData(file_); error != 0) result = {Failure::Write, error};
-    if (result.ok() && temporary_exists_) {
+    close(file_);
+    file_ = -1;
+    sealed_ = true;
+    return result;
+}
+
+Result Replacement::Commit() {
+    const Result result = CommitBeforeSync();
+    SyncDirectory();
+    return result;
+}
+
+bool SyncedDirectories::Seen(int fd) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0) return false;
+    for (std::size_t i = 0; i < Count; ++i) {
+        if (Known[i].Device == status.st_dev && Known[i].Inode == status.st_ino) return true;
+    }
+    if (Count < Known.size()) Known[Count++] = {status.st_dev, status.st_ino};
+    return false;
+}
+
+void Replacement::SyncDirectory(SyncedDirectories* synced) {
+    // A failed sync of the directory goes unreported: the new file is in
+    // place either way, and nothing could be done better.
+    if (directory_ >= 0 && (synced == nullptr || !synced->Seen(directory_))) fsync(directory_);
+    Close();
+}
+
+Result Replacement::CommitBeforeSync() {
+    if (const Result sealed = Seal(); !sealed.ok()) return sealed;
+    sealed_ = false;
+    Result result;
+    if (temporary_exists_) {
         int error = 0;
         {
             const TerminationSignalsHeld held;
@@ -272,11 +310,8 @@ Result Replacement::Commit() {
         else if (error != 0)
             result = {Failure::Replace, error};
     }
-    // A failed sync of the directory goes unreported: the new file is in
-    // place either way, and nothing could be done better.
-    if (result.ok()) fsync(directory_);
     RemoveTemporary(result);
-    Close();
+    if (!result.ok()) Close();
     return result;
 }
 
@@ -307,6 +342,7 @@ Result Replacement::CopyIntoPlace() {
 
 Result Replacement::Abandon() {
     Result result;
+    sealed_ = false;
     CloseStream();
     RemoveTemporary(result);
     Close();

@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 
@@ -33,6 +35,23 @@ struct Result {
     int leftover_error = 0;          // errno of that removal
 
     bool ok() const { return failure == Failure::None; }
+};
+
+// The directories synced after one round of renames, a few of them, so that
+// files sharing a directory need one sync of it.
+class SyncedDirectories {
+public:
+    // Whether the directory open as fd is among them; if not, it is added
+    // (while there is room) and false returned.
+    bool Seen(int fd);
+
+private:
+    struct Identity {
+        dev_t Device = 0;
+        ino_t Inode = 0;
+    };
+    std::array<Identity, 8> Known{};
+    std::size_t Count = 0;
 };
 
 // One output file of a run, from Begin to Commit or Abandon; the object can
@@ -74,6 +93,20 @@ public:
     // (EPERM, EACCES, EBUSY), the data is copied into the file in place
     // instead. A failed close is a failed write, and abandons the file.
     Result Commit();
+    // Commit short of the sync of the directory, which SyncDirectory then
+    // makes (one sync after the renames of several files covers them all):
+    // until then the object keeps the directory open and begins no file.
+    Result CommitBeforeSync();
+    // With synced, a directory that synced holds already is not synced again
+    // (the renames into it came before that sync), and one synced here is
+    // added to it.
+    void SyncDirectory(SyncedDirectories* synced = nullptr);
+
+    // The first half of Commit: closes the stream and syncs the written data
+    // (a failure abandons the file), so that Commit, later and from any
+    // thread, has only to put it under the name. The file keeps only its
+    // directory open meanwhile.
+    Result Seal();
 
     // Closes the stream and drops the written data: the temporary is removed
     // and an existing file stays as it was. In place there is nothing left
@@ -102,6 +135,7 @@ private:
     int file_ = -1;                // a second descriptor of what stream_ writes, for the sync
     int slot_ = -1;                // signal cleanup slot of the temporary
     bool temporary_exists_ = false;
+    bool sealed_ = false;  // closed and synced, not yet under the name
     dev_t temporary_device_ = 0;  // the temporary's identity, checked before it is copied
     ino_t temporary_inode_ = 0;
     WatchedStream stream_;

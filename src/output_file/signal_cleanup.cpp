@@ -1,5 +1,7 @@
 // The slots and the handler. Everything the handler calls is async-signal-safe:
-// lock-free atomic loads, unlinkat, sigaction, pthread_sigmask and raise.
+// lock-free atomics, unlinkat, sigaction, pthread_sigmask and raise. Only one
+// thread takes the signals (the pool's block them), so the handler never
+// interrupts a creation of its own thread: that one holds them back.
 #include "output_file/signal_cleanup.hpp"
 
 #include <pthread.h>
@@ -25,8 +27,12 @@ struct Slot {
 static_assert(std::atomic<const char*>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// A run writes a few outputs at a time at most.
-constinit std::array<Slot, 8> Slots{};
+constinit std::array<Slot, WatchedTemporaries> Slots{};
+
+// Temporaries being created and registered, and whether the handler has begun
+// (an int: a bool is not lock-free on every target).
+constinit std::atomic<int> Creating{0};
+constinit std::atomic<int> Dying{0};
 
 sigset_t TerminationSet() {
     sigset_t set;
@@ -36,6 +42,10 @@ sigset_t TerminationSet() {
 }
 
 void RemoveTemporariesAndDie(int signal_number) {
+    Dying.store(1);
+    while (Creating.load() != 0) {
+        // a thread is between the creation and the registration of a temporary
+    }
     for (Slot& slot : Slots) {
         const char* leaf = slot.leaf.load(std::memory_order_acquire);
         if (leaf != nullptr) unlinkat(slot.directory.load(std::memory_order_relaxed), leaf, 0);
@@ -72,6 +82,13 @@ TerminationSignalsHeld::TerminationSignalsHeld() : previous_() {
 TerminationSignalsHeld::~TerminationSignalsHeld() {
     pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
+
+TemporaryCreation::TemporaryCreation() {
+    Creating.fetch_add(1);
+    refused_ = Dying.load() != 0;
+}
+
+TemporaryCreation::~TemporaryCreation() { Creating.fetch_sub(1); }
 
 int RegisterTemporary(int directory, const char* leaf) {
     for (std::size_t i = 0; i < Slots.size(); ++i) {

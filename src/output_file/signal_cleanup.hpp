@@ -1,6 +1,7 @@
 // Removal of temporaries when a termination signal ends the run. This is the
-// library's one piece of process-wide state: a handful of slots, each naming a
-// temporary by its directory descriptor and leaf name, read by the handler.
+// library's one piece of process-wide state: slots, each naming a temporary
+// by its directory descriptor and leaf name, read by the handler, and the
+// count of temporaries being made, which it waits for.
 #pragma once
 
 #include <signal.h>
@@ -25,6 +26,27 @@ public:
 private:
     sigset_t previous_;
 };
+
+// Lives while a thread creates a temporary and registers it: the handler,
+// which may run in another thread, waits for every one of them before it
+// removes the temporaries. Once the handler has begun, no creation may begin:
+// Refused() is then true, and the temporary is not to be made.
+class TemporaryCreation {
+public:
+    TemporaryCreation();
+    ~TemporaryCreation();
+    TemporaryCreation(const TemporaryCreation&) = delete;
+    TemporaryCreation& operator=(const TemporaryCreation&) = delete;
+
+    bool Refused() const { return refused_; }
+
+private:
+    bool refused_;
+};
+
+// The temporaries a run may have at once: a batch writes ahead at most this
+// many files, less a few for the files of the program's own.
+inline constexpr int WatchedTemporaries = 520;
 
 // Registers leaf in the directory open as directory for removal by the
 // handler; leaf must stay valid until it is unregistered. Returns the slot,

@@ -44,16 +44,16 @@ std::int32_t ScaledFraction(std::int32_t offset, std::int32_t range, world::Exte
 }
 
 // Calls use(k, i, rule(v)) for every cell i of height v, the cells split
-// into contiguous chunks k among Threads threads. rule is worked out once per
+// into contiguous chunks k among run's threads. rule is worked out once per
 // height from MinHeight to MaxHeight and looked up per cell, unless the range
 // is too wide for the table (only hand-made maps make it so) or the table
 // cannot be allocated.
 template <class Rule, class Use>
 void ForEveryCell(std::span<const std::int32_t> cells, const Classification& Classify,
-                  std::int32_t Threads, Rule rule, Use use) {
+                  const world::Execution& run, Rule rule, Use use) {
     const auto each_cell = [&](auto value) {
         const auto count = static_cast<std::int32_t>(cells.size());
-        world::ForEachChunk(world::ThreadsFor(Threads, count, CellsPerThread), count,
+        world::ForEachChunk(run.Pool, world::ThreadsFor(run.Threads, count, CellsPerThread), count,
                      [&](std::int32_t k, world::Chunk chunk) {
                          for (auto i = static_cast<std::size_t>(chunk.First);
                               i < static_cast<std::size_t>(chunk.End); ++i)
@@ -117,7 +117,7 @@ Extremes MirrorAndIntegrate(world::WorldMap& World, const world::Execution& run,
                             world::StageProgress& progress) {
     const std::int32_t m = World.XRange / 2;
     std::array<Extremes, world::MaxThreads> extremes{};
-    world::ForEachChunk(run.Threads, m, [&](std::int32_t k, world::Chunk chunk) {
+    world::ForEachChunk(run, m, [&](std::int32_t k, world::Chunk chunk) {
         Extremes found;  // kept apart from the other threads' until the end
         for (std::int32_t x = chunk.First; x < chunk.End; ++x) {
             if (!progress.GoOn(k, x - chunk.First, chunk.End - chunk.First)) return;
@@ -144,17 +144,18 @@ std::int32_t HistogramBin(std::int32_t v, std::int32_t MinHeight, std::int32_t D
     return 1 + ScaledFraction(v - MinHeight + 1, D, HistogramScale);
 }
 
-bool BuildHistogram(const world::WorldMap& World, Classification& Classify, std::int32_t Threads) {
+bool BuildHistogram(const world::WorldMap& World, Classification& Classify,
+                    const world::Execution& run) {
     const std::int32_t min_height = Classify.MinHeight;
     const std::int32_t d = Classify.MaxHeight - min_height + 1;
     const auto cells = static_cast<std::int32_t>(World.WorldMapArray.size());
     const auto chunks =
-        static_cast<std::size_t>(world::ChunkCount(world::ThreadsFor(Threads, cells, CellsPerThread), cells));
+        static_cast<std::size_t>(world::ChunkCount(world::ThreadsFor(run.Threads, cells, CellsPerThread), cells));
     world::HeapBlock<Counts> partial;  // off the stack: the program runs in a small one
     if (!partial.Allocate(PartialHistograms * std::max<std::size_t>(chunks, 1))) return false;
     std::fill(partial.begin(), partial.end(), Counts{});
     // Each chunk counts into copies of its own, summed in a fixed order.
-    ForEveryCell(World.WorldMapArray, Classify, Threads,
+    ForEveryCell(World.WorldMapArray, Classify, run,
                  [=](std::int32_t v) { return HistogramBin(v, min_height, d); },
                  [&](std::int32_t k, std::size_t i, std::int32_t bin) {
                      const std::size_t copy = static_cast<std::size_t>(k) * PartialHistograms +
@@ -198,18 +199,18 @@ std::int32_t TwoColour(std::int32_t v, std::int32_t SeaLevel) {
 }
 
 void ColourCells(world::WorldMap& World, const Classification& Classify, std::int32_t ColorMode,
-                 std::int32_t Threads) {
+                 const world::Execution& run) {
     world::HeapBlock<std::int32_t>& cells = World.WorldMapArray;
     const auto colour = [&](std::int32_t, std::size_t i, std::int32_t index) { cells[i] = index; };
     const std::int32_t sea_level = Classify.SeaLevel;
     if (ColorMode == TwoColourMode) {
-        ForEveryCell(cells, Classify, Threads,
-                     [=](std::int32_t v) { return TwoColour(v, sea_level); }, colour);
+        ForEveryCell(cells, Classify, run, [=](std::int32_t v) { return TwoColour(v, sea_level); },
+                     colour);
         return;
     }
     const std::int32_t min_height = Classify.MinHeight;
     const std::int32_t max_height = Classify.MaxHeight;
-    ForEveryCell(cells, Classify, Threads,
+    ForEveryCell(cells, Classify, run,
                  [=](std::int32_t v) { return GradedColour(v, min_height, sea_level, max_height); },
                  colour);
 }
@@ -222,7 +223,7 @@ world::Result FindSeaLevel(world::WorldMap& World, Classification& Classify,
     if (!progress.GoOn(0, 1, 1)) return world::Result::Cancelled;
     Classify.MinHeight = found.Lowest;
     Classify.MaxHeight = found.Highest;
-    if (!BuildHistogram(World, Classify, run.Threads)) return world::Result::MapMemory;
+    if (!BuildHistogram(World, Classify, run)) return world::Result::MapMemory;
     Classify.WaterCells = world::PercentOfCells(WaterPercentage, World.XRange, World.YRange);
     Classify.SeaLevelBin = FindSeaLevelBin(Classify.Histogram, Classify.WaterCells);
     Classify.SeaLevel =

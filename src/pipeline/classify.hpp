@@ -16,9 +16,10 @@ namespace pipeline {
 // Histogram bin (1 to 31) of height v, for D = MaxHeight - MinHeight + 1.
 std::int32_t HistogramBin(std::int32_t v, std::int32_t MinHeight, std::int32_t D);
 
-// Counts every cell into Histogram, the cells split among Threads threads;
+// Counts every cell into Histogram, the cells split among run's threads;
 // false when its work space cannot be allocated.
-bool BuildHistogram(const world::WorldMap& World, Classification& Classify, std::int32_t Threads = 1);
+bool BuildHistogram(const world::WorldMap& World, Classification& Classify,
+                    const world::Execution& run = {});
 
 // The first bin r at which the running count of bins 0 to r exceeds
 // WaterCells, or 256 when no bin does.
@@ -36,9 +37,9 @@ std::int32_t GradedColour(std::int32_t v, std::int32_t MinHeight, std::int32_t S
 std::int32_t TwoColour(std::int32_t v, std::int32_t SeaLevel);
 
 // Replaces every height by its colour index (ColorMode 1: two colours, else
-// graded), the cells split among Threads threads.
+// graded), the cells split among run's threads.
 void ColourCells(world::WorldMap& World, const Classification& Classify, std::int32_t ColorMode,
-                 std::int32_t Threads = 1);
+                 const world::Execution& run = {});
 
 // From the fault steps to the heights, with the extremes, the histogram and
 // the sea level in Classify, which it resets first: the steps of the first

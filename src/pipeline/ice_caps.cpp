@@ -11,15 +11,16 @@
 #include <bit>
 #include <cstddef>
 
+#include "pipeline/ice_regions.hpp"
+
 namespace pipeline {
 
 namespace {
 
-constexpr std::int32_t LastSea = 15;
 constexpr std::int32_t LastUnfrozen = 31;  // every index above is ice
 constexpr std::size_t FirstPendingCapacity = 4096;
-
-std::int32_t IceOf(std::int32_t v) { return v > LastSea ? v + LandIceOffset : SeaIce; }
+// The maps whose regions are labelled in threads: from about 1300 rows on.
+constexpr std::size_t CellsForRegions = std::size_t{1} << 22;
 
 // More room for the count pending entries: the storage doubles, but never
 // past one entry per cell of the map. False, the entries kept, when memory
@@ -163,7 +164,12 @@ bool GrowIceCaps(world::WorldMap& World, IceCapState& IceCaps, std::int32_t IceC
     return !IceCaps.OutOfMemory;
 }
 
-bool GrowIceCaps(world::WorldMap& World, std::int32_t IceCapPercentage) {
+bool GrowIceCaps(world::WorldMap& World, std::int32_t IceCapPercentage,
+                 const world::Execution& run) {
+    // The labels read every cell, the fills only those that freeze: only on
+    // large maps do threads make up for that.
+    const bool labelled = run.Threads > 1 && World.WorldMapArray.size() >= CellsForRegions;
+    if (labelled && GrowIceCapsByRegions(World, IceCapPercentage, run)) return true;
     IceCapState IceCaps;
     return GrowIceCaps(World, IceCaps, IceCapPercentage);
 }

@@ -4,12 +4,17 @@
 
 #include <cstdint>
 
+#include "world/execution.hpp"
 #include "world/world_map.hpp"
 
 namespace pipeline {
 
 inline constexpr std::int32_t SeaIce = 32;         // frozen sea, whatever its shade
 inline constexpr std::int32_t LandIceOffset = 17;  // frozen land: 16 becomes 33, 31 becomes 48
+inline constexpr std::int32_t LastSea = 15;
+
+// The ice that colour index v (1 to 31) becomes.
+inline std::int32_t IceOf(std::int32_t v) { return v > LastSea ? v + LandIceOffset : SeaIce; }
 
 // The work of the fills on one map.
 struct IceCapState {
@@ -31,7 +36,11 @@ void FloodFill4(world::WorldMap& World, IceCapState& IceCaps, std::int32_t x, st
 // ran short. IceCaps keeps the work of the second pass.
 bool GrowIceCaps(world::WorldMap& World, IceCapState& IceCaps, std::int32_t IceCapPercentage);
 
-// The same with a work space of its own for the fills, released on return.
-bool GrowIceCaps(world::WorldMap& World, std::int32_t IceCapPercentage);
+// The same with a work space of its own for the fills, released on return;
+// on a large map with more than one of run's threads, the regions are
+// labelled first in them (GrowIceCapsByRegions), the fills the fallback when
+// memory for the labels is short.
+bool GrowIceCaps(world::WorldMap& World, std::int32_t IceCapPercentage,
+                 const world::Execution& run = {});
 
 }  // namespace pipeline

@@ -65,11 +65,14 @@ Grid<std::int32_t> HeightsOf(const Planet& planet);
 Grid<std::int32_t> ColoursOf(const Planet& planet);
 
 // A planet drawn in one projection at one rotation, with the parameter text
-// of its file.
+// of its file, and the image data of its GIF, compressed beside the drawing
+// (empty where memory for it was short: the writer compresses the raster).
 struct Picture {
     world::ViewChoice View;  // the projection and rotation it is drawn in
     world::OutputGeometry Output;
     projection::Raster Image;
+    heap::Bytes ImageData;
+    std::size_t ImageDataSize = 0;
 };
 
 // The cell of planet's map that pixel (x, y) of picture, drawn from it,

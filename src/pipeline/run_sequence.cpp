@@ -29,7 +29,7 @@ void CopyRowByRow(const world::WorldMap& World, world::HeapBlock<T>& out, const 
                   Convert convert) {
     const std::int32_t bands = (World.YRange + Tile - 1) / Tile;
     const auto width = static_cast<std::size_t>(World.XRange);
-    world::ForEachChunk(world::ThreadsFor(run.Threads, bands, 4), bands,
+    world::ForEachChunk(run.Pool, world::ThreadsFor(run.Threads, bands, 4), bands,
                         [&](std::int32_t, world::Chunk chunk) {
         const std::int32_t first_row = chunk.First * Tile;
         const std::int32_t end_row = std::min(chunk.End * Tile, World.YRange);
@@ -59,7 +59,7 @@ world::Result BuildHeights(Planet& planet, const world::Answers& answers,
     planet.Coloured = false;
     world::WorldMap& World = planet.World;
     const world::Result error = world::SetUpWorldMap(
-        World, world::SizeMap(answers.MapHeight, Projection), world::DefaultAllocator, run.Threads);
+        World, world::SizeMap(answers.MapHeight, Projection), world::DefaultAllocator, run);
     if (error != world::Result::Done) return error;
 
     terrain::RandomSource Random;
@@ -82,10 +82,10 @@ world::Result KeepHeights(Planet& planet, const world::Execution& run) {
 
 world::Result ColourWorldMap(Planet& planet, const world::Execution& run) {
     if (!run.Reports(world::Stage::Colours, 0, 1)) return world::Result::Cancelled;
-    ColourCells(planet.World, planet.Classify, planet.Asked.ColorMode, run.Threads);
+    ColourCells(planet.World, planet.Classify, planet.Asked.ColorMode, run);
     planet.Coloured = true;
     if (planet.Asked.ColorMode == GradedColourMode &&
-        !GrowIceCaps(planet.World, planet.Asked.IceCapPercentage))
+        !GrowIceCaps(planet.World, planet.Asked.IceCapPercentage, run))
         return world::Result::MapMemory;
     return run.Reports(world::Stage::Colours, 1, 1) ? world::Result::Done
                                                     : world::Result::Cancelled;
@@ -111,15 +111,11 @@ world::RasterSize FixGeometry(const Planet& planet, world::ViewChoice View, worl
                       planet.Asked.MapHeight);
 }
 
-// Draws View into picture, whose raster already has the size it needs;
-// false when the run is to stop.
-bool Redraw(const Planet& planet, world::ViewChoice View, Picture& picture,
-            const world::Execution& run) {
-    picture.View = View;
-    FixGeometry(planet, View, picture.Output);
-    return projection::DrawRaster({.World = planet.World, .View = View, .Output = picture.Output},
-                                  picture.Image, run);
-}
+// Draws View into picture, whose raster already has the size it needs,
+// beside running in the calling thread as the rows come (in the order the
+// file stores them).
+world::Result Redraw(const Planet& planet, world::ViewChoice View, Picture& picture,
+                     const world::Execution& run, projection::Beside beside = {});
 
 // The frames of an animation, drawn one at a time into one picture.
 struct Frames {
@@ -138,13 +134,17 @@ constexpr std::int32_t BitsPerPixel = 8;
 constexpr unsigned char Transparent = 1;
 constexpr unsigned char TransparentIndex = 0;
 
+gif::PixelRun NextRowOf(void* source) {
+    return {projection::NextPixelRow(*static_cast<projection::RasterSource*>(source))};
+}
+
 gif::PixelSource PixelsOf(projection::RasterSource& source, const Picture& picture) {
     projection::SetUpSource(source, picture.Image, Interlaced);
-    return {projection::GIFNextPixel, &source};
+    return {NextRowOf, &source};
 }
 
 // The pixels of a run that is to stop.
-std::int32_t NoPixels(void*) { return gif::StopPixels; }
+gif::PixelRun NoPixels(void*) { return gif::StopPixels; }
 constexpr gif::PixelSource Stopped{NoPixels, nullptr};
 
 gif::PixelSource NextFrame(void* context, std::int32_t k) {
@@ -153,7 +153,8 @@ gif::PixelSource NextFrame(void* context, std::int32_t k) {
     world::ViewChoice view = frames.View;
     view.ScrollDegrees = FrameRotation(frames.View.ScrollDegrees, k, frames.Count);
     // Frame 0 is drawn already.
-    if (k != 0 && !Redraw(frames.planet, view, frames.picture, frames.Drawing)) return Stopped;
+    if (k != 0 && Redraw(frames.planet, view, frames.picture, frames.Drawing) != world::Result::Done)
+        return Stopped;
     return PixelsOf(frames.source, frames.picture);
 }
 
@@ -163,43 +164,99 @@ struct ReportedPixels {
     const world::Progress& Reports;
     std::int64_t Total;
     std::int64_t Delivered = 0;
-    std::int32_t RowLeft = 0;  // pixels until the next report
 };
 
-std::int32_t NextReportedPixel(void* context) {
+gif::PixelRun NextReportedRow(void* context) {
     ReportedPixels& pixels = *static_cast<ReportedPixels*>(context);
-    if (pixels.RowLeft == 0) {
-        if (!pixels.Reports(world::Stage::Writing, pixels.Delivered, pixels.Total))
-            return gif::StopPixels;
-        pixels.RowLeft = pixels.Source.Image->Width;
-    }
-    --pixels.RowLeft;
-    ++pixels.Delivered;
-    return projection::GIFNextPixel(pixels.Source);
+    if (!pixels.Reports(world::Stage::Writing, pixels.Delivered, pixels.Total))
+        return gif::StopPixels;
+    const std::span<const std::uint8_t> row = projection::NextPixelRow(pixels.Source);
+    pixels.Delivered += static_cast<std::int64_t>(row.size());
+    return {row};
+}
+
+// The image data of a picture compressed beside its drawing, into a stream
+// in memory.
+struct Compression {
+    std::FILE* Stream;
+    world::Result Made = world::Result::OutOfMemory;
+};
+
+gif::PixelRun NextDrawnRow(void* rows) {
+    projection::DrawnRows& drawn = *static_cast<projection::DrawnRows*>(rows);
+    const std::span<const std::uint8_t> row = drawn.Next();
+    if (row.empty() && drawn.Stopped()) return gif::StopPixels;
+    return {row};
+}
+
+// Compresses the rows as they are drawn. Short of memory, the drawing goes
+// on without: the writer compresses the raster later.
+bool CompressBeside(void* context, projection::DrawnRows& rows) {
+    Compression& compression = *static_cast<Compression*>(context);
+    compression.Made =
+        gif::CompressImageData(compression.Stream, BitsPerPixel, {NextDrawnRow, &rows});
+    return compression.Made != world::Result::Cancelled;
+}
+
+// Fixes the geometry of View and allocates the raster it needs.
+world::Result SetUpPicture(const Planet& planet, world::ViewChoice View, Picture& picture) {
+    const world::RasterSize raster = FixGeometry(planet, View, picture.Output);
+    return projection::AllocateRaster(picture.Image, raster.Width, raster.Height)
+               ? world::Result::Done
+               : world::Result::MapMemory;
+}
+
+world::Result Redraw(const Planet& planet, world::ViewChoice View, Picture& picture,
+                     const world::Execution& run, projection::Beside beside) {
+    picture.View = View;
+    FixGeometry(planet, View, picture.Output);
+    return projection::DrawRaster({.World = planet.World, .View = View, .Output = picture.Output},
+                                  picture.Image, Interlaced, run, beside);
 }
 
 }  // namespace
 
 world::Result DrawPicture(const Planet& planet, world::ViewChoice View, Picture& picture,
-                       const world::Execution& run) {
-    const world::RasterSize raster = FixGeometry(planet, View, picture.Output);
-    if (!projection::AllocateRaster(picture.Image, raster.Width, raster.Height))
-        return world::Result::MapMemory;
-    return Redraw(planet, View, picture, run) ? world::Result::Done : world::Result::Cancelled;
+                          const world::Execution& run) {
+    picture.ImageData.reset();
+    picture.ImageDataSize = 0;
+    if (const world::Result result = SetUpPicture(planet, View, picture); result != world::Result::Done)
+        return result;
+    char* data = nullptr;
+    std::size_t size = 0;
+    Compression compression{open_memstream(&data, &size)};
+    if (compression.Stream == nullptr) return Redraw(planet, View, picture, run);
+    const world::Result result = Redraw(planet, View, picture, run, {CompressBeside, &compression});
+    const bool closed = std::fclose(compression.Stream) == 0;
+    heap::Bytes kept(data);
+    if (result == world::Result::Done && compression.Made == world::Result::Done && closed) {
+        picture.ImageData = std::move(kept);
+        picture.ImageDataSize = size;
+    }
+    return result;
 }
 
 world::Result WritePicture(std::FILE* fp, const Picture& picture, const world::Progress& Reports,
                            const world::Palette& Colours) {
     const projection::Raster& image = picture.Image;
-    ReportedPixels reported{.Source = {}, .Reports = Reports,
-                            .Total = std::int64_t{image.Width} * image.Height};
-    gif::PixelSource pixels = PixelsOf(reported.Source, picture);
-    // Reported, every pixel passes the count first.
-    if (Reports.Report != nullptr) pixels = {NextReportedPixel, &reported};
-    const world::Result result = gif::GIFEncode(
-        fp, image.Width, image.Height, Interlaced, Background, BitsPerPixel, Colours.Red.data(),
-        Colours.Green.data(), Colours.Blue.data(), Transparent, TransparentIndex,
-        picture.Output.ImageInfo.data(), pixels);
+    const char* info = picture.Output.ImageInfo.data();
+    if (!Reports(world::Stage::Writing, 0, 1)) return world::Result::Cancelled;
+    world::Result result = world::Result::Done;
+    if (picture.ImageData != nullptr) {
+        const std::span<const unsigned char> data(
+            reinterpret_cast<const unsigned char*>(picture.ImageData.get()), picture.ImageDataSize);
+        result = gif::GIFEncodeData(fp, image.Width, image.Height, Interlaced, Background,
+                                    BitsPerPixel, Colours.Red.data(), Colours.Green.data(),
+                                    Colours.Blue.data(), Transparent, TransparentIndex, info, data);
+    } else {
+        ReportedPixels reported{.Source = {}, .Reports = Reports,
+                                .Total = std::int64_t{image.Width} * image.Height};
+        PixelsOf(reported.Source, picture);
+        result = gif::GIFEncode(fp, image.Width, image.Height, Interlaced, Background,
+                                BitsPerPixel, Colours.Red.data(), Colours.Green.data(),
+                                Colours.Blue.data(), Transparent, TransparentIndex, info,
+                                {NextReportedRow, &reported});
+    }
     Reports(world::Stage::Writing, 1, 1);
     return result;
 }
@@ -215,11 +272,12 @@ world::Result WriteAnimation(std::FILE* fp, const Planet& planet, world::ViewCho
     Frames frames{.planet = planet,
                   .View = View,
                   .Count = Count,
-                  .Drawing = {.Threads = run.Threads, .Reports = {}},
+                  .Drawing = {.Threads = run.Threads, .Reports = {}, .Pool = run.Pool},
                   .Reports = run.Reports,
                   .picture = {}};
     // The first frame sets the size of the raster and the comment.
-    if (DrawPicture(planet, View, frames.picture, frames.Drawing) != world::Result::Done)
+    if (SetUpPicture(planet, View, frames.picture) != world::Result::Done ||
+        Redraw(planet, View, frames.picture, frames.Drawing) != world::Result::Done)
         return world::Result::MapMemory;
     const projection::Raster& image = frames.picture.Image;
     const world::Result result = gif::GIFEncodeFrames(

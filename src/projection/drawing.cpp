@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <thread>
 #include <utility>
 
 #include "projection/projection_table.hpp"
@@ -71,32 +72,17 @@ void Draw(const Projection& entry, const Setting& s, const Scene& scene, Raster&
     }
 }
 
-// Rows are handed to the threads in bands, in turn: the rows of a disc
-// differ in work, and its middle rows would otherwise all fall to one thread.
-constexpr std::int32_t RowsPerBand = 8;
+// Rows go to the threads a few at a time, in the order they are asked for:
+// the rows of a disc differ in work, and the threads take the next rows as
+// they come free.
+constexpr std::int32_t RowsPerJob = 8;
 
-// Calls draw(first, end) for every band of rows, the bands dealt out to run's
-// threads in turn; false when the run is to stop.
-template <class DrawBand>
-bool EveryBand(std::int32_t rows, const world::Execution& run, DrawBand draw) {
-    const std::int32_t bands = (rows + RowsPerBand - 1) / RowsPerBand;
-    const std::int32_t lanes = world::ChunkCount(run.Threads, bands);
-    world::StageProgress progress(run.Reports, world::Stage::Drawing);
-    // One chunk per lane; a lane takes every lanes-th band rather than its chunk.
-    world::ForEachChunk(run.Threads, bands, [&](std::int32_t lane, world::Chunk) {
-        for (std::int32_t band = lane; band < bands; band += lanes) {
-            if (!progress.GoOn(lane, band, bands)) return;
-            const std::int32_t first = band * RowsPerBand;
-            draw(first, std::min(first + RowsPerBand, rows));
-        }
-    });
-    return progress.Finish();
-}
+// How often the rows given out are reported, at the most.
+constexpr std::int32_t RowsPerReport = 64;
 
-// Draws every row for projection Index, whose entry is a constant here. The
-// reference build works every truncation out literally, pixel by pixel.
+// Draws every row for projection Index, in the order and the threads of rows.
 template <std::size_t Index>
-bool DrawProjection(const Scene& scene, Raster& image, const world::Execution& run) {
+world::Result DrawProjection(const Scene& scene, Raster& image, DrawnRows& rows) {
     constexpr bool Literal = world::LiteralOnly;
     constexpr const Projection& entry = Projections[Index];
     const Setting s = SettingOf(scene);
@@ -104,17 +90,13 @@ bool DrawProjection(const Scene& scene, Raster& image, const world::Execution& r
     if constexpr (entry.IsDisc && !Literal) {
         RowMemo memo(entry, s);
         const auto remembered = [&](const Pixel& p) { return memo.RowTerm(p, worked_out); };
-        return EveryBand(image.Height, run, [&](std::int32_t first, std::int32_t end) {
-            Draw<Literal>(entry, s, scene, image, first, end, remembered);
-        });
+        return rows.Draw([&](std::int32_t y) { Draw<Literal>(entry, s, scene, image, y, y + 1, remembered); });
     } else {
-        return EveryBand(image.Height, run, [&](std::int32_t first, std::int32_t end) {
-            Draw<Literal>(entry, s, scene, image, first, end, worked_out);
-        });
+        return rows.Draw([&](std::int32_t y) { Draw<Literal>(entry, s, scene, image, y, y + 1, worked_out); });
     }
 }
 
-using Drawing = bool (*)(const Scene&, Raster&, const world::Execution&);
+using Drawing = world::Result (*)(const Scene&, Raster&, DrawnRows&);
 
 template <std::size_t... Index>
 constexpr std::array<Drawing, sizeof...(Index)> DrawingsOf(std::index_sequence<Index...>) {
@@ -129,8 +111,83 @@ Drawing DrawingOf(const Scene& scene) { return Drawings[world::IndexOf(scene.Vie
 
 }  // namespace
 
-bool DrawRaster(const Scene& scene, Raster& image, const world::Execution& run) {
-    return DrawingOf(scene)(scene, image, run);
+DrawnRows::DrawnRows(const Raster& image, std::int32_t Interlace, const world::Execution& run,
+                     Beside beside)
+    : Image(image), Run(run), Besides(beside), Progress(Run.Reports, world::Stage::Drawing) {
+    if (!Order.Allocate(static_cast<std::size_t>(image.Height)) ||
+        !Done.Allocate(static_cast<std::size_t>(image.Height)))
+        return;
+    RasterCursor cursor;
+    SetUpCursor(cursor, image.Width, image.Height, Interlace);
+    for (std::int32_t& row : Order) {
+        row = cursor.cury;
+        NextRow(cursor);
+    }
+    std::fill(Done.begin(), Done.end(), std::uint8_t{0});
+    Jobs = (image.Height + RowsPerJob - 1) / RowsPerJob;
+}
+
+std::int32_t DrawnRows::Taken() const {
+    return std::min(NextJob.load(std::memory_order_relaxed) * RowsPerJob, Image.Height);
+}
+
+bool DrawnRows::TakeJob() {
+    if (Stopped()) return false;
+    const std::int32_t job = NextJob.fetch_add(1, std::memory_order_relaxed);
+    if (job >= Jobs) return false;
+    const std::int32_t first = job * RowsPerJob;
+    const std::int32_t end = std::min(first + RowsPerJob, Image.Height);
+    for (std::int32_t at = first; at < end; ++at) {
+        (*Drawing)(Order[static_cast<std::size_t>(at)]);
+        __atomic_store_n(&Done[static_cast<std::size_t>(at)], std::uint8_t{1}, __ATOMIC_RELEASE);
+    }
+    return true;
+}
+
+world::Result DrawnRows::Draw(RowDrawer draw) {
+    if (Order.size() != static_cast<std::size_t>(Image.Height)) return world::Result::MapMemory;
+    Drawing = &draw;
+    const std::int32_t lanes = world::ChunkCount(Run.Threads, Jobs);
+    world::ForEachChunk(Run.Pool, lanes, lanes, [&](std::int32_t lane, world::Chunk) {
+        if (lane == 0 && Besides.Use != nullptr && !Besides.Use(Besides.Context, *this)) Stop();
+        while (TakeJob()) {
+            if (lane == 0 && !Progress.GoOn(0, Taken(), Image.Height)) Stop();
+        }
+    });
+    Drawing = nullptr;
+    return Progress.Finish() && !Stopped() ? world::Result::Done : world::Result::Cancelled;
+}
+
+std::span<const std::uint8_t> DrawnRows::Next() {
+    if (Given == Image.Height || Stopped()) return {};
+    const auto at = static_cast<std::size_t>(Given);
+    // Draw the next rows while the one asked for is not done; once all are
+    // taken, wait for the thread drawing it.
+    while (__atomic_load_n(&Done[at], __ATOMIC_ACQUIRE) == 0) {
+        if (!TakeJob()) std::this_thread::yield();
+        if (Stopped()) return {};
+    }
+    ++Given;
+    if (Given % RowsPerReport == 0 && !Progress.GoOn(0, Given, Image.Height)) {
+        Stop();
+        return {};
+    }
+    const std::int32_t row = Order[at];
+    return {Image.Pixels.data() +
+                static_cast<std::size_t>(row) * static_cast<std::size_t>(Image.Width),
+            static_cast<std::size_t>(Image.Width)};
+}
+
+void DrawnRows::Stop() { Stopping.store(true, std::memory_order_relaxed); }
+
+world::Result DrawRaster(const Scene& scene, Raster& image, const world::Execution& run) {
+    return DrawRaster(scene, image, 0, run, {});
+}
+
+world::Result DrawRaster(const Scene& scene, Raster& image, std::int32_t Interlace,
+                         const world::Execution& run, Beside beside) {
+    DrawnRows rows(image, Interlace, run, beside);
+    return DrawingOf(scene)(scene, image, rows);
 }
 
 }  // namespace projection

@@ -26,6 +26,17 @@ void SetUpSource(RasterSource& Source, const Raster& image, std::int32_t Interla
     SetUpCursor(Source.Cursor, image.Width, image.Height, Interlace);
 }
 
+std::span<const std::uint8_t> NextPixelRow(RasterSource& Source) {
+    RasterCursor& cursor = Source.Cursor;
+    if (cursor.CountDown == 0) return {};
+    cursor.CountDown -= cursor.Width;
+    const std::uint8_t* row =
+        Source.Image->Pixels.data() +
+        static_cast<std::size_t>(cursor.cury) * static_cast<std::size_t>(cursor.Width);
+    NextRow(cursor);
+    return {row, static_cast<std::size_t>(cursor.Width)};
+}
+
 std::int32_t GIFNextPixel(RasterSource& Source) {
     RasterCursor& cursor = Source.Cursor;
     if (cursor.CountDown == 0) return EndOfRaster;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "projection/raster_cursor.hpp"
 #include "world/world_map.hpp"
@@ -28,6 +29,11 @@ struct RasterSource {
 // Points Source at pixel (0, 0) of image, to be read in the four-pass order
 // when Interlace is non-zero.
 void SetUpSource(RasterSource& Source, const Raster& image, std::int32_t Interlace);
+
+// The cursor's row of pixels, the cursor moved on to the start of the next
+// row in its order; empty once the raster is done. The cursor stands at the
+// start of a row (as SetUpSource leaves it).
+std::span<const std::uint8_t> NextPixelRow(RasterSource& Source);
 
 // Delivers the cursor's pixel and advances the cursor; -1 once the raster is
 // done, on this and every later call.

@@ -6,8 +6,10 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <span>
 
+#include "terrain/row_lanes.hpp"
 #include "world/numeric.hpp"
 
 namespace terrain {
@@ -22,17 +24,13 @@ namespace {
 
 constexpr float DrawScale = 2147483648.0f;  // 2^31: a draw over it lies in [0, 1)
 constexpr double DrawCentre = 0.5;
-// Columns whose step rows are all found before their cells change: the cell
-// loads then overlap instead of each waiting for its column's arithmetic.
-constexpr std::int32_t ColumnBlock = 256;
-// A thread applies every circle to a few of its columns before it moves on,
-// about this many cells (64 KiB), so that they stay near its core.
-constexpr std::int32_t CellsPerPass = 16384;
-constexpr std::int32_t MinColumnsPerPass = 32;
+// Neighbouring columns whose rows are found side by side for each circle:
+// their cells stay near the core while every circle passes.
+constexpr std::size_t GroupColumns = 8;
+// A thread reports its progress every so many columns, each with every circle.
+constexpr std::int32_t ColumnsPerReport = 16;
 // The circles a thread is started for at the least.
 constexpr std::int64_t CirclesPerThread = 512;
-// The first thread reports its progress every so many circles.
-constexpr std::size_t CirclesPerReport = 256;
 
 // Stored as float on purpose: the rounded angle decides the rows. The ends
 // round to the floats just outside -pi/2 and +pi/2.
@@ -42,15 +40,14 @@ float DrawAngle(std::int32_t draw) {
     return RoundToFloat(centred * static_cast<Extended>(world::PI));
 }
 
-// tan(acos(cos A * cos B)); cos A, the product and the inclination are each
-// held as a double, and the result is kept as a float, because these
-// roundings pick the rows.
+// The tilt factor decided in double precision where that is certain, else
+// evaluated literally.
 float TiltFactor(float A, float B) {
-    const double cos_a = RoundToDouble(std::cos(static_cast<Extended>(A)));
-    const Extended cos_b = std::cos(static_cast<Extended>(B));
-    const double product = RoundToDouble(static_cast<Extended>(cos_a) * cos_b);
-    const double inclination = RoundToDouble(world::Acos(product));
-    return RoundToFloat(std::tan(static_cast<Extended>(inclination)));
+    if constexpr (!world::LiteralOnly) {
+        if (const std::optional<float> decided = DecideTiltFactor(A, B)) [[likely]]
+            return *decided;
+    }
+    return LiteralTiltFactor(A, B);
 }
 
 // The column of the equator crossing: B spans one full turn of XRange columns.
@@ -69,22 +66,6 @@ float ColumnSine(const WorldMap& World, std::int32_t P, std::int32_t i) {
     return World.SinIterPhi[static_cast<std::size_t>(wrapped)];
 }
 
-// The arguments of columns block to block + x.size() - 1. Their sines lie one
-// after another downward in the table; only column 0's may need its wrap.
-void ColumnArguments(const WorldMap& World, const FaultCircle& circle, std::int32_t block,
-                     std::span<double> x) {
-    const std::int32_t top = World.XRange + circle.P - block;
-    std::size_t n = 0;
-    if (top == 2 * World.XRange) {
-        x[0] = ColumnArgument(World, circle, block);
-        n = 1;
-    }
-    const float* sine = World.SinIterPhi.data() + top;
-    const auto tilt = static_cast<double>(circle.G);
-    for (; n < x.size(); ++n)
-        x[n] = static_cast<double>(sine[-static_cast<std::ptrdiff_t>(n)]) * tilt;
-}
-
 // A row of YRange (only for a huge tilt factor) is row 0 of column i + 1,
 // which still lies inside the map.
 std::int32_t& StepCell(WorldMap& World, std::int32_t i, std::int32_t row) {
@@ -95,47 +76,153 @@ std::int32_t& StepCell(WorldMap& World, std::int32_t i, std::int32_t row) {
 
 std::int32_t StepOf(const FaultCircle& circle) { return circle.Side == 1 ? -1 : 1; }
 
-// Without a branch on the cell, which mostly misses the cache: a branch on it
-// would hold up the loads of the following cells.
+// Without a branch on the cell, whose value is as good as random: a branch
+// on it would hold up the loads of the following cells.
 void AddStep(std::int32_t& cell, std::int32_t step) {
     const std::int32_t keep = -static_cast<std::int32_t>(cell != world::NoStep);
     cell = (cell & keep) + step;
 }
 
-// The steps of columns first to end - 1, with row_offsets(x, k) turning a
-// block of the columns' arguments into their row offsets; a step of column
-// end - 1 into the next column goes to *edge unless edge is null.
-template <class RowOffsets>
-void AddSteps(WorldMap& World, const FaultCircle& circle, std::int32_t first, std::int32_t end,
-              std::int32_t* edge, RowOffsets row_offsets) {
-    // YRangeDiv2 holds a whole number, so k + YRangeDiv2 is exact in any precision.
-    const std::int32_t middle_row = Trunc32(static_cast<Extended>(World.YRangeDiv2));
-    const std::int32_t step = StepOf(circle);
-    std::array<double, ColumnBlock> x;
-    std::array<std::int32_t, ColumnBlock> k;
-    for (std::int32_t block = first; block < end; block += ColumnBlock) {
-        const auto count = static_cast<std::size_t>(std::min(ColumnBlock, end - block));
-        ColumnArguments(World, circle, block, std::span(x.data(), count));
-        row_offsets(std::span<const double>(x.data(), count), std::span(k.data(), count));
-        const bool ends_range = edge != nullptr && block + static_cast<std::int32_t>(count) == end;
-        const std::size_t inside = ends_range ? count - 1 : count;
-        // The middle row of the block's first column, then one column on per step.
-        std::int32_t* middle = &StepCell(World, block, middle_row);
-        const auto column = static_cast<std::ptrdiff_t>(World.YRange);
-        for (std::size_t n = 0; n < inside; ++n, middle += column) AddStep(middle[k[n]], step);
-        if (inside == count) continue;
-        const std::int32_t row = k[inside] + middle_row;
-        AddStep(row == World.YRange ? *edge : StepCell(World, end - 1, row), step);
+// YRangeDiv2 holds a whole number, so k + YRangeDiv2 is exact in any precision.
+std::int32_t MiddleRow(const WorldMap& World) {
+    return Trunc32(static_cast<Extended>(World.YRangeDiv2));
+}
+
+// The steps of circles in column i, with rows.One(x) giving the row offsets;
+// one into the next column goes to *edge unless edge is null.
+template <class Rows>
+void AddColumnSteps(WorldMap& World, std::span<const FaultCircle> circles, std::int32_t i,
+                    std::int32_t* edge, const Rows& rows) {
+    const std::int32_t middle_row = MiddleRow(World);
+    std::int32_t* const middle = &StepCell(World, i, middle_row);
+    for (const FaultCircle& circle : circles) {
+        const std::int32_t k = rows.One(ColumnArgument(World, circle, i));
+        const bool beyond = edge != nullptr && k + middle_row == World.YRange;
+        AddStep(beyond ? *edge : middle[k], StepOf(circle));
     }
 }
 
-// A row offset function of one argument applied to a block of them.
-template <class RowOffset>
-auto EachArgument(RowOffset row_offset) {
-    return [row_offset](std::span<const double> x, std::span<std::int32_t> k) {
-        std::transform(x.begin(), x.end(), k.begin(), row_offset);
-    };
+// The steps of circles in the visited columns first to end - 1, a group of
+// columns at a time with every circle (rows.AddGroup), so that their cells
+// stay near the core; a step of column end - 1 into the next column goes to
+// *edge unless edge is null. Column 0, whose sine may wrap, the last column
+// with an edge and the columns short of a whole group go one at a time.
+template <class Rows>
+void AddSteps(WorldMap& World, std::span<const FaultCircle> circles, std::int32_t first,
+              std::int32_t end, std::int32_t* edge, const Rows& rows) {
+    const auto group = static_cast<std::int32_t>(GroupColumns);
+    const std::int32_t inside = edge != nullptr && first < end ? end - 1 : end;
+    std::int32_t i = first;
+    if (i == 0 && i < inside) AddColumnSteps(World, circles, i++, nullptr, rows);
+    for (; i + group <= inside; i += group) rows.AddGroup(World, circles, i);
+    for (; i < inside; ++i) AddColumnSteps(World, circles, i, nullptr, rows);
+    if (inside < end) AddColumnSteps(World, circles, end - 1, edge, rows);
 }
+
+// Where the steps of a group of columns go: offsets from the middle row of
+// its first column.
+using Cells = std::array<std::ptrdiff_t, GroupColumns>;
+
+// What the group loop of g (g >= 1, all visited) needs: the middle row of
+// its first column, the columns' length, and the sine of column g for P = 0.
+// The sines of the columns of a circle lie one after another downward in the
+// table, inside it.
+struct Group {
+    std::int32_t* Middle;
+    std::ptrdiff_t Column;
+    const float* Sines;
+};
+
+Group GroupOf(WorldMap& World, std::int32_t g) {
+    return {&StepCell(World, g, MiddleRow(World)), static_cast<std::ptrdiff_t>(World.YRange),
+            World.SinIterPhi.data() + (World.XRange - g)};
+}
+
+// The cells of a circle's steps in a group from table.RowOffset, column by
+// column: for a circle with a row that the lanes found uncertain.
+[[gnu::noinline]] Cells CheckedCells(const RowTable& table, const float* sine, double tilt,
+                                     std::ptrdiff_t column) {
+    Cells at;
+    for (std::size_t n = 0; n < GroupColumns; ++n) {
+        const auto lane = static_cast<std::ptrdiff_t>(n);
+        at[n] = lane * column + table.RowOffset(static_cast<double>(sine[-lane]) * tilt);
+    }
+    return at;
+}
+
+void AddGroupStep(const Group& group, const Cells& at, std::int32_t step) {
+    for (std::size_t n = 0; n < GroupColumns; ++n) AddStep(group.Middle[at[n]], step);
+}
+
+// Rows evaluated literally, one column at a time.
+struct LiteralRows {
+    RowShape Shape;
+    float Scale;
+
+    std::int32_t One(double x) const { return LiteralRowOffset(Shape, x, Scale); }
+    void AddGroup(WorldMap& World, std::span<const FaultCircle> circles, std::int32_t g) const {
+        for (std::size_t n = 0; n < GroupColumns; ++n)
+            AddColumnSteps(World, circles, g + static_cast<std::int32_t>(n), nullptr, *this);
+    }
+};
+
+// Rows decided from the table, the group's columns side by side in scalar
+// lanes.
+struct TableRows {
+    const RowTable& Table;
+    const RowTable::Bounds& Bounds;
+
+    std::int32_t One(double x) const { return Table.RowOffset(x); }
+    void AddGroup(WorldMap& World, std::span<const FaultCircle> circles, std::int32_t g) const {
+        const Group group = GroupOf(World, g);
+        const RowLookup lookup = LookupOf(Bounds);
+        for (const FaultCircle& circle : circles) {
+            const float* const sine = group.Sines + circle.P;
+            const auto tilt = static_cast<double>(circle.G);
+            Cells at;
+            int uncertain = 0;
+            for (std::size_t n = 0; n < GroupColumns; ++n) {
+                const auto lane = static_cast<std::ptrdiff_t>(n);
+                const double x = static_cast<double>(sine[-lane]) * tilt;
+                at[n] = lane * group.Column +
+                        DecideRow(lookup, x, FaultBucketOf(lookup, std::fabs(x)), uncertain);
+            }
+            if (uncertain != 0) [[unlikely]]
+                at = CheckedCells(Table, sine, tilt, group.Column);
+            AddGroupStep(group, at, StepOf(circle));
+        }
+    }
+};
+
+#if BRENMOOR_WIDE_LANES
+// The same in AVX2 lanes, four columns at a time.
+struct WideTableRows {
+    const RowTable& Table;
+    const RowTable::Bounds& Bounds;
+
+    std::int32_t One(double x) const { return Table.RowOffset(x); }
+    [[gnu::target("avx2")]] void AddGroup(WorldMap& World, std::span<const FaultCircle> circles,
+                                          std::int32_t g) const {
+        const Group group = GroupOf(World, g);
+        const WideLanes lanes(LookupOf(Bounds), group.Column);
+        for (const FaultCircle& circle : circles) {
+            const float* const sine = group.Sines + circle.P;
+            const auto tilt = static_cast<double>(circle.G);
+            Cells at;
+            const bool certain = lanes.Decide(sine, tilt, 0, at.data()) &
+                                 lanes.Decide(sine - WideLanes::Lanes, tilt, 1, at.data() + 4);
+            if (!certain) [[unlikely]]
+                at = CheckedCells(Table, sine, tilt, group.Column);
+            AddGroupStep(group, at, StepOf(circle));
+        }
+    }
+};
+static_assert(GroupColumns == 2 * WideLanes::Lanes);
+
+bool HasWideLanes() { return __builtin_cpu_supports("avx2") != 0; }
+#else
+bool HasWideLanes() { return false; }
+#endif
 
 // The rule that the literal-only build follows instead.
 constexpr RowRule Literal(RowRule rule) {
@@ -144,7 +231,56 @@ constexpr RowRule Literal(RowRule rule) {
     return rule;
 }
 
+RowShape ShapeOf(RowRule rule) {
+    return rule == RowRule::Square || rule == RowRule::LiteralSquare ? RowShape::Square
+                                                                     : RowShape::Mercator;
+}
+
+bool Decided(RowRule rule) { return rule == RowRule::Square || rule == RowRule::Mercator; }
+
+float ScaleOf(const WorldMap& World, RowShape shape) {
+    return shape == RowShape::Square ? World.YRangeDivPI : World.YRangeDiv2;
+}
+
 }  // namespace
+
+// tan(acos(cos A * cos B)); cos A, the product and the inclination are each
+// held as a double, and the result is kept as a float, because these
+// roundings pick the rows.
+float LiteralTiltFactor(float A, float B) {
+    const double cos_a = RoundToDouble(std::cos(static_cast<Extended>(A)));
+    const Extended cos_b = std::cos(static_cast<Extended>(B));
+    const double product = RoundToDouble(static_cast<Extended>(cos_a) * cos_b);
+    const double inclination = RoundToDouble(world::Acos(product));
+    return RoundToFloat(std::tan(static_cast<Extended>(inclination)));
+}
+
+// With u = 2^-53 and each double cos, acos and tan granted 2 ulps (4u; glibc's
+// and musl's are within 1), each extended one far less: the product differs
+// from the literal one by at most 12u relative (cos A 4u against its nearest
+// double, cos B 4u, the two roundings of the products); the inclination then
+// by ka 12u + 5u, ka = |p| / (sqrt(1 - p^2) acos p) being acos's condition,
+// and the tangent by kt (ka 12u + 5u) + 4u, kt = 2i / sin 2i being tan's.
+// Twice that, and the rounding of the interval's ends, make the band; where
+// the whole band rounds to one float, that is the literal value. The band is
+// wide near a product of 0 or 1 (tilts near 0 or infinity): literal there.
+std::optional<float> DecideTiltFactor(float A, float B) {
+    constexpr double U = 0x1p-53;
+    constexpr double Widest = 0x1p-30;  // wider bands decide nothing
+    const double product = std::cos(static_cast<double>(A)) * std::cos(static_cast<double>(B));
+    const double magnitude = std::fabs(product);
+    if (!(magnitude > 0.0 && magnitude < 1.0)) return std::nullopt;
+    const double inclination = std::acos(product);
+    const double tilt = std::tan(inclination);
+    const double ka = magnitude / (std::sqrt((1.0 - magnitude) * (1.0 + magnitude)) * inclination);
+    const double kt = 2.0 * inclination / std::fabs(std::sin(2.0 * inclination));
+    const double band = 2.0 * (kt * (ka * 12.0 * U + 5.0 * U) + 4.0 * U) + 4.0 * U;
+    if (!(band < Widest)) return std::nullopt;
+    const float low = RoundToFloat(tilt - std::fabs(tilt) * band);
+    const float high = RoundToFloat(tilt + std::fabs(tilt) * band);
+    if (low != high) return std::nullopt;
+    return low;
+}
 
 FaultDraws DrawFault(RandomSource& Random) {
     FaultDraws draws{};
@@ -169,8 +305,15 @@ double ColumnArgument(const WorldMap& World, const FaultCircle& circle, std::int
     return static_cast<double>(ColumnSine(World, circle.P, i)) * static_cast<double>(circle.G);
 }
 
-FaultGenerator::FaultGenerator(WorldMap& world, RandomSource& random)
-    : World(world), Random(random), SquareRows(world.YRangeDivPI) {}
+FaultGenerator::FaultGenerator(WorldMap& world, RandomSource& random, RowLanes lanes)
+    : World(world), Random(random), Wide(lanes == RowLanes::Widest && HasWideLanes()) {}
+
+const RowTable* FaultGenerator::TableOf(RowRule rule) {
+    if (world::LiteralOnly || !Decided(rule)) return nullptr;
+    std::optional<RowTable>& table = ShapeOf(rule) == RowShape::Square ? SquareRows : MercatorRows;
+    if (!table) table.emplace(ShapeOf(rule), ScaleOf(World, ShapeOf(rule)));
+    return &*table;
+}
 
 void FaultGenerator::GenerateSquareWorldMap() {
     RecordFault(MakeFaultCircle(DrawFault(Random), World.XRange), RowRule::Square, 0,
@@ -185,23 +328,17 @@ void FaultGenerator::GenerateMercatorWorldMap() {
 bool FaultGenerator::RecordFaults(std::span<const FaultCircle> circles, RowRule rule,
                                   const world::Execution& run) {
     const std::int32_t columns = VisitedColumns();
-    const std::int32_t pass = std::max(MinColumnsPerPass, CellsPerPass / World.YRange);
     const auto faults = static_cast<std::int64_t>(circles.size());
     std::array<std::int32_t, world::MaxThreads> edges{};  // steps past each chunk's last column
     world::StageProgress progress(run.Reports, world::Stage::Faults);
-    world::ForEachChunk(run.Threads, columns, [&](std::int32_t k, world::Chunk chunk) {
+    const RowTable* table = TableOf(rule);  // made here, read by every thread
+    world::ForEachChunk(run, columns, [&](std::int32_t k, world::Chunk chunk) {
         const std::int64_t total = faults * (chunk.End - chunk.First);
-        for (std::int32_t first = chunk.First; first < chunk.End; first += pass) {
-            const std::int32_t end = std::min(first + pass, chunk.End);
+        for (std::int32_t first = chunk.First; first < chunk.End; first += ColumnsPerReport) {
+            if (!progress.GoOn(k, faults * (first - chunk.First), total)) return;
+            const std::int32_t end = std::min(first + ColumnsPerReport, chunk.End);
             std::int32_t* edge = end == chunk.End ? &edges[static_cast<std::size_t>(k)] : nullptr;
-            for (std::size_t n = 0; n < circles.size(); ++n) {
-                if (n % CirclesPerReport == 0) {
-                    const std::int64_t done = faults * (first - chunk.First) +
-                                              static_cast<std::int64_t>(n) * (end - first);
-                    if (!progress.GoOn(k, done, total)) return;
-                }
-                RecordFault(circles[n], rule, first, end, edge);
-            }
+            Record(table, ShapeOf(rule), circles, first, end, edge);
         }
     });
     const std::int32_t chunks = world::ChunkCount(run.Threads, columns);
@@ -222,7 +359,7 @@ world::Result FaultGenerator::GenerateWorldMap(std::int32_t Iterations, RowRule 
     for (FaultDraws& fault : draws) fault = DrawFault(Random);
     // The draws follow one another; the circles made from them do not.
     const std::int32_t threads = world::ThreadsFor(run.Threads, Iterations, CirclesPerThread);
-    world::ForEachChunk(threads, Iterations, [&](std::int32_t, world::Chunk chunk) {
+    world::ForEachChunk(run.Pool, threads, Iterations, [&](std::int32_t, world::Chunk chunk) {
         for (auto i = static_cast<std::size_t>(chunk.First); i < static_cast<std::size_t>(chunk.End);
              ++i)
             circles[i] = MakeFaultCircle(draws[i], World.XRange);
@@ -232,32 +369,29 @@ world::Result FaultGenerator::GenerateWorldMap(std::int32_t Iterations, RowRule 
 
 void FaultGenerator::RecordFault(const FaultCircle& circle, RowRule rule, std::int32_t first,
                                  std::int32_t end, std::int32_t* EdgeSteps) {
-    const float square_scale = World.YRangeDivPI;
-    const float mercator_scale = World.YRangeDiv2;
-    switch (world::LiteralOnly ? Literal(rule) : rule) {
-        case RowRule::Square:
-            AddSteps(World, circle, first, end, EdgeSteps,
-                     [this](std::span<const double> x, std::span<std::int32_t> k) {
-                         SquareRows.RowOffsets(x, k);
-                     });
-            return;
-        case RowRule::Mercator:
-            AddSteps(World, circle, first, end, EdgeSteps,
-                     [mercator_scale](std::span<const double> x, std::span<std::int32_t> k) {
-                         FilteredMercatorRowOffsets(x, mercator_scale, k);
-                     });
-            return;
-        case RowRule::LiteralSquare:
-            AddSteps(World, circle, first, end, EdgeSteps, EachArgument([square_scale](double x) {
-                         return SquareRowOffset(x, square_scale);
-                     }));
-            return;
-        case RowRule::LiteralMercator:
-            AddSteps(World, circle, first, end, EdgeSteps, EachArgument([mercator_scale](double x) {
-                         return MercatorRowOffset(x, mercator_scale);
-                     }));
-            return;
+    RecordFaults(std::span(&circle, 1), rule, first, end, EdgeSteps);
+}
+
+void FaultGenerator::RecordFaults(std::span<const FaultCircle> circles, RowRule rule,
+                                  std::int32_t first, std::int32_t end, std::int32_t* EdgeSteps) {
+    Record(TableOf(rule), ShapeOf(rule), circles, first, end, EdgeSteps);
+}
+
+void FaultGenerator::Record(const RowTable* table, RowShape shape,
+                            std::span<const FaultCircle> circles, std::int32_t first,
+                            std::int32_t end, std::int32_t* EdgeSteps) const {
+    const RowTable::Bounds* bounds = table != nullptr ? table->Table() : nullptr;
+    if (bounds == nullptr) {
+        AddSteps(World, circles, first, end, EdgeSteps, LiteralRows{shape, ScaleOf(World, shape)});
+        return;
     }
+#if BRENMOOR_WIDE_LANES
+    if (Wide) {
+        AddSteps(World, circles, first, end, EdgeSteps, WideTableRows{*table, *bounds});
+        return;
+    }
+#endif
+    AddSteps(World, circles, first, end, EdgeSteps, TableRows{*table, *bounds});
 }
 
 }  // namespace terrain

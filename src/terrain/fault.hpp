@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "world/execution.hpp"
@@ -33,6 +34,12 @@ struct FaultCircle {
 
 FaultCircle MakeFaultCircle(const FaultDraws& draws, std::int32_t XRange);
 
+// The tilt factor of the angles A and B evaluated literally in extended
+// precision, and the same decided in double precision, or nothing where that
+// is not certain.
+float LiteralTiltFactor(float A, float B);
+std::optional<float> DecideTiltFactor(float A, float B);
+
 // x of the circle in column i (0 <= i < XRange / 2): the column's sine times
 // the tilt factor, the argument of the row offset.
 double ColumnArgument(const world::WorldMap& World, const FaultCircle& circle, std::int32_t i);
@@ -43,12 +50,18 @@ double ColumnArgument(const world::WorldMap& World, const FaultCircle& circle, s
 // is certain (in the literal-only build they are the literal rules).
 enum class RowRule { Square, Mercator, LiteralSquare, LiteralMercator };
 
+// The lanes the rows of neighbouring columns are decided in: the widest the
+// processor has (four with AVX2), or the two that every target has. Both give
+// the same cells.
+enum class RowLanes { Widest, Portable };
+
 // The faults of one map. It keeps references to the map and the random source
-// and the map's square row table; the map must be set up before and keep its
-// size while the generator lives.
+// and the map's row tables, made when first needed; the map must be set up
+// before and keep its size while the generator lives.
 class FaultGenerator {
 public:
-    FaultGenerator(world::WorldMap& World, RandomSource& Random);
+    FaultGenerator(world::WorldMap& World, RandomSource& Random,
+                   RowLanes lanes = RowLanes::Widest);
 
     // One fault with rows linear in the latitude (every projection but Mercator).
     void GenerateSquareWorldMap();
@@ -66,13 +79,17 @@ public:
     // row 0 cell matters).
     void RecordFault(const FaultCircle& circle, RowRule rule, std::int32_t first,
                      std::int32_t end, std::int32_t* EdgeSteps = nullptr);
+    // The same for every circle of circles: the cells of RecordFault for each
+    // in turn, recorded a few columns at a time with every circle so that
+    // their cells stay near the core.
+    void RecordFaults(std::span<const FaultCircle> circles, RowRule rule, std::int32_t first,
+                      std::int32_t end, std::int32_t* EdgeSteps = nullptr);
 
-    // Records circles in order over every visited column: the same cells as
+    // Records circles over every visited column: the same cells as
     // RecordFault(circle, rule, 0, VisitedColumns()) for each in turn. The
-    // columns are split among run.Threads threads, each applying every
-    // circle to its own columns, a few at a time so that their cells stay in
-    // the cache. Reports Stage::Faults; false when the run is to stop, which
-    // leaves the map incomplete.
+    // columns are split among run's threads, each applying every circle to
+    // its own columns. Reports Stage::Faults; false when the run is to stop,
+    // which leaves the map incomplete.
     bool RecordFaults(std::span<const FaultCircle> circles, RowRule rule,
                       const world::Execution& run);
     // Iterations faults from the random source: the map that many calls of
@@ -85,9 +102,18 @@ public:
                                    const world::Execution& run);
 
 private:
+    // The table of rule's rows, made the first time; null for the literal rules.
+    const RowTable* TableOf(RowRule rule);
+    // The steps of circles in columns first to end - 1 with rows of shape,
+    // decided from table, or all literal without one.
+    void Record(const RowTable* table, RowShape shape, std::span<const FaultCircle> circles,
+                std::int32_t first, std::int32_t end, std::int32_t* EdgeSteps) const;
+
     world::WorldMap& World;
     RandomSource& Random;
-    SquareRowTable SquareRows;  // for YRangeDivPI
+    std::optional<RowTable> SquareRows;    // for YRangeDivPI, once needed
+    std::optional<RowTable> MercatorRows;  // for YRangeDiv2, once needed
+    bool Wide;                             // rows decided in the widest lanes
 };
 
 }  // namespace terrain

@@ -3,14 +3,13 @@
 // Neither changes a byte of what it makes.
 #pragma once
 
-#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <system_error>
-#include <thread>
 
 #include "world/answers.hpp"
+#include "world/heap.hpp"
+#include "world/thread_pool.hpp"
 
 namespace world {
 
@@ -32,8 +31,9 @@ struct Progress {
 };
 
 struct Execution {
-    std::int32_t Threads = 1;  // threads a stage may use, 1 to MaxThreads; 1 starts none
-    Progress Reports;          // empty: the run reports nothing
+    std::int32_t Threads = 1;    // threads a stage may split its work among, 1 to MaxThreads
+    Progress Reports;            // empty: the run reports nothing
+    ThreadPool* Pool = nullptr;  // where the work split off runs; none: all in the caller
 };
 
 // The reports of one stage whose work is split into chunks: chunk 0, run by
@@ -78,29 +78,38 @@ std::int32_t ThreadsFor(std::int32_t Threads, std::int64_t items, std::int64_t g
 Chunk ChunkOf(std::int32_t n, std::int32_t chunks, std::int32_t k);
 
 // Calls work(k, ChunkOf(n, chunks, k)) for every chunk k of [0, n) and
-// returns when all are done. Chunk 0 runs in the calling thread, every other
-// in a thread of its own; a thread that cannot be started leaves its chunk
-// to the calling thread. Which thread runs a chunk does not matter to work.
+// returns when all are done. Chunk 0 runs in the calling thread, the others
+// in Pool's threads as they come free, or in the calling thread (all of them
+// without a pool). How many chunks there are depends on Threads and n alone;
+// which thread runs a chunk does not matter to work.
 template <class Work>
-void ForEachChunk(std::int32_t Threads, std::int32_t n, const Work& work) {
+void ForEachChunk(ThreadPool* Pool, std::int32_t Threads, std::int32_t n, const Work& work) {
     const std::int32_t chunks = ChunkCount(Threads, n);
-    std::array<std::thread, MaxThreads> started;  // started[k] runs chunk k, for k >= 1
-    for (std::int32_t k = 1; k < chunks; ++k) {
-        try {
-            started[static_cast<std::size_t>(k)] =
-                std::thread(std::cref(work), k, ChunkOf(n, chunks, k));
-        } catch (const std::system_error&) {
-            // Out of threads: the chunk runs in this one below.
-        }
+    const auto chunk = [&](std::int32_t k) { work(k, ChunkOf(n, chunks, k)); };
+    if (Pool != nullptr) {
+        Pool->Run(chunks, chunk);
+        return;
     }
-    if (chunks > 0) work(0, ChunkOf(n, chunks, 0));
-    for (std::int32_t k = 1; k < chunks; ++k) {
-        std::thread& thread = started[static_cast<std::size_t>(k)];
-        if (thread.joinable())
-            thread.join();
-        else
-            work(k, ChunkOf(n, chunks, k));
-    }
+    for (std::int32_t k = 0; k < chunks; ++k) chunk(k);
+}
+
+// The same with run's pool and threads.
+template <class Work>
+void ForEachChunk(const Execution& run, std::int32_t n, const Work& work) {
+    ForEachChunk(run.Pool, run.Threads, n, work);
+}
+
+// Hands the pages of bytes of memory at start back to the system, in run's
+// threads, where the system allows it and the memory is large enough for
+// that to pay (giving back the pages of a large map takes one thread tens of
+// milliseconds); the memory is then to be freed without being read.
+void ReleasePages(void* start, std::size_t bytes, const Execution& run);
+
+// Empties block, its pages given back in run's threads first.
+template <class T>
+void Release(heap::Block<T>& block, const Execution& run) {
+    ReleasePages(block.data(), block.size() * sizeof(T), run);
+    block.Release();
 }
 
 }  // namespace world

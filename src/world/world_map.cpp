@@ -1,7 +1,6 @@
 // Map sizes, the two heap blocks and the map's initial content.
 #include "world/world_map.hpp"
 
-#include "world/execution.hpp"
 #include "world/numeric.hpp"
 
 namespace world {
@@ -25,9 +24,10 @@ std::int32_t TruncProduct(std::int32_t h, Extended factor) {
     return Trunc32(static_cast<Extended>(h) * factor);
 }
 
-void FillSineTable(WorldMap& world, std::int32_t Threads) {
+void FillSineTable(WorldMap& world, const Execution& run) {
     const auto x_range = static_cast<std::size_t>(world.XRange);
-    ForEachChunk(ThreadsFor(Threads, world.XRange, SinesPerThread), world.XRange, [&](std::int32_t, Chunk chunk) {
+    const std::int32_t threads = ThreadsFor(run.Threads, world.XRange, SinesPerThread);
+    ForEachChunk(run.Pool, threads, world.XRange, [&](std::int32_t, Chunk chunk) {
         for (std::int32_t i = chunk.First; i < chunk.End; ++i) {
             const Extended turn = static_cast<Extended>(2 * i) * static_cast<Extended>(PI);
             const double argument = RoundToDouble(turn / static_cast<Extended>(world.XRange));
@@ -40,10 +40,10 @@ void FillSineTable(WorldMap& world, std::int32_t Threads) {
 
 // The first write of each page of the map also maps it in: shared, it costs
 // each thread a share.
-void InitialiseCells(WorldMap& world, std::int32_t Threads) {
+void InitialiseCells(WorldMap& world, const Execution& run) {
     const std::int64_t cells = std::int64_t{world.XRange} * world.YRange;
-    const std::int32_t threads = ThreadsFor(Threads, cells, CellsPerThread);
-    ForEachChunk(threads, world.XRange, [&](std::int32_t, Chunk chunk) {
+    const std::int32_t threads = ThreadsFor(run.Threads, cells, CellsPerThread);
+    ForEachChunk(run.Pool, threads, world.XRange, [&](std::int32_t, Chunk chunk) {
         for (std::int32_t x = chunk.First; x < chunk.End; ++x) {
             world.Cell(x, 0) = 0;
             for (std::int32_t y = 1; y < world.YRange; ++y) world.Cell(x, y) = NoStep;
@@ -94,7 +94,7 @@ std::int32_t PercentOfCells(std::int32_t percentage, std::int32_t XRange, std::i
 }
 
 Result SetUpWorldMap(WorldMap& world, MapSize size, const Allocator& allocator,
-                         std::int32_t Threads) {
+                     const Execution& run) {
     world.XRange = size.XRange;
     world.YRange = size.YRange;
     const auto cells = static_cast<std::size_t>(size.XRange) * static_cast<std::size_t>(size.YRange);
@@ -103,8 +103,8 @@ Result SetUpWorldMap(WorldMap& world, MapSize size, const Allocator& allocator,
         world.WorldMapArray.Release();
         return Result::SineMemory;
     }
-    FillSineTable(world, Threads);
-    InitialiseCells(world, Threads);
+    FillSineTable(world, run);
+    InitialiseCells(world, run);
     world.YRangeDiv2 = static_cast<float>(world.YRange / 2);
     world.YRangeDivPI =
         RoundToFloat(static_cast<Extended>(world.YRange) / static_cast<Extended>(PI));

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "world/answers.hpp"
+#include "world/execution.hpp"
 #include "world/heap.hpp"
 #include "world/result.hpp"
 
@@ -97,9 +98,9 @@ extern const Allocator DefaultAllocator;
 
 // Sizes world, allocates the map and the sine table, fills the sine table,
 // puts 0 in row 0 and NoStep in every other cell, and sets YRangeDiv2 and
-// YRangeDivPI; the columns are shared among Threads threads. Returns which
+// YRangeDivPI; the columns are shared among run's threads. Returns which
 // allocation failed (MapMemory or SineMemory), if one did.
 Result SetUpWorldMap(WorldMap& world, MapSize size, const Allocator& allocator = DefaultAllocator,
-                     std::int32_t Threads = 1);
+                     const Execution& run = {});
 
 }  // namespace world

@@ -276,6 +276,50 @@ TEST(CommandLine, BatchStopsAtTheFirstFailureAndKeepsTheFilesWritten) {
     EXPECT_EQ(second.Files(), (Files{"1", "3", "x1.gif"}));
 }
 
+// Seeds made several at once: the files and the --verbose lines of one
+// thread, which makes them one after another, for any number of threads.
+TEST(CommandLine, BatchWritesTheFilesAndLinesOfOneThreadForAnyThreadCount) {
+    const std::vector<std::string> batch{"--seed", "1-9,40", "--height", "24", "--iterations",
+                                         "200", "--projection", "all", "-o", "p-%s-%p.gif",
+                                         "--heightmap", "h-%s-%p.pgm", "--verbose"};
+    std::vector<std::vector<unsigned char>> one_thread;
+    std::string one_thread_lines;
+    for (const char* threads : {"1", "2", "5", "16"}) {
+        TempDir dir;
+        std::vector<std::string> args = batch;
+        args.insert(args.end(), {"--threads", threads});
+        const ProgramResult r = RunWith(dir, args);
+        ASSERT_EQ(r.exit_status, 0) << r.err;
+        const Files names = dir.Files();
+        ASSERT_EQ(names.size(), 130u);  // 10 seeds, 9 pictures and 4 heightmaps each
+        std::vector<std::vector<unsigned char>> files;
+        for (const std::string& name : names) files.push_back(ReadFileBytes(dir / name));
+        if (one_thread.empty()) {
+            one_thread = files;
+            one_thread_lines = r.err;
+            EXPECT_EQ(r.err.rfind("h-1-square.pgm file saved.\np-1-square.gif file saved.\n", 0), 0u)
+                << r.err;
+        } else {
+            EXPECT_TRUE(files == one_thread) << threads << " threads";
+            EXPECT_EQ(r.err, one_thread_lines) << threads << " threads";
+        }
+    }
+}
+
+// The fourth seed's picture goes to a full device: the batch stops there with
+// the message, the files of the seeds before it kept, none after it made,
+// however far the other threads had got.
+TEST(CommandLine, BatchStopsAtAFullDiskKeepingTheFilesBefore) {
+    TempDir dir;
+    std::filesystem::create_symlink("/dev/full", dir / "x4.gif");
+    const ProgramResult r = RunWith(dir, {"--seed", "1-12", "--height", "40", "--iterations", "300",
+                                          "-o", "x%s.gif"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, "brenmoor: cannot write x4.gif: No space left on device\n");
+    EXPECT_EQ(dir.Files(), (Files{"x1.gif", "x2.gif", "x3.gif", "x4.gif"}));
+    EXPECT_EQ(ReadFileBytes(dir / "x3.gif"), DialogueFile("3 40 300 65 8 0 0 0"));
+}
+
 struct SeedStopCase {
     const char* name;
     std::vector<std::string> args;     // besides --seed 4 --height 20 --iterations 50

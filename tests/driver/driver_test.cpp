@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "export/mesh.hpp"
@@ -203,6 +206,155 @@ TEST(Run, EndsCancelledWhenAReportAsksToStop) {
     EXPECT_EQ(driver::Run(run, sink), Result::Cancelled);
     EXPECT_GT(reports, 0);
     EXPECT_TRUE(sink.Items.empty());
+}
+
+// Seeds at once.
+
+// Takes the files written ahead into memory, from any thread, and finishes
+// them in the calling thread; the finish numbered FailAt (from 0) fails. A
+// slot is busy from its write until it is dropped or its finish is settled,
+// as a file's folder is, and written again only once it is free.
+class AheadSink final : public driver::Sink {
+public:
+    AheadSink(std::size_t slots, std::optional<std::size_t> fail_at = std::nullopt)
+        : Ahead(slots), FailAt(fail_at), Busy(slots) {}
+
+    Result Put(const FileItem&, const driver::Content&) override {
+        ADD_FAILURE() << "a run with slots puts nothing";
+        return Result::WriteError;
+    }
+    std::size_t Slots() const override { return Ahead.size(); }
+    Result Write(std::size_t slot, const FileItem& item, const driver::Content& content) override {
+        {
+            const std::lock_guard<std::mutex> held(Lock);
+            if (Busy[slot]) {
+                ADD_FAILURE() << "slot " << slot << " written again before it is free";
+                return Result::WriteError;
+            }
+            Busy[slot] = true;
+        }
+        Ahead[slot] = {item, testsupport::WrittenBytes([&](std::FILE* fp) { return content(fp); })};
+        ++Writes;
+        return Result::Done;
+    }
+    Result Finish(std::size_t slot, Result written) override {
+        EXPECT_EQ(std::this_thread::get_id(), Caller);
+        EXPECT_EQ(written, Result::Done);
+        Items.push_back(Ahead[slot].first);
+        Files.push_back(Ahead[slot].second);
+        Finished.push_back(slot);
+        return Items.size() - 1 == FailAt ? Result::WriteError : Result::Done;
+    }
+    void Drop(std::size_t slot) override {
+        ++Drops;
+        Free(slot);
+    }
+    void Settle() override {
+        for (const std::size_t slot : Finished) Free(slot);
+        Finished.clear();
+    }
+    void Free(std::size_t slot) {
+        const std::lock_guard<std::mutex> held(Lock);
+        Busy[slot] = false;
+    }
+
+    std::vector<std::pair<FileItem, std::vector<unsigned char>>> Ahead;
+    std::optional<std::size_t> FailAt;
+    std::thread::id Caller = std::this_thread::get_id();
+    std::atomic<int> Writes{0};
+    int Drops = 0;
+    std::vector<FileItem> Items;
+    std::vector<std::vector<unsigned char>> Files;
+
+private:
+    std::mutex Lock;
+    std::vector<bool> Busy;
+    std::vector<std::size_t> Finished;  // not settled yet
+};
+
+constexpr std::array<driver::SeedRange, 2> EightSeeds{{{3, 7}, {11, 13}}};
+
+driver::RunDescription EightSeedRun(world::ThreadPool& pool) {
+    driver::RunDescription run = SmallRun();
+    run.Seeds = EightSeeds;
+    run.Work = {.Threads = 4, .Reports = {}, .Pool = &pool};
+    return run;
+}
+
+// Slots for two seeds and for one: the files finished in the listed order,
+// each with the bytes of the seeds made one after another.
+TEST(RunSeedsAtOnce, FinishesEveryFileInTheListedOrderWithTheBytesOfOneSeedAtATime) {
+    world::ThreadPool pool(3);
+    const driver::RunDescription run = EightSeedRun(pool);
+    RecordingSink one_at_a_time;
+    driver::RunDescription sequential = run;
+    sequential.Work.Pool = nullptr;
+    ASSERT_EQ(driver::Run(sequential, one_at_a_time), Result::Done);
+    for (const std::size_t slots : {14u, 7u}) {
+        AheadSink sink(slots);
+        ASSERT_EQ(driver::Run(run, sink), Result::Done);
+        EXPECT_TRUE(sink.Items == driver::FilesOf(run)) << slots << " slots";
+        EXPECT_TRUE(sink.Files == one_at_a_time.Files) << slots << " slots";
+        EXPECT_EQ(sink.Drops, 0);
+    }
+}
+
+// Every kind of file, a shaded PNG, a GeoTIFF and the mesh among them, with
+// the threads of the pool sharing each planet's stages besides making seeds
+// at once: the bytes of the seeds made one after another.
+TEST(RunSeedsAtOnce, MakesEveryProductWithTheBytesOfOneSeedAtATime) {
+    constexpr std::array<Product, 6> products{{{ProductKind::Heightmap, FileFormat::GeoTiff},
+                                               {ProductKind::NormalMap, FileFormat::Png},
+                                               {ProductKind::Texture, FileFormat::Png},
+                                               {ProductKind::Mesh, FileFormat::Glb},
+                                               {ProductKind::Picture, FileFormat::Png},
+                                               {ProductKind::Picture, FileFormat::Gif}}};
+    constexpr std::array<ProjectionType, 2> globes{ProjectionType::Spherical,
+                                                   ProjectionType::OrthographicNP};
+    world::ThreadPool pool(5);
+    driver::RunDescription run;
+    run.Planet.MapHeight = 16;
+    run.Planet.Iterations = 120;
+    run.Seeds = EightSeeds;
+    run.Projections = globes;
+    run.Products = products;
+    run.MeshDetail = 6;
+    run.Look.Shade = true;
+    run.Look.Relief = 3;
+    run.Work = {.Threads = 6, .Reports = {}, .Pool = &pool};
+    driver::RunDescription sequential = run;
+    sequential.Work = {};
+    RecordingSink one_at_a_time;
+    ASSERT_EQ(driver::Run(sequential, one_at_a_time), Result::Done);
+    AheadSink sink(30);
+    ASSERT_EQ(driver::Run(run, sink), Result::Done);
+    EXPECT_TRUE(sink.Items == driver::FilesOf(run));
+    ASSERT_EQ(sink.Files.size(), one_at_a_time.Files.size());
+    for (std::size_t i = 0; i < sink.Files.size(); ++i)
+        EXPECT_TRUE(sink.Files[i] == one_at_a_time.Files[i]) << "file " << i;
+}
+
+// The failure at the tenth file (seed 4's third): the files before it are
+// finished, every one written ahead after it dropped.
+TEST(RunSeedsAtOnce, StopsAtTheFirstFileThatFailsAndDropsEveryFileWrittenAfterIt) {
+    world::ThreadPool pool(3);
+    AheadSink sink(21, 9);
+    EXPECT_EQ(driver::Run(EightSeedRun(pool), sink), Result::WriteError);
+    EXPECT_EQ(sink.Items.size(), 10u);
+    EXPECT_EQ(sink.Writes, static_cast<int>(sink.Items.size()) + sink.Drops);
+}
+
+TEST(RunSeedsAtOnce, EndsCancelledWhenTheReportOfTheFilesFinishedAsksToStop) {
+    world::ThreadPool pool(3);
+    driver::RunDescription run = EightSeedRun(pool);
+    run.Work.Reports = {.Report = [](void*, world::Stage stage, std::int64_t done, std::int64_t) {
+                            return stage != world::Stage::Writing || done < 14;
+                        },
+                        .Context = nullptr};
+    AheadSink sink(21);
+    EXPECT_EQ(driver::Run(run, sink), Result::Cancelled);
+    EXPECT_EQ(sink.Items.size(), 14u);  // two seeds
+    EXPECT_EQ(sink.Writes, 14 + sink.Drops);
 }
 
 }  // namespace

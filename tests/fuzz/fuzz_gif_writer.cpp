@@ -3,6 +3,7 @@
 // that raster, with the colour table, background, transparency and comment.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -35,19 +36,25 @@ struct FuzzRaster {
 }
 
 // The raster's pixels in the order the file stores them (top to bottom, or
-// the rows of the four interlace passes), then -1; counts every request.
+// the rows of the four interlace passes), a row at a time, then the end;
+// counts every request.
 struct StoredOrderFeed {
     std::vector<std::uint8_t> pixels;
+    std::size_t width;
     std::size_t next = 0;
     std::size_t requests = 0;
 
     StoredOrderFeed(const FuzzRaster& raster, bool interlaced)
-        : pixels(giftest::InStoredOrder(raster.pixels, raster.Width, raster.Height, interlaced)) {}
+        : pixels(giftest::InStoredOrder(raster.pixels, raster.Width, raster.Height, interlaced)),
+          width(static_cast<std::size_t>(raster.Width)) {}
 
-    static std::int32_t Next(void* Context) {
+    static gif::PixelRun Next(void* Context) {
         auto& feed = *static_cast<StoredOrderFeed*>(Context);
         ++feed.requests;
-        return feed.next < feed.pixels.size() ? feed.pixels[feed.next++] : -1;
+        const std::size_t count = std::min(feed.width, feed.pixels.size() - feed.next);
+        const gif::PixelRun run{{feed.pixels.data() + feed.next, count}};
+        feed.next += count;
+        return run;
     }
 };
 
@@ -94,10 +101,10 @@ std::vector<unsigned char> Encode(const FuzzRaster& Raster, std::int32_t Interla
         TransparentIndex, ImageInfo, {StoredOrderFeed::Next, &feed});
     if (result != world::Result::Done)
         Fail("GIFEncode reported a failure on a memory stream");
-    // every pixel, then one request that ends the raster
-    if (feed.requests != feed.pixels.size() + 1)
-        Fail("the writer asked for " + std::to_string(feed.requests) + " pixels of " +
-             std::to_string(feed.pixels.size()));
+    // every row, then one request that ends the raster
+    if (feed.requests != feed.pixels.size() / feed.width + 1)
+        Fail("the writer asked for " + std::to_string(feed.requests) + " rows of " +
+             std::to_string(feed.pixels.size() / feed.width));
     std::fclose(stream);
     std::vector<unsigned char> bytes(data, data + size);
     std::free(data);

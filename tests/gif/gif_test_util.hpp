@@ -4,6 +4,7 @@
 // the writer's allocation fail.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -16,14 +17,21 @@
 
 namespace giftest {
 
-// Delivers its pixels in order, then -1.
+// Delivers its pixels in order, in runs of up to run_length, then the end.
 struct PixelFeed {
     std::vector<std::int32_t> pixels;
     std::size_t next = 0;
+    std::size_t run_length = 7;  // runs that start and end anywhere in the raster
+    std::vector<std::uint8_t> bytes{};
 
-    static std::int32_t Next(void* Context) {
+    static gif::PixelRun Next(void* Context) {
         auto& feed = *static_cast<PixelFeed*>(Context);
-        return feed.next < feed.pixels.size() ? feed.pixels[feed.next++] : -1;
+        if (feed.bytes.size() != feed.pixels.size())
+            feed.bytes.assign(feed.pixels.begin(), feed.pixels.end());
+        const std::size_t count = std::min(feed.run_length, feed.pixels.size() - feed.next);
+        const gif::PixelRun run{{feed.bytes.data() + feed.next, count}};
+        feed.next += count;
+        return run;
     }
     gif::PixelSource Source() { return {Next, this}; }
 };

@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "output_file/program_runs.hpp"
 #include "support/run_program.hpp"
@@ -140,6 +141,46 @@ TEST(InterruptedRun, LeavesNoTemporaryAndEndsByTheSignal) {
     }
     RecordProperty("runs_interrupted_while_writing", during_write);
     EXPECT_GT(during_write, 0) << "no signal came while the file was written";
+}
+
+// A batch of seeds made several at once, ended by a termination signal at a
+// random moment: every file in place is whole (the bytes of the batch run
+// to its end), no temporary stays, and the exit status names the signal.
+TEST(InterruptedRun, ABatchKeepsEveryFinishedFileAndLeavesNoTemporary) {
+    const std::vector<std::string> batch{"--seed", "1-40", "--height", "100", "--iterations",
+                                         "1000", "--projection", "all", "-o", "b-%s-%p.gif"};
+    testsupport::RunOptions options;
+    options.args = batch;
+    const TempDir whole;
+    const auto started = Clock::now();
+    ASSERT_EQ(testsupport::RunProgram(testsupport::BrenmoorExe(), "", whole.path(), options).exit_status, 0);
+    const auto batch_time = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
+
+    std::mt19937 random(25);
+    std::uniform_int_distribution<long> moment(0, batch_time.count());
+    int interrupted = 0;
+    for (int run = 0; run < 8; ++run) {
+        const int signal_number = TerminationSignals[static_cast<std::size_t>(run) % 4];
+        const std::chrono::microseconds delay(moment(random));
+        SCOPED_TRACE("signal " + std::to_string(signal_number) + " after " +
+                     std::to_string(delay.count()) + " us");
+        const TempDir dir;
+        options.while_running = [&](pid_t pid) {
+            std::this_thread::sleep_for(delay);
+            kill(pid, signal_number);
+        };
+        const ProgramResult r =
+            testsupport::RunProgram(testsupport::BrenmoorExe(), "", dir.path(), options);
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_TRUE(r.signal == signal_number || r.exit_status == 0) << r.err;
+        interrupted += r.signal == signal_number ? 1 : 0;
+        for (const std::string& name : dir.Files()) {
+            ASSERT_TRUE(name.ends_with(".gif")) << "left behind: " << name;
+            EXPECT_EQ(testsupport::ReadFileBytes(dir / name), testsupport::ReadFileBytes(whole / name))
+                << name;
+        }
+    }
+    EXPECT_GT(interrupted, 0) << "no signal came while the batch ran";
 }
 
 }  // namespace

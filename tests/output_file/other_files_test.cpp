@@ -210,4 +210,39 @@ TEST_P(SyncedWrite, SyncsTheDataBeforeTheRenameAndTheDirectoryAfter) {
 INSTANTIATE_TEST_SUITE_P(Kinds, SyncedWrite, testing::ValuesIn(Kinds),
                          testsupport::CaseName<FileKind>);
 
+// A batch made several seeds at once, its pictures and heightmaps in two
+// folders: every file synced before its rename, and each folder synced
+// after the last rename into it, though the syncs of a folder are shared.
+TEST(SyncedBatch, SyncsEveryFileBeforeItsRenameAndEachFolderAfter) {
+    testsupport::TempDir dir, logs;
+    std::filesystem::create_directory(dir / "pictures");
+    std::filesystem::create_directory(dir / "heights");
+    testsupport::RunOptions options;
+    options.command_prefix = WithSyncShim("BRENMOOR_SYNC_LOG=" + logs / "log");
+    options.args = {"--seed", "1-12", "--height", "24", "--iterations", "200", "--projection",
+                    "0,2", "--threads", "4", "-o", "pictures/%s-%p.gif", "--heightmap",
+                    "heights/%s-%p.png"};
+    const testsupport::ProgramResult r =
+        testsupport::RunProgram(testsupport::BrenmoorExe(), "", dir.path(), options);
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+
+    std::vector<std::string> events;
+    std::istringstream log(programruns::Text(testsupport::ReadFileBytes(logs / "log")));
+    for (std::string line; std::getline(log, line);) events.push_back(line);
+    for (const char* folder : {"pictures", "heights"}) {
+        const std::string path = dir / folder;
+        auto last_rename = events.begin();
+        for (const auto& entry : std::filesystem::directory_iterator(path)) {
+            const std::string file = entry.path().string();
+            const auto renamed = std::find(events.begin(), events.end(), Event("rename", file));
+            ASSERT_NE(renamed, events.end()) << file << " was never renamed into place";
+            EXPECT_NE(std::find(events.begin(), renamed, Event("sync", file)), renamed)
+                << file << " was not synced before its rename";
+            last_rename = std::max(last_rename, renamed);
+        }
+        EXPECT_NE(std::find(last_rename, events.end(), Event("sync", path)), events.end())
+            << folder << " was not synced after the last rename into it";
+    }
+}
+
 }  // namespace

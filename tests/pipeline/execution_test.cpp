@@ -11,12 +11,15 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <random>
 #include <span>
 #include <thread>
 #include <tuple>
 #include <vector>
 
 #include "pipeline/classify.hpp"
+#include "pipeline/ice_caps.hpp"
+#include "pipeline/ice_regions.hpp"
 #include "pipeline/run_sequence.hpp"
 #include "world/world_map.hpp"
 #include "support/answers.hpp"
@@ -33,7 +36,15 @@ using world::Execution;
 using world::Stage;
 using testsupport::CaseName;
 
-Execution InThreads(std::int32_t threads) { return {.Threads = threads, .Reports = {}}; }
+// The pool every threaded case here shares, as a process does.
+world::ThreadPool& Pool() {
+    static world::ThreadPool pool(7);
+    return pool;
+}
+
+Execution InThreads(std::int32_t threads) {
+    return {.Threads = threads, .Reports = {}, .Pool = &Pool()};
+}
 
 // Thread counts besides 1: a few, one that divides no map width here, more
 // than the cores of CI, and more than the columns of the small maps.
@@ -78,7 +89,7 @@ TEST(ForEachChunk, RunsEveryChunkOnceTheFirstInTheCallingThread) {
         std::array<std::atomic<int>, Items> visits{};
         std::atomic<int> chunks_run{0};
         std::thread::id first_chunk_thread;
-        world::ForEachChunk(threads, Items, [&](std::int32_t k, Chunk chunk) {
+        world::ForEachChunk(&Pool(), threads, Items, [&](std::int32_t k, Chunk chunk) {
             if (k == 0) first_chunk_thread = std::this_thread::get_id();
             for (std::int32_t i = chunk.First; i < chunk.End; ++i)
                 ++visits[static_cast<std::size_t>(i)];
@@ -89,8 +100,44 @@ TEST(ForEachChunk, RunsEveryChunkOnceTheFirstInTheCallingThread) {
         for (const std::atomic<int>& count : visits) EXPECT_EQ(count, 1) << threads;
     }
     bool ran = false;
-    world::ForEachChunk(4, 0, [&](std::int32_t, Chunk) { ran = true; });
+    world::ForEachChunk(&Pool(), 4, 0, [&](std::int32_t, Chunk) { ran = true; });
     EXPECT_FALSE(ran);
+}
+
+TEST(ForEachChunk, WithoutAPoolRunsTheSameChunksInOrderInTheCallingThread) {
+    std::vector<std::int32_t> firsts;
+    world::ForEachChunk(nullptr, 3, 10, [&](std::int32_t k, Chunk chunk) {
+        EXPECT_EQ(chunk.First, world::ChunkOf(10, 3, k).First);
+        firsts.push_back(chunk.First);
+    });
+    EXPECT_EQ(firsts, (std::vector<std::int32_t>{0, 4, 7}));
+}
+
+// Callers in several threads at once, each task of theirs running a job of
+// its own in the same pool: every task of every job runs once.
+TEST(ThreadPool, RunsEveryTaskOnceForCallersInSeveralThreadsAndInsideTasks) {
+    for (const std::int32_t helpers : {0, 1, 7}) {
+        world::ThreadPool pool(helpers);
+        EXPECT_EQ(pool.Helpers(), helpers);
+        constexpr std::int32_t Callers = 4, Tasks = 6, Inner = 5;
+        std::array<std::atomic<int>, Callers * Tasks * Inner> runs{};
+        const auto call = [&](std::int32_t caller) {
+            const std::thread::id own = std::this_thread::get_id();
+            pool.Run(Tasks, [&](std::int32_t k) {
+                if (k == 0) {
+                    EXPECT_EQ(std::this_thread::get_id(), own);
+                }
+                pool.Run(Inner, [&](std::int32_t j) {
+                    ++runs[static_cast<std::size_t>((caller * Tasks + k) * Inner + j)];
+                });
+            });
+        };
+        std::vector<std::thread> callers;
+        for (std::int32_t caller = 1; caller < Callers; ++caller) callers.emplace_back(call, caller);
+        call(0);
+        for (std::thread& caller : callers) caller.join();
+        for (const std::atomic<int>& count : runs) EXPECT_EQ(count, 1) << helpers << " helpers";
+    }
 }
 
 // Stages.
@@ -178,7 +225,7 @@ TEST_P(ThreadedStage, HeightsHistogramAndColoursInThreadsAreThoseOfOneThread) {
         pipeline::Classification classify;
         EXPECT_EQ(pipeline::FindSeaLevel(world, classify, 60, InThreads(threads)), world::Result::Done);
         const std::vector<std::int32_t> heights = testsupport::Cells(world);
-        pipeline::ColourCells(world, classify, colour_mode, threads);
+        pipeline::ColourCells(world, classify, colour_mode, InThreads(threads));
         return std::tuple(heights, classify.Histogram, classify.MinHeight, classify.MaxHeight,
                           classify.SeaLevel, testsupport::Cells(world));
     };
@@ -191,6 +238,65 @@ TEST_P(ThreadedStage, HeightsHistogramAndColoursInThreadsAreThoseOfOneThread) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, ThreadedStage, testing::ValuesIn(Maps), CaseName<MapCase>);
+
+// Ice caps.
+
+// The ice caps the fills of one thread grow, then those of the regions
+// labelled in threads (which only the larger maps take), on the same map.
+void ExpectTheCapsOfTheFills(const world::WorldMap& map, std::int32_t percentage) {
+    world::WorldMap filled = testsupport::ColumnMap(map.XRange, map.YRange, testsupport::Cells(map));
+    pipeline::IceCapState IceCaps;
+    ASSERT_TRUE(pipeline::GrowIceCaps(filled, IceCaps, percentage));
+    for (const std::int32_t threads : {2, 3, 8}) {
+        world::WorldMap labelled =
+            testsupport::ColumnMap(map.XRange, map.YRange, testsupport::Cells(map));
+        ASSERT_TRUE(pipeline::GrowIceCapsByRegions(labelled, percentage, InThreads(threads)));
+        EXPECT_TRUE(testsupport::Cells(labelled) == testsupport::Cells(filled))
+            << map.XRange << " x " << map.YRange << ", " << percentage << "% ice, " << threads
+            << " threads";
+    }
+}
+
+// Random maps of a few indices, in patches that make regions of every shape:
+// across the seam, touching row 0 from below, in row 0 alone, one cell; rings
+// of 1 to 3 columns and maps of 1 to 3 rows; some cells ice already.
+TEST(ThreadedIceCaps, FreezeTheCellsOfTheFillsOfOneThread) {
+    std::mt19937 engine(25);
+    constexpr std::array<std::int32_t, 6> Indices{1, 2, 15, 16, 31, 40};
+    for (const auto& [columns, rows] : std::vector<std::pair<std::int32_t, std::int32_t>>{
+             {1, 1}, {2, 1}, {3, 2}, {5, 3}, {16, 8}, {37, 17}, {64, 64}, {201, 45}}) {
+        for (std::int32_t map_number = 0; map_number < 6; ++map_number) {
+            world::WorldMap map = testsupport::EmptyMap(columns, rows);
+            // patches: a cell takes the index of a neighbour above or to the left, or a new one
+            for (std::int32_t x = 0; x < columns; ++x) {
+                for (std::int32_t y = 0; y < rows; ++y) {
+                    const auto roll = engine() % 8;
+                    std::int32_t v = Indices[engine() % Indices.size()];
+                    if (roll < 3 && y > 0) v = map.Cell(x, y - 1);
+                    if (roll >= 3 && roll < 6 && x > 0) v = map.Cell(x - 1, y);
+                    map.Cell(x, y) = v;
+                }
+            }
+            for (const std::int32_t percentage : {0, 1, 5, 10, 20, 50, 70, 100})
+                ExpectTheCapsOfTheFills(map, percentage);
+        }
+    }
+}
+
+// Coloured planets of every map kind.
+TEST(ThreadedIceCaps, OfPlanetsAreThoseOfTheFills) {
+    for (const std::int32_t projection : {0, 1, 2, 5}) {
+        pipeline::Planet planet;
+        world::Answers answers;
+        answers.Seed = 7;
+        answers.MapHeight = 150;
+        answers.Iterations = 800;
+        ASSERT_EQ(pipeline::BuildHeights(planet, answers, world::ProjectionType{projection}),
+                  world::Result::Done);
+        pipeline::ColourCells(planet.World, planet.Classify, 0);
+        for (const std::int32_t percentage : {3, 8, 30}) ExpectTheCapsOfTheFills(planet.World, percentage);
+    }
+}
 
 bool AllocateCells(world::HeapBlock<std::int32_t>& block, std::size_t count) {
     return block.Allocate(count);
@@ -211,7 +317,7 @@ TEST(ThreadedSineTable, OfTheWidestMapsIsThatOfOneThread) {
     for (const std::int32_t columns : {8192, 12867}) {
         const auto table = [&](std::int32_t threads) {
             world::WorldMap world;
-            EXPECT_EQ(world::SetUpWorldMap(world, {columns, 1}, filled, threads),
+            EXPECT_EQ(world::SetUpWorldMap(world, {columns, 1}, filled, InThreads(threads)),
                       world::Result::Done);
             return std::vector<float>(world.SinIterPhi.begin(), world.SinIterPhi.end());
         };
@@ -272,7 +378,9 @@ bool Record(void* context, Stage stage, std::int64_t done, std::int64_t total) {
 TEST(Progress, StagesComeInOrderFromTheCallingThreadAndEachEndsComplete) {
     for (const std::int32_t colour_mode : {0, 1}) {
         std::vector<Report> reports;
-        const Execution run{.Threads = 4, .Reports = {.Report = Record, .Context = &reports}};
+        const Execution run{.Threads = 4,
+                            .Reports = {.Report = Record, .Context = &reports},
+                            .Pool = &Pool()};
         const testsupport::RunAnswers a{3, 100, 700, 60, 10, 0, colour_mode, 2};
         EXPECT_FALSE(inprocess::RunInProcess(a, run).empty());
         ASSERT_FALSE(reports.empty());

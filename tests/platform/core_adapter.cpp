@@ -71,8 +71,8 @@ std::vector<Circle> FaultCircles(std::int32_t seed, std::int32_t count, std::int
 
 std::int32_t RowOffset(bool mercator, double x, float scale) {
     if constexpr (world::LiteralOnly) return LiteralRowOffset(mercator, x, scale);
-    if (mercator) return terrain::FilteredMercatorRowOffset(x, scale);
-    return terrain::SquareRowTable(scale).RowOffset(x);
+    const terrain::RowShape shape = mercator ? terrain::RowShape::Mercator : terrain::RowShape::Square;
+    return terrain::RowTable(shape, scale).RowOffset(x);
 }
 
 std::int32_t LiteralRowOffset(bool mercator, double x, float scale) {

@@ -229,8 +229,9 @@ TEST(DrawRaster, RowsDrawnInBandsByThreadsMakeTheWholeRaster) {
         projection::Raster whole, parts;
         ASSERT_TRUE(projection::AllocateRaster(whole, view.Size.Width, view.Size.Height));
         ASSERT_TRUE(projection::AllocateRaster(parts, view.Size.Width, view.Size.Height));
-        ASSERT_TRUE(projection::DrawRaster(view.Scene(), whole));
-        ASSERT_TRUE(projection::DrawRaster(view.Scene(), parts, {.Threads = 5, .Reports = {}}));
+        ASSERT_EQ(projection::DrawRaster(view.Scene(), whole), world::Result::Done);
+        ASSERT_EQ(projection::DrawRaster(view.Scene(), parts, {.Threads = 5, .Reports = {}}),
+                  world::Result::Done);
         EXPECT_TRUE(std::equal(whole.Pixels.begin(), whole.Pixels.end(), parts.Pixels.begin()));
     }
 }

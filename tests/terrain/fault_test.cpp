@@ -8,7 +8,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,36 @@ constexpr std::array<CircleCase, 10> CircleCases{{
     {"HighestFirstDraw", {0, 2147483647, Level}, 16, 0,
      1.5707963705062866f, 0.0f, -2.2877332e7f, 8},
 }};
+
+// Tilt factors decided in double precision: the literal ones wherever they
+// decide, from uniform draws (hardly one left undecided) and from draws near
+// the ends of the range (steep circles, many left to the literal value), and
+// draws near the middle (tilts near 0).
+TEST(DecideTiltFactor, GivesTheLiteralTiltFactorWhereverItDecides) {
+    std::mt19937 engine(25);
+    const auto draw = [&] { return static_cast<std::int32_t>(engine() >> 1); };
+    const auto near = [&](std::int32_t centre, std::int32_t spread) {
+        return centre + static_cast<std::int32_t>(engine() % static_cast<unsigned>(2 * spread)) - spread;
+    };
+    std::int64_t undecided_uniform = 0;
+    constexpr std::int32_t Circles = 200000;
+    for (std::int32_t n = 0; n < Circles; ++n) {
+        FaultDraws draws{0, draw(), draw()};
+        if (n % 4 == 1) draws.r3 = n % 8 == 1 ? near(0, 4096) : near(2147483647 - 4096, 4096);
+        if (n % 4 == 2) draws.r2 = near(2147483647 - 4096, 4096);
+        if (n % 4 == 3) draws = {0, near(Level, 20000), near(Level, 20000)};
+        const terrain::FaultCircle circle = terrain::MakeFaultCircle(draws, 16);
+        const std::optional<float> decided = terrain::DecideTiltFactor(circle.A, circle.B);
+        if (decided) {
+            ASSERT_EQ(*decided, terrain::LiteralTiltFactor(circle.A, circle.B))
+                << draws.r2 << " " << draws.r3;
+        } else if (n % 4 == 0) {
+            ++undecided_uniform;
+        }
+        EXPECT_EQ(circle.G, terrain::LiteralTiltFactor(circle.A, circle.B)) << draws.r2 << " " << draws.r3;
+    }
+    EXPECT_LE(undecided_uniform, Circles / 4 / 1000);
+}
 
 class MakeFaultCircleCase : public testing::TestWithParam<CircleCase> {};
 
@@ -427,5 +459,88 @@ TEST_P(OneStepPerColumn, ForDrawsNearTheEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, OneStepPerColumn, testing::ValuesIn(MapCases), CaseName<MapCase>);
+
+}  // namespace
+
+namespace {
+
+// The lanes and the literal rule.
+
+// A draw within 4096 of either end: an angle within 6e-6 of +-pi/2.
+std::int32_t NearAnEnd(std::int32_t draw) {
+    const std::int32_t offset = draw % 4096;
+    return (draw & 4096) != 0 ? offset : 2147483647 - offset;
+}
+
+struct LaneCase {
+    const char* name;
+    std::int32_t height, projection;
+};
+
+// Maps whose faults (seeded with the height, every other one steep) put
+// arguments inside a row's band, in a group of columns and on its own, so
+// that the lanes fall back: found by the exhaustive sweeps. And a plain map
+// of each shape.
+constexpr std::array<LaneCase, 6> LaneCases{{
+    {"Square1044x522", 522, 0},  // uncertain in columns 2 and 518
+    {"Disc433x216", 138, 2},     // uncertain in column 176
+    {"Mercator32x20", 20, 1},    // uncertain in most columns of the steep circles
+    {"Square256x128", 128, 0},
+    {"Disc314x157", 100, 2},
+    {"Mercator402x256", 256, 1},
+}};
+
+std::vector<terrain::FaultCircle> SteepCircles(std::int32_t seed, std::int32_t XRange) {
+    terrain::RandomSource random;
+    terrain::srand(random, seed);
+    std::vector<terrain::FaultCircle> circles;
+    for (std::int32_t n = 0; n < 256; ++n) {
+        FaultDraws draws = terrain::DrawFault(random);
+        if (n % 2 == 1) {
+            if (n % 4 == 1) draws.r2 = NearAnEnd(draws.r2);
+            draws.r3 = NearAnEnd(draws.r3);
+        }
+        circles.push_back(terrain::MakeFaultCircle(draws, XRange));
+    }
+    return circles;
+}
+
+class Lanes : public testing::TestWithParam<LaneCase> {};
+
+// The widest lanes the processor has and the portable ones, in one go and
+// in pieces with the steps past each piece kept apart, against every row
+// evaluated literally.
+TEST_P(Lanes, RecordTheStepsOfTheLiteralRows) {
+    const LaneCase& c = GetParam();
+    const auto steps = [&](RowRule rule, terrain::RowLanes lanes, bool pieces) {
+        world::WorldMap world = MakeMap(c.height, c.projection);
+        terrain::RandomSource unused;
+        terrain::FaultGenerator faults(world, unused, lanes);
+        const std::vector<terrain::FaultCircle> circles = SteepCircles(c.height, world.XRange);
+        const std::int32_t columns = faults.VisitedColumns();
+        if (!pieces) {
+            faults.RecordFaults(circles, rule, 0, columns);
+        } else {
+            for (std::int32_t first = 0; first < columns; first += 37) {
+                const std::int32_t end = std::min(first + 37, columns);
+                std::int32_t edge = 0;
+                faults.RecordFaults(circles, rule, first, end, &edge);
+                world.Cell(end, 0) += edge;
+            }
+        }
+        return std::vector<std::int32_t>(world.WorldMapArray.begin(), world.WorldMapArray.end());
+    };
+    const std::array<RowRule, 2> rules = RulesOf(c.projection);
+    const std::vector<std::int32_t> literal = steps(rules[1], terrain::RowLanes::Portable, false);
+    for (const terrain::RowLanes lanes : {terrain::RowLanes::Widest, terrain::RowLanes::Portable}) {
+        for (const bool pieces : {false, true}) {
+            EXPECT_TRUE(steps(rules[0], lanes, pieces) == literal)
+                << (lanes == terrain::RowLanes::Widest ? "widest" : "portable") << " lanes"
+                << (pieces ? ", in pieces" : "");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, Lanes, testing::ValuesIn(LaneCases), CaseName<LaneCase>);
 
 }  // namespace

@@ -36,20 +36,16 @@ constexpr std::int64_t Scaled(std::int64_t count) { return Sanitized ? count / 5
 // The decided and the literal row offsets of square or Mercator rows at one scale.
 class Rows {
 public:
-    Rows(bool mercator, float scale) : scale_(scale) {
-        if (!mercator) table_.emplace(scale);
-    }
-    std::optional<std::int32_t> Decide(double x) const {
-        return table_ ? table_->Decide(x) : terrain::DecideMercatorRowOffset(x, scale_);
-    }
+    Rows(bool mercator, float scale)
+        : table_(mercator ? terrain::RowShape::Mercator : terrain::RowShape::Square, scale) {}
+    std::optional<std::int32_t> Decide(double x) const { return table_.Decide(x); }
     std::int32_t Literal(double x) const {
-        return table_ ? terrain::SquareRowOffset(x, scale_) : terrain::MercatorRowOffset(x, scale_);
+        return terrain::LiteralRowOffset(table_.Shape(), x, table_.Scale());
     }
-    float Scale() const { return scale_; }
+    float Scale() const { return table_.Scale(); }
 
 private:
-    float scale_;
-    std::optional<terrain::SquareRowTable> table_;  // square rows only
+    terrain::RowTable table_;
 };
 
 // Outcome of the evaluations of one test.
@@ -211,6 +207,31 @@ TEST(LargestRuns, AlmostEveryRowIsDecided) {
             EXPECT_LE(tally.fallbacks, (tally.agreed + tally.fallbacks) / 100000)
                 << "height " << height << ", projection " << projection;
         }
+}
+
+// The tilt factors decided in double precision against the literal ones, for
+// draws uniform and near the ends of the range, as the row sweeps make them.
+TEST(TiltFactors, DecidedAreTheLiteralOnes) {
+    std::mt19937_64 engine(25);
+    std::int64_t decided = 0, fallbacks = 0;
+    for (std::int64_t n = 0; n < Scaled(10'000'000); ++n) {
+        terrain::FaultDraws draws{0, static_cast<std::int32_t>(engine() >> 33),
+                                  static_cast<std::int32_t>(engine() >> 33)};
+        if (n % 2 == 1) {
+            draws.r2 = (n % 4 == 1) ? NearAnEnd(draws.r2) : draws.r2;
+            draws.r3 = NearAnEnd(draws.r3);
+        }
+        const terrain::FaultCircle circle = terrain::MakeFaultCircle(draws, 16);
+        const std::optional<float> tilt = terrain::DecideTiltFactor(circle.A, circle.B);
+        if (!tilt) {
+            ++fallbacks;
+            continue;
+        }
+        ++decided;
+        ASSERT_EQ(*tilt, terrain::LiteralTiltFactor(circle.A, circle.B))
+            << draws.r2 << " " << draws.r3;
+    }
+    std::cout << "decided " << decided << ", fallbacks " << fallbacks << "\n";
 }
 
 // Random arguments.

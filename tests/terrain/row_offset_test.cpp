@@ -54,7 +54,7 @@ constexpr std::array<SpecialCase, 13> SpecialCases{{
     // Mercator value stays just below 2047.6875.
     {"OneAtTheLargestScale", 1.0, LargestScale, 1608, 848},
     {"LargestTiltAtTheLargestScale", LargestTilt, LargestScale, 3216, 2047},
-    // Past the square tables (scale 2048), left to the literal evaluation:
+    // Past the tables (scale 2048), left to the literal evaluation:
     // 3000 * 0.785398 = 2356.2 and 3000 * 0.414214 = 1242.6.
     {"ScalePastTheSquareTables", 1.0, 3000.0f, 2356, 1242},
 }};
@@ -63,8 +63,8 @@ class FilteredRowOffset : public testing::TestWithParam<SpecialCase> {};
 
 TEST_P(FilteredRowOffset, GivesTheRowOffset) {
     const SpecialCase& c = GetParam();
-    EXPECT_EQ(terrain::SquareRowTable(c.scale).RowOffset(c.x), c.square);
-    EXPECT_EQ(terrain::FilteredMercatorRowOffset(c.x, c.scale), c.mercator);
+    EXPECT_EQ(terrain::RowTable(terrain::RowShape::Square, c.scale).RowOffset(c.x), c.square);
+    EXPECT_EQ(terrain::RowTable(terrain::RowShape::Mercator, c.scale).RowOffset(c.x), c.mercator);
     EXPECT_EQ(terrain::SquareRowOffset(c.x, c.scale), c.square);
     EXPECT_EQ(terrain::MercatorRowOffset(c.x, c.scale), c.mercator);
 }
