@@ -160,14 +160,15 @@ constexpr std::array<CircleCase, 10> CircleCases{{
 TEST(DecideTiltFactor, GivesTheLiteralTiltFactorWhereverItDecides) {
     std::mt19937 engine(25);
     const auto draw = [&] { return static_cast<std::int32_t>(engine() >> 1); };
+    // A draw within spread of centre, which is at least spread inside the range.
     const auto near = [&](std::int32_t centre, std::int32_t spread) {
-        return centre + static_cast<std::int32_t>(engine() % static_cast<unsigned>(2 * spread)) - spread;
+        return centre - spread + static_cast<std::int32_t>(engine() % static_cast<unsigned>(2 * spread));
     };
     std::int64_t undecided_uniform = 0;
     constexpr std::int32_t Circles = 200000;
     for (std::int32_t n = 0; n < Circles; ++n) {
         FaultDraws draws{0, draw(), draw()};
-        if (n % 4 == 1) draws.r3 = n % 8 == 1 ? near(0, 4096) : near(2147483647 - 4096, 4096);
+        if (n % 4 == 1) draws.r3 = n % 8 == 1 ? near(4096, 4096) : near(2147483647 - 4096, 4096);
         if (n % 4 == 2) draws.r2 = near(2147483647 - 4096, 4096);
         if (n % 4 == 3) draws = {0, near(Level, 20000), near(Level, 20000)};
         const terrain::FaultCircle circle = terrain::MakeFaultCircle(draws, 16);
