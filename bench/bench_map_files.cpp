@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "driver/driver.hpp"
+#include "counting_stream.hpp"
 #include "pipeline/run_sequence.hpp"
 
 namespace {
@@ -49,16 +50,6 @@ const pipeline::Picture& Globe() {
         return drawn;
     }();
     return picture;
-}
-
-// A stream that takes every byte and keeps only their count.
-std::FILE* OpenCountingStream(std::size_t& count) {
-    cookie_io_functions_t io{};
-    io.write = [](void* cookie, const char*, std::size_t size) -> ssize_t {
-        *static_cast<std::size_t*>(cookie) += size;
-        return static_cast<ssize_t>(size);
-    };
-    return fopencookie(&count, "wb", io);
 }
 
 // Runs write(stream, work) into a counting stream once per iteration, with

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "counting_stream.hpp"
 #include "export/heightmap.hpp"
 #include "export/mesh.hpp"
 #include "pipeline/run_sequence.hpp"
@@ -58,14 +59,9 @@ void BM_MeshFile(benchmark::State& state) {
     const auto detail = static_cast<std::int32_t>(state.range(0));
     const pipeline::Planet& planet = Largest();
     std::size_t bytes = 0;
-    cookie_io_functions_t io{};
-    io.write = [](void* cookie, const char*, std::size_t size) -> ssize_t {
-        *static_cast<std::size_t*>(cookie) += size;
-        return static_cast<ssize_t>(size);
-    };
     for (auto _ : state) {
         bytes = 0;
-        std::FILE* stream = fopencookie(&bytes, "wb", io);
+        std::FILE* stream = OpenCountingStream(bytes);
         const bool written = exports::WriteMesh(stream, planet, {.Detail = detail, .Relief = 1}) ==
                              world::Result::Done;
         if (std::fclose(stream) != 0 || !written) state.SkipWithError("the write failed");

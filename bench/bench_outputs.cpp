@@ -16,6 +16,7 @@
 
 #include "export/heightmap.hpp"
 #include "export/png_writer.hpp"
+#include "counting_stream.hpp"
 #include "pipeline/run_sequence.hpp"
 
 namespace {
@@ -67,16 +68,6 @@ const pipeline::Planet& LargestSquareHeights() {
         return BuiltPlanet(answers, world::ProjectionType::Square, false);
     }();
     return planet;
-}
-
-// A stream that takes every byte and keeps only their count.
-std::FILE* OpenCountingStream(std::size_t& count) {
-    cookie_io_functions_t io{};
-    io.write = [](void* cookie, const char*, std::size_t size) -> ssize_t {
-        *static_cast<std::size_t*>(cookie) += size;
-        return static_cast<ssize_t>(size);
-    };
-    return fopencookie(&count, "wb", io);
 }
 
 // Runs write(stream) into a counting stream once per iteration; reports the bytes.
