@@ -255,15 +255,23 @@ std::vector<FileItem> FilesOf(const RunDescription& run) {
     return files;
 }
 
-std::int64_t FileCount(const RunDescription& run) {
-    if (run.Seeds.empty()) return 0;
+std::int64_t SeedCount(const RunDescription& run) {
     std::int64_t seeds = 0;
     for (const SeedRange& range : run.Seeds) seeds += std::int64_t{range.Last} - range.First + 1;
+    return seeds;
+}
+
+std::size_t FilesOfASeed(const RunDescription& run) {
+    if (run.Seeds.empty()) return 0;
     // Every seed has the files of the first.
     RunDescription one = run;
     const SeedRange first[] = {{run.Seeds.front().First, run.Seeds.front().First}};
     one.Seeds = first;
-    return seeds * static_cast<std::int64_t>(FilesOf(one).size());
+    return FilesOf(one).size();
+}
+
+std::int64_t FileCount(const RunDescription& run) {
+    return SeedCount(run) * static_cast<std::int64_t>(FilesOfASeed(run));
 }
 
 Result Run(const RunDescription& run, Sink& sink) {

@@ -104,7 +104,10 @@ struct FileItem {
 // each of its projections.
 std::vector<FileItem> FilesOf(const RunDescription& run);
 
-// How many files FilesOf(run) lists, counted without listing them.
+// How many seeds run has, how many files each of them has, and so how many
+// files FilesOf(run) lists, counted without listing them.
+std::int64_t SeedCount(const RunDescription& run);
+std::size_t FilesOfASeed(const RunDescription& run);
 std::int64_t FileCount(const RunDescription& run);
 
 // What puts a file's bytes into a stream, which it leaves open: a reference

@@ -22,12 +22,7 @@ namespace {
 
 using world::Result;
 
-std::int64_t SeedCount(const RunDescription& run) {
-    std::int64_t seeds = 0;
-    for (const SeedRange& range : run.Seeds) seeds += std::int64_t{range.Last} - range.First + 1;
-    return seeds;
-}
-
+// The seed numbered n (from 0) of run.
 std::int32_t SeedAt(const RunDescription& run, std::int64_t n) {
     for (const SeedRange& range : run.Seeds) {
         const std::int64_t count = std::int64_t{range.Last} - range.First + 1;
@@ -35,14 +30,6 @@ std::int32_t SeedAt(const RunDescription& run, std::int64_t n) {
         n -= count;
     }
     return 0;
-}
-
-// The files of run's first seed: as many as of every other.
-std::size_t FilesOfASeed(const RunDescription& run) {
-    RunDescription one = run;
-    const SeedRange first{run.Seeds.front().First, run.Seeds.front().First};
-    one.Seeds = std::span(&first, 1);
-    return FilesOf(one).size();
 }
 
 // One seed of the batch, in its place among the Window seeds in flight.
